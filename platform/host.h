@@ -1,0 +1,60 @@
+// How the emulated PC meets the real machine. The platform reads input and
+// time only through its host; every key read, mouse call and clock read
+// gives the host a turn first.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class Machine;
+
+enum class Service { kKeyboard, kMouse, kClock };
+
+// The user closed the window: the program ends at once, as after its own
+// orderly end (exit status 0).
+struct WindowClosed {};
+
+// The host cannot go on (a scripted run that stalled, an unwritable
+// screenshot). `status` is the process exit status to end with.
+class HostFailure : public std::runtime_error {
+ public:
+  HostFailure(const std::string& what, int status)
+      : std::runtime_error(what), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Before a call of `service`. `idle`: the program's previous call of that
+  // service found nothing new (an empty key read, an unchanged mouse status,
+  // the same clock reading), so the host may wait a little before it
+  // returns. The host feeds pending input into the machine's devices here,
+  // presents a frame when one is due, and may throw WindowClosed or
+  // HostFailure.
+  virtual void Turn(Service service, bool idle) = 0;
+
+  // Monotonic seconds since the host started (virtual when headless).
+  virtual double Now() = 0;
+  // Local time of day in seconds since midnight, at Now().
+  virtual double SecondsSinceMidnight() = 0;
+
+  // The speaker: a square tone; returns when it has sounded.
+  virtual void Beep(double hz, double seconds) = 0;
+
+  // Called now and then from long computations that make no other calls,
+  // so a window stays responsive. Cheap when there is nothing to do.
+  virtual void Yield() {}
+
+  // The program has ended (orderly or not): save the final screenshot if
+  // one was asked for.
+  virtual void Finish() {}
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// The PC keyboard as a host sees it: which character and scan code each key
+// gives, alone and with Shift, Ctrl or Alt, and code page 437.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+struct Modifiers {
+  bool shift = false, ctrl = false, alt = false;
+};
+
+// Keys that are not typed characters.
+enum class SpecialKey {
+  kEnter, kEsc, kBackspace, kTab, kSpace,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
+};
+
+// The BIOS code of a special key with modifiers (for example F2 = 0;60,
+// Shift+F2 = 0;85, Ctrl+F2 = 0;95, Alt+F2 = 0;105); nullopt for a
+// combination the BIOS drops.
+std::optional<Key> SpecialKeyCode(SpecialKey key, Modifiers mods);
+
+// The BIOS code of a character key (a code page 437 character as typed,
+// already shifted) with Ctrl or Alt: Ctrl+letter gives codes 1-26, Alt+letter
+// or Alt+digit gives 0 and the scan code. Without Ctrl and Alt the character
+// itself, with the scan code of its key on a US keyboard.
+std::optional<Key> CharKeyCode(uint8_t ch, Modifiers mods);
+
+// Names used by scripted input: enter esc backspace tab space f1..f12 up down
+// left right home end pgup pgdn ins del, or one printable character;
+// optionally prefixed by shift+ ctrl+ alt+ (any order, any case).
+std::optional<Key> KeyByName(std::string_view name);
+
+// Unicode code point to code page 437 (nullopt: no such character).
+std::optional<uint8_t> UnicodeToCp437(uint32_t code_point);
+// UTF-8 text to code page 437, dropping characters it cannot show.
+std::string Utf8ToCp437(std::string_view utf8);
+
+}  // namespace platform

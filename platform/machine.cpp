@@ -1,0 +1,67 @@
+#include "platform/machine.h"
+
+#include <cmath>
+
+namespace platform {
+
+std::string Machine::KeyRead() {
+  Turn(Service::kKeyboard, key_idle_);
+  auto key = keyboard.Pop();
+  key_idle_ = !key.has_value();
+  return key ? KeyString(*key) : std::string();
+}
+
+bool Machine::KeyAvailable() {
+  Turn(Service::kKeyboard, key_idle_);
+  bool available = keyboard.Peek().has_value();
+  key_idle_ = !available;
+  return available;
+}
+
+void Machine::MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx,
+                             int16_t& dx) {
+  if (ax == 0) mouse.SetRange(display.mode().width, display.mode().height);
+  if (ax == 3) Turn(Service::kMouse, mouse_idle_);
+  bool status = ax == 3;
+  mouse.Interrupt(ax, bx, cx, dx);
+  if (status) {
+    uint32_t state = uint32_t(mouse.buttons()) << 24 ^
+                     uint32_t(mouse.x()) << 12 ^ uint32_t(mouse.y());
+    mouse_idle_ = state == last_mouse_state_;
+    last_mouse_state_ = state;
+  }
+}
+
+uint64_t Machine::RawTicks() const {
+  double now = host_ ? host_->Now() : 0.0;
+  if (!(now > 0)) now = 0;
+  return uint64_t(std::floor(now * kTicksPerSecond));
+}
+
+uint64_t Machine::Ticks() {
+  Turn(Service::kClock, clock_idle_);
+  uint64_t t = RawTicks();
+  clock_idle_ = t == last_tick_;
+  last_tick_ = t;
+  return t;
+}
+
+double Machine::MonotonicSeconds() { return double(Ticks()) / kTicksPerSecond; }
+
+float Machine::TimeOfDay() {
+  Turn(Service::kClock, clock_idle_);
+  double s = host_ ? host_->SecondsSinceMidnight() : 0.0;
+  if (!(s >= 0 && s < 86400.0)) s = 0;
+  // The BIOS counts ticks since midnight; DOS turns them into hundredths.
+  uint64_t ticks = uint64_t(std::floor(s * kTicksPerSecond));
+  clock_idle_ = ticks == last_tick_;
+  last_tick_ = ticks;
+  uint64_t hundredths = ticks * 6553600ull / 1193180ull;
+  return float(double(hundredths) / 100.0);
+}
+
+void Machine::Beep() {
+  if (host_) host_->Beep(896.0, 0.33);
+}
+
+}  // namespace platform

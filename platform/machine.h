@@ -1,0 +1,70 @@
+// The emulated PC as the programs see it: display, keyboard buffer, mouse
+// driver, clock and speaker, with the services the programs call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+class Machine {
+ public:
+  // PC clock: 1193180 / 65536 ticks a second.
+  static constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+
+  explicit Machine(Host* host = nullptr) : host_(host) {}
+  void SetHost(Host* host) { host_ = host; }
+  Host* host() const { return host_; }
+
+  Display display;
+  Keyboard keyboard;
+  MouseDriver mouse;
+
+  // BIOS key read: never waits. Empty when no key waits; otherwise one
+  // character, or code 0 and the scan code.
+  std::string KeyRead();
+  // Whether a key waits, without taking it.
+  bool KeyAvailable();
+
+  // Interrupt 33h. Function 0 also sets the driver's range to the current
+  // mode's screen.
+  void MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+
+  // DOS time of day: seconds since midnight in the clock's steps of about
+  // 0.055 s, as (((h * 60 + m) * 60 + s) * 100 + hundredths) / 100.
+  float TimeOfDay();
+  // Clock ticks since the machine started (monotonic).
+  uint64_t Ticks();
+  // Monotonic seconds since the machine started, in whole clock ticks.
+  double MonotonicSeconds();
+
+  // The speaker beep: about 900 Hz for about a third of a second.
+  void Beep();
+
+  // For long computations without other calls.
+  void Yield() {
+    if (host_ && ++yield_count_ % 256 == 0) host_->Yield();
+  }
+
+ private:
+  void Turn(Service s, bool idle) {
+    if (host_) host_->Turn(s, idle);
+  }
+
+  uint64_t RawTicks() const;
+
+  Host* host_;
+  bool key_idle_ = false;
+  bool mouse_idle_ = false;
+  bool clock_idle_ = false;
+  uint64_t last_tick_ = ~uint64_t(0);
+  uint32_t last_mouse_state_ = ~0u;
+  uint32_t yield_count_ = 0;
+};
+
+}  // namespace platform
