@@ -1,0 +1,51 @@
+#include "designer/edit_field.h"
+
+namespace designer {
+
+std::string FieldText;
+
+void EditField(platform::Machine& machine, int16_t max_length,
+               int16_t text_color, int16_t cursor_color) {
+  platform::Display& display = machine.display;
+  FieldText.clear();
+  std::string last_key;
+
+  const int row = display.CursorRow();
+  const int start = display.CursorColumn();
+  const int32_t end = int32_t(start) + max_length;
+  if (end > 80) {
+    display.Print(kFieldTooLong, true);
+    return;
+  }
+
+  // A write: the text at column c of the field's row, then a line end.
+  auto write = [&](const std::string& text, int column) {
+    display.Locate(row, column);
+    display.Print(text, true);
+  };
+
+  int count = 0;
+  while (last_key != "\r") {
+    display.SetColor(cursor_color, std::nullopt);
+    write("_", start + count);
+    display.SetColor(text_color, std::nullopt);
+
+    last_key.clear();
+    while (last_key.empty()) last_key = machine.KeyRead();
+
+    const unsigned code = uint8_t(last_key[0]);
+    if (code >= 32 && code <= 126 && count != max_length) {
+      write(last_key, start + count);
+      FieldText += last_key;
+      ++count;
+    }
+    if (code == 8 && count > 0) {
+      --count;
+      FieldText.pop_back();
+      write(" ", start + count + 1);
+    }
+  }
+  write(" ", start + count);
+}
+
+}  // namespace designer
