@@ -125,10 +125,16 @@ class Display {
   uint64_t generation() const { return generation_; }
   // The picture to show now: if a page was drawn on while visible and then
   // hidden since the last TakeFrame, that page as it was when hidden;
-  // otherwise the visible page. Clears the latch.
+  // otherwise the visible page. Clears the latch; when the latch is what it
+  // returns, the generation moves on, so the visible page follows in a
+  // later frame.
   void TakeFrame(FrameSource& out);
   // The same without clearing the latch (for screenshots).
   void PeekFrame(FrameSource& out) const;
+  // Whether a hidden page's picture waits to be shown.
+  bool latched() const { return latched_; }
+  // Forgets that picture (a host that shows only the current page).
+  void DropLatch();
 
  private:
   // (implementation state; see display.cpp)
@@ -140,6 +146,9 @@ class Display {
   void PutChar(uint8_t ch);
   void NewLine();
   void Scroll();
+  uint8_t TextAttribute() const;  // text mode: from foreground/background
+  void RequireGraphics() const;   // pixel operations fail in text mode
+  void FillSource(FrameSource& out) const;  // the visible page as it is
 
   const ModeInfo* mode_;
   std::vector<std::vector<uint8_t>> pages_;
@@ -154,6 +163,8 @@ class Display {
   bool visible_touched_ = false;  // visible page drawn on since shown/taken
   bool latched_ = false;
   FrameSource latch_;
+  std::vector<uint8_t> fill_seen_;  // flood fill scratch, one per pixel
+  std::vector<size_t> fill_stack_;
 };
 
 // Turns a frame into the picture the monitor shows. `blink_on`: the phase of
