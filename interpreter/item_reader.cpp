@@ -1,0 +1,489 @@
+#include "interpreter/item_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace interpreter {
+namespace {
+
+constexpr uint8_t kCtrlZ = 26;
+
+// Bytes that stop a run of ordinary item characters.
+using StopTable = std::array<bool, 256>;
+constexpr StopTable MakeStops(std::string_view bytes) {
+  StopTable t{};
+  for (char c : bytes) t[uint8_t(c)] = true;
+  t[kCtrlZ] = true;
+  return t;
+}
+constexpr StopTable kStringStops = MakeStops(std::string_view(",\r\n\0", 4));
+constexpr StopTable kQuotedStops = MakeStops(std::string_view("\"\r\n\0", 4));
+constexpr StopTable kNumberStops = MakeStops(std::string_view(",\r\n \0", 5));
+
+// First position in [p, e) whose byte is in the table.
+inline const uint8_t* ScanRun(const uint8_t* p, const uint8_t* e,
+                              const StopTable& stops) {
+  while (e - p >= 4) {
+    if (stops[p[0]]) return p;
+    if (stops[p[1]]) return p + 1;
+    if (stops[p[2]]) return p + 2;
+    if (stops[p[3]]) return p + 3;
+    p += 4;
+  }
+  while (p != e && !stops[*p]) ++p;
+  return p;
+}
+
+[[noreturn]] void Fail(ErrorKind kind, int64_t line) {
+  throw ScriptFailure(ScriptError{kind, line, {}});
+}
+
+// ---- numeric literals ----
+
+// A scanned number: either a &H/&O literal with its integer value, or a
+// decimal 0.digits x 10^exp10 (digits without leading or trailing zeros;
+// empty for zero).
+struct Scanned {
+  bool radix = false;
+  int64_t integer = 0;
+  bool negative = false;
+  std::string digits;
+  int64_t exp10 = 0;
+  std::optional<ErrorKind> error;
+};
+
+inline bool Skippable(char c) { return c == '\t' || c == '\n'; }
+
+int DigitValue(char c, int base) {
+  int d;
+  if (c >= '0' && c <= '9') d = c - '0';
+  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  else return -1;
+  return d < base ? d : -1;
+}
+
+// The exact value of a decimal without fractional part, if it has at most
+// 18 digits.
+std::optional<int64_t> WholeValue(const Scanned& s) {
+  if (s.digits.empty()) return 0;
+  if (s.exp10 > 18 || int64_t(s.digits.size()) > s.exp10) return std::nullopt;
+  int64_t v = 0;
+  for (int64_t i = 0; i < s.exp10; ++i)
+    v = v * 10 + (i < int64_t(s.digits.size()) ? s.digits[size_t(i)] - '0' : 0);
+  return s.negative ? -v : v;
+}
+
+bool FitsInteger(int64_t v) { return v >= -32768 && v <= 32767; }
+
+void ScanRadix(std::string_view text, size_t i, Scanned& s) {
+  s.radix = true;
+  ++i;  // the '&'
+  int base = 8;
+  if (i < text.size() && (text[i] == 'H' || text[i] == 'h')) {
+    base = 16;
+    ++i;
+  } else if (i < text.size() && (text[i] == 'O' || text[i] == 'o')) {
+    ++i;
+  }
+  uint64_t v = 0;
+  bool overflow = false;
+  for (; i < text.size(); ++i) {
+    int d = DigitValue(text[i], base);
+    if (d < 0) break;
+    v = v * uint64_t(base) + uint64_t(d);
+    if (v > 0xFFFFFFFFull) {
+      overflow = true;
+      v = 0xFFFFFFFFull;
+    }
+  }
+  if (overflow) {
+    s.error = ErrorKind::kOverflow;
+    return;
+  }
+  char type = i < text.size() ? text[i] : '\0';
+  if (type == '&') {
+    s.integer = int64_t(v);  // unsigned 32-bit
+    return;
+  }
+  // Up to 16 bits: a 16-bit two's complement value; up to 32: 32-bit.
+  s.integer = v <= 0xFFFF ? int64_t(int16_t(uint16_t(v)))
+                          : int64_t(int32_t(uint32_t(v)));
+  if (type == '%' && !FitsInteger(s.integer)) s.error = ErrorKind::kTypeMismatch;
+}
+
+Scanned Scan(std::string_view text) {
+  Scanned s;
+  size_t i = 0, n = text.size();
+  while (i < n && Skippable(text[i])) ++i;
+  if (i < n && text[i] == '&') {
+    ScanRadix(text, i, s);
+    return s;
+  }
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    s.negative = text[i] == '-';
+    ++i;
+  }
+  bool point = false, mantissa = false;
+  int64_t int_digits = 0;
+  for (; i < n; ++i) {
+    char c = text[i];
+    if (Skippable(c)) continue;
+    if (c >= '0' && c <= '9') {
+      mantissa = true;
+      if (s.digits.empty() && c == '0') {
+        if (point) --s.exp10;  // leading zero after the point
+        continue;
+      }
+      s.digits.push_back(c);
+      if (!point) ++int_digits;
+    } else if (c == '.' && !point) {
+      point = true;
+      mantissa = true;
+    } else {
+      break;
+    }
+  }
+  if (!mantissa) return Scanned{};  // no number: 0
+  bool exponent = false;
+  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' ||
+                text[i] == 'd')) {
+    exponent = true;
+    ++i;
+    while (i < n && Skippable(text[i])) ++i;
+    bool negative_exp = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      negative_exp = text[i] == '-';
+      ++i;
+    }
+    int64_t e = 0;
+    for (; i < n; ++i) {
+      char c = text[i];
+      if (Skippable(c)) continue;
+      if (c < '0' || c > '9') break;
+      e = std::min<int64_t>(e * 10 + (c - '0'), 1000000);
+    }
+    s.exp10 += negative_exp ? -e : e;
+  }
+  s.exp10 += int_digits;
+  while (!s.digits.empty() && s.digits.back() == '0') s.digits.pop_back();
+  if (s.digits.empty()) s.exp10 = 0;
+
+  char type = i < n ? text[i] : '\0';
+  if (type == '&' || type == '%') {
+    if (point || exponent) {
+      s.error = ErrorKind::kTypeMismatch;
+    } else if (type == '%') {
+      auto v = WholeValue(s);
+      if (!v || !FitsInteger(*v)) s.error = ErrorKind::kTypeMismatch;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+IntegerValue IntegerFromText(std::string_view text) {
+  Scanned s = Scan(text);
+  if (s.error) return {0, s.error};
+  if (s.radix) {
+    if (!FitsInteger(s.integer)) return {0, ErrorKind::kOverflow};
+    return {int16_t(s.integer), {}};
+  }
+  if (s.digits.empty()) return {0, {}};
+  if (s.exp10 > 5) return {0, ErrorKind::kOverflow};  // |value| >= 100000
+  if (s.exp10 < 0) return {0, {}};                    // |value| < 0.1
+  // Whole part, then round half to even on the exact decimal digits.
+  size_t k = size_t(s.exp10);
+  int64_t whole = 0;
+  for (size_t j = 0; j < k; ++j)
+    whole = whole * 10 + (j < s.digits.size() ? s.digits[j] - '0' : 0);
+  if (k < s.digits.size()) {
+    char first = s.digits[k];
+    bool more = s.digits.size() > k + 1;  // trailing zeros are stripped
+    if (first > '5' || (first == '5' && (more || whole % 2 != 0))) ++whole;
+  }
+  int64_t v = s.negative ? -whole : whole;
+  if (!FitsInteger(v)) return {0, ErrorKind::kOverflow};
+  return {int16_t(v), {}};
+}
+
+RealValue RealFromText(std::string_view text) {
+  Scanned s = Scan(text);
+  if (s.error) return {0, s.error};
+  if (s.radix) return {float(s.integer), {}};
+  if (s.digits.empty()) return {s.negative ? -0.0f : 0.0f, {}};
+  std::string literal;
+  literal.reserve(s.digits.size() + 16);
+  literal = "0.";
+  literal += s.digits;
+  literal += 'e';
+  literal += std::to_string(s.exp10);
+  float v = 0;
+  auto [end, ec] =
+      std::from_chars(literal.data(), literal.data() + literal.size(), v);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    if (s.exp10 > 0) return {0, ErrorKind::kOverflow};
+    v = 0;  // below the smallest single
+  }
+  return {s.negative ? -v : v, {}};
+}
+
+// ---- sources ----
+
+size_t MemorySource::Read(char* buffer, size_t size) {
+  size_t n = std::min(size, data_.size() - pos_);
+  std::memcpy(buffer, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+// ---- the reader ----
+
+ItemReader::ItemReader(ByteSource& source, size_t buffer_size)
+    : source_(source),
+      buffer_(new uint8_t[std::max<size_t>(buffer_size, 1)]),
+      capacity_(std::max<size_t>(buffer_size, 1)) {}
+
+bool ItemReader::Fill() {
+  if (ended_) return false;
+  if (end_ > 0) before_buffer_ = buffer_[end_ - 1];
+  pos_ = end_ = 0;
+  size_t n = source_.Read(reinterpret_cast<char*>(buffer_.get()), capacity_);
+  if (n == 0) {
+    ended_ = true;
+    return false;
+  }
+  end_ = n;
+  return true;
+}
+
+inline int ItemReader::Peek() {
+  if (pos_ == end_ && !Fill()) return -1;
+  uint8_t c = buffer_[pos_];
+  if (c == kCtrlZ) {  // nothing after it is read
+    ended_ = true;
+    pos_ = end_;
+    return -1;
+  }
+  return c;
+}
+
+// Counts the LF at pos_ unless a CR came right before it.
+inline void ItemReader::CountLf() {
+  uint8_t before = pos_ > 0 ? buffer_[pos_ - 1] : before_buffer_;
+  if (before != '\r') ++line_;
+}
+
+int ItemReader::SkipBlanks() {
+  for (;;) {
+    int c = Peek();
+    if (c != ' ') return c;
+    const uint8_t* p = buffer_.get() + pos_;
+    const uint8_t* e = buffer_.get() + end_;
+    while (p != e && *p == ' ') ++p;
+    pos_ = size_t(p - buffer_.get());
+  }
+}
+
+bool ItemReader::AtEnd() { return Peek() < 0; }
+
+bool ItemReader::OnlyBlanksLeft() { return SkipBlanks() < 0; }
+
+void ItemReader::BeginItem() {
+  if (SkipBlanks() < 0) Fail(ErrorKind::kInputPastEnd, line_);
+  item_line_ = line_;
+}
+
+// Unquoted string item: up to a comma, a CR or the end. NULs and LFs are
+// dropped, and so is a CR that directly follows LFs.
+ItemReader::Terminator ItemReader::CollectString(std::string& out) {
+  bool after_lf = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return Terminator::kEnd;
+    const uint8_t* p = buffer_.get() + pos_;
+    const uint8_t* q = ScanRun(p, buffer_.get() + end_, kStringStops);
+    if (q != p) {
+      out.append(reinterpret_cast<const char*>(p), size_t(q - p));
+      after_lf = false;
+    }
+    pos_ = size_t(q - buffer_.get());
+    if (pos_ == end_) continue;
+    switch (*q) {
+      case ',':
+        ++pos_;
+        return Terminator::kComma;
+      case '\r':
+        ++line_;
+        ++pos_;
+        if (!after_lf) return Terminator::kCr;
+        after_lf = false;
+        break;
+      case '\n':
+        CountLf();
+        ++pos_;
+        after_lf = true;
+        break;
+      case 0:
+        ++pos_;
+        break;
+      default:  // Ctrl-Z
+        ended_ = true;
+        pos_ = end_;
+        return Terminator::kEnd;
+    }
+  }
+}
+
+// Quoted string item, after the opening quote: up to the next quote or the
+// end; everything but NUL belongs to it.
+void ItemReader::CollectQuoted(std::string& out) {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return;
+    const uint8_t* p = buffer_.get() + pos_;
+    const uint8_t* q = ScanRun(p, buffer_.get() + end_, kQuotedStops);
+    out.append(reinterpret_cast<const char*>(p), size_t(q - p));
+    pos_ = size_t(q - buffer_.get());
+    if (pos_ == end_) continue;
+    switch (*q) {
+      case '"':
+        ++pos_;
+        return;
+      case '\r':
+        ++line_;
+        ++pos_;
+        out.push_back('\r');
+        break;
+      case '\n':
+        CountLf();
+        ++pos_;
+        out.push_back('\n');
+        break;
+      case 0:
+        ++pos_;
+        break;
+      default:  // Ctrl-Z
+        ended_ = true;
+        pos_ = end_;
+        return;
+    }
+  }
+}
+
+// Numeric item: up to a comma, a CR, a blank or the end. NULs are dropped;
+// LFs stay (the number reader skips them), a CR right after LFs is dropped.
+ItemReader::Terminator ItemReader::CollectNumber(std::string& out) {
+  bool after_lf = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return Terminator::kEnd;
+    const uint8_t* p = buffer_.get() + pos_;
+    const uint8_t* q = ScanRun(p, buffer_.get() + end_, kNumberStops);
+    if (q != p) {
+      out.append(reinterpret_cast<const char*>(p), size_t(q - p));
+      after_lf = false;
+    }
+    pos_ = size_t(q - buffer_.get());
+    if (pos_ == end_) continue;
+    switch (*q) {
+      case ',':
+        ++pos_;
+        return Terminator::kComma;
+      case ' ':
+        ++pos_;
+        return Terminator::kOther;
+      case '\r':
+        ++line_;
+        ++pos_;
+        if (!after_lf) return Terminator::kCr;
+        after_lf = false;
+        break;
+      case '\n':
+        CountLf();
+        ++pos_;
+        out.push_back('\n');
+        after_lf = true;
+        break;
+      case 0:
+        ++pos_;
+        break;
+      default:  // Ctrl-Z
+        ended_ = true;
+        pos_ = end_;
+        return Terminator::kEnd;
+    }
+  }
+}
+
+// The separator after an item.
+void ItemReader::Finish(Terminator terminator) {
+  switch (terminator) {
+    case Terminator::kComma:
+    case Terminator::kEnd:
+      return;
+    case Terminator::kCr:
+      if (Peek() == '\n') ++pos_;  // CR LF: one line end, already counted
+      return;
+    case Terminator::kOther: {
+      int c = SkipBlanks();
+      if (c == ',') {
+        ++pos_;
+      } else if (c == '\r') {
+        ++line_;
+        ++pos_;
+        if (Peek() == '\n') ++pos_;
+      }
+      return;
+    }
+  }
+}
+
+void ItemReader::ReadString(std::string& out) {
+  out.clear();
+  BeginItem();
+  if (buffer_[pos_] == '"') {
+    ++pos_;
+    CollectQuoted(out);
+    Finish(Terminator::kOther);
+    return;
+  }
+  Terminator t = CollectString(out);
+  // Leading blanks and tabs go, trailing blanks go (trailing tabs stay).
+  size_t last = out.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    out.clear();
+  } else {
+    out.resize(last + 1);
+    if (out[0] == '\t' || out[0] == ' ')
+      out.erase(0, out.find_first_not_of(" \t"));
+  }
+  Finish(t);
+}
+
+std::string ItemReader::ReadString() {
+  std::string s;
+  ReadString(s);
+  return s;
+}
+
+int16_t ItemReader::ReadInteger() {
+  BeginItem();
+  number_.clear();
+  Finish(CollectNumber(number_));
+  IntegerValue v = IntegerFromText(number_);
+  if (v.error) Fail(*v.error, item_line_);
+  return v.value;
+}
+
+float ItemReader::ReadReal() {
+  BeginItem();
+  number_.clear();
+  Finish(CollectNumber(number_));
+  RealValue v = RealFromText(number_);
+  if (v.error) Fail(*v.error, item_line_);
+  return v.value;
+}
+
+}  // namespace interpreter

@@ -1,0 +1,149 @@
+#include "interpreter/run_line.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "widgets/widgets.h"
+
+namespace interpreter {
+namespace {
+
+// Whether `item` begins with `keyword` (upper case), letters compared
+// without regard to case.
+bool StartsWith(std::string_view item, std::string_view keyword) {
+  if (item.size() < keyword.size()) return false;
+  for (size_t i = 0; i < keyword.size(); ++i) {
+    char c = item[i];
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c != keyword[i]) return false;
+  }
+  return true;
+}
+
+bool Is(std::string_view item, std::string_view keyword) {
+  return item.size() == keyword.size() && StartsWith(item, keyword);
+}
+
+}  // namespace
+
+int64_t CenterColumn(size_t n) {
+  int64_t half = int64_t(std::min<size_t>(n, size_t(1) << 40) / 2);
+  if (n % 2 == 0) return 41 - half;
+  // 40.5 - half: the even one of 40 - half and 41 - half.
+  int64_t low = 40 - half;
+  return low % 2 == 0 ? low : low + 1;
+}
+
+void CenterText(platform::Display& display, int16_t row,
+                const std::string& text) {
+  int64_t column = std::max<int64_t>(CenterColumn(text.size()), -1);
+  display.Locate(row, int(column));
+  display.Print(text, false);
+}
+
+void WaitSeconds(platform::Machine& machine, float seconds) {
+  double start = machine.MonotonicSeconds();
+  while (!(machine.MonotonicSeconds() - start > double(seconds))) {
+  }
+}
+
+void Interpreter::RunLine(const std::string& item) {
+  if (!item.empty() && item[0] == '\'') return;  // comment
+  const char* command = "";
+  platform::Display& display = machine_.display;
+  try {
+    if (StartsWith(item, "PRINT .")) {
+      command = "PRINT";
+      if (!StartsWith(item, "PRINT .;")) display.Print("", true);
+    } else if (StartsWith(item, "PRINT")) {
+      command = "PRINT";
+      Print(item);
+    } else if (StartsWith(item, "COLOR")) {
+      command = "COLOR";
+      int16_t foreground = reader_.ReadInteger();
+      if (screen_mode_ < 13) {
+        int16_t background = reader_.ReadInteger();
+        display.SetColor(foreground, background);
+      } else if (screen_mode_ == 13) {
+        display.SetColor(foreground, std::nullopt);
+      }
+    } else if (StartsWith(item, "SCREEN")) {
+      command = "SCREEN";
+      screen_mode_ = reader_.ReadInteger();
+      display.SetMode(screen_mode_);
+    } else if (StartsWith(item, "CLS")) {
+      command = "CLS";
+      display.Cls();
+      display.SetMode(screen_mode_);
+    } else if (StartsWith(item, "CENTER")) {
+      command = "CENTER";
+      int16_t row = reader_.ReadInteger();
+      std::string text = reader_.ReadString();
+      CenterText(display, row, text);
+    } else if (StartsWith(item, "BEEP")) {
+      command = "BEEP";
+      machine_.Beep();
+    } else if (StartsWith(item, "LOCATE")) {
+      command = "LOCATE";
+      int16_t row = reader_.ReadInteger();
+      int16_t column = reader_.ReadInteger();
+      display.Locate(row, column);
+    } else if (StartsWith(item, "SLEEP")) {
+      command = "SLEEP";
+      WaitSeconds(machine_, reader_.ReadReal());
+    } else if (Is(item, "BOX")) {
+      command = "BOX";
+      Box();
+    } else if (Is(item, "BUTTON")) {
+      command = "BUTTON";
+      Button();
+    }
+  } catch (const platform::IllegalFunctionCall&) {
+    throw ScriptFailure(ScriptError{ErrorKind::kIllegalFunctionCall,
+                                    reader_.item_line(), command});
+  } catch (ScriptFailure& failure) {
+    if (failure.error().command.empty()) failure.error().command = command;
+    throw;
+  }
+}
+
+// The text is cut out by position: the first 7 characters go, and the last
+// 2 (";" form) or the last 1 (closing quote form).
+void Interpreter::Print(const std::string& item) {
+  size_t length = item.size();
+  char last = item.back();  // "PRINT" is there, so the item is not empty
+  if (last == ';') {
+    if (length < 9) throw platform::IllegalFunctionCall();
+    machine_.display.Print(std::string_view(item).substr(7, length - 9), false);
+  } else if (last == '"') {
+    if (length < 8) throw platform::IllegalFunctionCall();
+    machine_.display.Print(std::string_view(item).substr(7, length - 8), true);
+  }
+}
+
+// All argument items are read before the one drawing call.
+void Interpreter::Box() {
+  int16_t fill = reader_.ReadInteger();
+  int16_t x1 = reader_.ReadInteger();
+  int16_t y1 = reader_.ReadInteger();
+  int16_t x2 = reader_.ReadInteger();
+  int16_t y2 = reader_.ReadInteger();
+  std::string caption = reader_.ReadString();
+  int16_t caption_color = reader_.ReadInteger();
+  int16_t caption_reserved = reader_.ReadInteger();
+  int16_t caption_shadow = reader_.ReadInteger();
+  int16_t style = reader_.ReadInteger();
+  widgets::DrawWindow(machine_.display, fill, x1, y1, x2, y2, caption,
+                      caption_color, caption_reserved, caption_shadow, style);
+}
+
+void Interpreter::Button() {
+  int16_t x = reader_.ReadInteger();
+  int16_t y = reader_.ReadInteger();
+  int16_t pressed = reader_.ReadInteger();
+  std::string caption = reader_.ReadString();
+  int16_t outline = reader_.ReadInteger();
+  widgets::DrawButton(machine_.display, x, y, pressed, caption, outline);
+}
+
+}  // namespace interpreter

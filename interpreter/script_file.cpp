@@ -1,0 +1,119 @@
+#include "interpreter/script_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+namespace interpreter {
+namespace {
+
+std::string Fold(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+bool IsKind(const std::string& path, bool directory) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+std::string Join(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  if (base.back() == '/') return base + name;
+  return base + "/" + name;
+}
+
+// Entries of `dir` equal to `name` without regard to case, sorted so the
+// choice among several is always the same.
+std::vector<std::string> CaseMatches(const std::string& dir,
+                                     const std::string& name) {
+  std::vector<std::string> found;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return found;
+  std::string folded = Fold(name);
+  while (dirent* e = ::readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry.size() == name.size() && entry != name && Fold(entry) == folded)
+      found.push_back(entry);
+  }
+  ::closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::string> FindScriptFile(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    if (slash > start) parts.push_back(name.substr(start, slash - start));
+    start = slash + 1;
+  }
+  if (parts.empty()) return std::nullopt;
+  std::string path = name[0] == '/' ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    const std::string& part = parts[i];
+    std::string exact = Join(path, part);
+    if (IsKind(exact, !last) || part == "." || part == "..") {
+      path = exact;
+      continue;
+    }
+    bool matched = false;
+    for (const std::string& entry : CaseMatches(path, part)) {
+      std::string candidate = Join(path, entry);
+      if (IsKind(candidate, !last)) {
+        path = candidate;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return std::nullopt;
+  }
+  if (!IsKind(path, false)) return std::nullopt;
+  return path;
+}
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  return std::unique_ptr<FileSource>(new FileSource(fd, int64_t(st.st_size)));
+}
+
+FileSource::~FileSource() { ::close(fd_); }
+
+size_t FileSource::Read(char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return size_t(n);
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
+  }
+}
+
+std::unique_ptr<FileSource> OpenScript(const std::string& name) {
+  auto path = FindScriptFile(name);
+  if (!path) return nullptr;
+  return FileSource::Open(*path);
+}
+
+}  // namespace interpreter

@@ -1,0 +1,39 @@
+// Opening the script file. DOS matches names without regard to case; on a
+// file system that tells case apart, each component of the (upper-cased)
+// name is matched against the directory's entries, an exact match first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "interpreter/item_reader.h"
+
+namespace interpreter {
+
+// The path of the regular file that `name` stands for, or nullopt.
+std::optional<std::string> FindScriptFile(const std::string& name);
+
+// A file read sequentially with read(2).
+class FileSource : public ByteSource {
+ public:
+  // nullptr when `path` cannot be opened or is not a regular file.
+  static std::unique_ptr<FileSource> Open(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  int64_t size() const { return size_; }
+  size_t Read(char* buffer, size_t size) override;
+
+ private:
+  FileSource(int fd, int64_t size) : fd_(fd), size_(size) {}
+  int fd_;
+  int64_t size_;
+};
+
+// FindScriptFile, then Open.
+std::unique_ptr<FileSource> OpenScript(const std::string& name);
+
+}  // namespace interpreter

@@ -1,0 +1,34 @@
+// The script player: help screen, loading screen, the item loop.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace interpreter {
+
+// The command tail from the program's arguments: joined by single blanks.
+std::string JoinArguments(const std::vector<std::string>& args);
+
+// Leading blanks (code 32) skipped, a-z turned into A-Z; trailing blanks stay.
+std::string NormalizeTail(std::string_view tail);
+
+// The name handed to the file system: ".wex" appended when there is no ".".
+std::string ScriptName(std::string_view normalized_tail);
+
+// A number as printed: a blank (or "-") for the sign, the digits, a blank.
+std::string FormatNumber(int64_t value);
+
+// The whole program on `machine`, whose display is in the mode the program
+// starts in. Returns the exit status: 0 after the help screen or a script
+// played to its end; 1 when the script cannot be opened or fails while it
+// plays (reported on the screen and on `err`). WindowClosed and HostFailure
+// from the machine's services pass through.
+int RunWexapro(platform::Machine& machine, const std::string& command_tail,
+               std::ostream& err);
+
+}  // namespace interpreter
