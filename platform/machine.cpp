@@ -54,8 +54,8 @@ float Machine::TimeOfDay() {
   if (!(s >= 0 && s < 86400.0)) s = 0;
   // The BIOS counts ticks since midnight; DOS turns them into hundredths.
   uint64_t ticks = uint64_t(std::floor(s * kTicksPerSecond));
-  clock_idle_ = ticks == last_tick_;
-  last_tick_ = ticks;
+  clock_idle_ = ticks == last_day_tick_;
+  last_day_tick_ = ticks;
   uint64_t hundredths = ticks * 6553600ull / 1193180ull;
   return float(double(hundredths) / 100.0);
 }

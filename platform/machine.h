@@ -62,7 +62,8 @@ class Machine {
   bool key_idle_ = false;
   bool mouse_idle_ = false;
   bool clock_idle_ = false;
-  uint64_t last_tick_ = ~uint64_t(0);
+  uint64_t last_tick_ = ~uint64_t(0);      // last Ticks() reading
+  uint64_t last_day_tick_ = ~uint64_t(0);  // last TimeOfDay() reading
   uint32_t last_mouse_state_ = ~0u;
   uint32_t yield_count_ = 0;
 };
