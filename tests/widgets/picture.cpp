@@ -1,0 +1,131 @@
+#include "picture.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/fonts.h"
+
+namespace widgets_test {
+
+void Picture::Fill(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                   uint8_t colour) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max<int64_t>(x1, 0);
+  y1 = std::max<int64_t>(y1, 0);
+  x2 = std::min<int64_t>(x2, width - 1);
+  y2 = std::min<int64_t>(y2, height - 1);
+  for (int64_t y = y1; y <= y2; ++y)
+    for (int64_t x = x1; x <= x2; ++x) Set(x, y, colour);
+}
+
+Picture FromHex(const std::vector<std::string>& rows) {
+  Picture p(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()), 0);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      p.Set(x, y, uint8_t(std::stoi(rows[y].substr(x, 1), nullptr, 16)));
+  return p;
+}
+
+Picture Snapshot(const platform::Display& display) {
+  Picture p(display.mode().width, display.mode().height, 0);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) p.Set(x, y, display.PixelAt(0, x, y));
+  return p;
+}
+
+std::string HexBlock(const Picture& p, int x0, int y0, int w, int h) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::ostringstream out;
+  for (int y = y0; y < y0 + h; ++y) {
+    out << "  y=" << y << (y < 10 ? "   " : y < 100 ? "  " : " ");
+    for (int x = x0; x < x0 + w; ++x) {
+      if (x < 0 || y < 0 || x >= p.width || y >= p.height) {
+        out << ' ';
+      } else {
+        uint8_t c = p.At(x, y);
+        out << (c < 16 ? kDigits[c] : '+');
+      }
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+testing::AssertionResult SamePicture(const Picture& actual,
+                                     const Picture& expected) {
+  if (actual.width != expected.width || actual.height != expected.height) {
+    return testing::AssertionFailure()
+           << "size " << actual.width << "x" << actual.height << ", expected "
+           << expected.width << "x" << expected.height;
+  }
+  int count = 0, x1 = actual.width, y1 = actual.height, x2 = -1, y2 = -1;
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      if (actual.At(x, y) != expected.At(x, y)) {
+        ++count;
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+      }
+    }
+  }
+  if (count == 0) return testing::AssertionSuccess();
+  int bx = std::max(0, x1 - 2), by = std::max(0, y1 - 2);
+  int bw = std::min(96, x2 - bx + 3), bh = std::min(48, y2 - by + 3);
+  return testing::AssertionFailure()
+         << count << " pixels differ in columns " << x1 << ".." << x2
+         << ", rows " << y1 << ".." << y2 << "; from column " << bx
+         << ":\nactual:\n"
+         << HexBlock(actual, bx, by, bw, bh) << "expected:\n"
+         << HexBlock(expected, bx, by, bw, bh);
+}
+
+testing::AssertionResult SameArea(const Picture& actual, int x0, int y0,
+                                  const std::vector<std::string>& rows) {
+  Picture expected = actual;
+  const Picture area = FromHex(rows);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x)
+      expected.Set(x0 + x, y0 + y, area.At(x, y));
+  return SamePicture(actual, expected);
+}
+
+platform::Display Mode9(uint8_t background) {
+  platform::Display display;
+  display.SetMode(9);
+  display.FilledBox(0, 0, 639, 349, background);
+  return display;
+}
+
+uint8_t GlyphRow(uint8_t code, int row) {
+  return code < 128 ? platform::fonts::kRom8x8[code * 8 + row]
+                    : platform::fonts::kVga8x8[code * 8 + row];
+}
+
+namespace {
+
+bool LetterPixel(const std::string& text, int64_t x, int64_t y, int64_t px,
+                 int64_t py) {
+  if (px < x || py < y || py > y + 7) return false;
+  int64_t i = (px - x) / 8, k = (px - x) % 8;
+  if (i >= int64_t(text.size()) || k == 0) return false;
+  return (GlyphRow(uint8_t(text[size_t(i)]), int(py - y)) >> (8 - k)) & 1;
+}
+
+}  // namespace
+
+void PaintText(Picture& p, const std::string& text, int64_t x, int64_t y,
+               uint8_t colour, bool shadow) {
+  for (int py = 0; py < p.height; ++py) {
+    for (int px = 0; px < p.width; ++px) {
+      if (LetterPixel(text, x, y, px, py))
+        p.Set(px, py, colour);
+      else if (shadow && LetterPixel(text, x, y, px - 2, py - 2))
+        p.Set(px, py, 0);
+    }
+  }
+}
+
+}  // namespace widgets_test

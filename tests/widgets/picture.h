@@ -1,0 +1,68 @@
+// Pictures of colour indices for widget tests: a page snapshot, a model
+// painted from the widget rules, and a comparison that shows the differing
+// area as blocks of hex digits, one per pixel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+
+namespace widgets_test {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+
+  Picture() = default;
+  Picture(int w, int h, uint8_t colour)
+      : width(w), height(h), pixels(size_t(w) * h, colour) {}
+  uint8_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  // Writes inside the picture only.
+  void Set(int64_t x, int64_t y, uint8_t colour) {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      pixels[size_t(y) * width + size_t(x)] = colour;
+  }
+  void Fill(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+};
+
+// A picture from rows of hex digits.
+Picture FromHex(const std::vector<std::string>& rows);
+
+// `actual` equals `rows` (hex digits) in the area whose top left corner is
+// (x0, y0), and nothing is required elsewhere.
+testing::AssertionResult SameArea(const Picture& actual, int x0, int y0,
+                                  const std::vector<std::string>& rows);
+
+// Page 0 of a graphics mode.
+Picture Snapshot(const platform::Display& display);
+
+// Rows y0 .. y0+h-1 of columns x0 .. x0+w-1, one hex digit per pixel, one
+// line per row.
+std::string HexBlock(const Picture& p, int x0, int y0, int w, int h);
+
+// Equal, or a failure naming the count of differing pixels and showing the
+// bounding box of the differences (at most 96 x 48, with a margin) in both.
+testing::AssertionResult SamePicture(const Picture& actual,
+                                     const Picture& expected);
+
+// A mode 9 display, page 0 filled with `background`.
+platform::Display Mode9(uint8_t background);
+
+// The glyph row the bitmap letters use for a code (ROM table below 128,
+// upper half of the 8x8 code page 437 set above).
+uint8_t GlyphRow(uint8_t code, int row);
+
+// Paints bitmap letters the way they must look, stated by pixel and not by
+// drawing order: a letter pixel of character i at column x + 8i + k (k 1..7)
+// and row y + r when glyph bit 8 - k of row r is set; with a shadow, the
+// same pattern 2 right and 2 down in colour 0 wherever no letter pixel is.
+// Cells cut by the left screen edge are not modelled; keep x + 8i >= 0 for
+// every character that reaches the screen.
+void PaintText(Picture& p, const std::string& text, int64_t x, int64_t y,
+               uint8_t colour, bool shadow);
+
+}  // namespace widgets_test
