@@ -96,19 +96,22 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
   }
 }
 
+void Wexavis::PreviewPass() {
+  platform::Display& display = machine_.display;
+  MouseStatus(machine_, MouseLeft, MouseRight, MouseX, MouseY);
+  PlaceX = MouseX;
+  PlaceY = MouseY;
+  display.CopyPage(0, 1);
+  display.SetPages(1, 1);
+  widgets::DrawButton(display, PlaceX, PlaceY, 0, "", 7);
+  display.SetPages(0, 0);
+}
+
 void Wexavis::ButtonPlacement() {
   platform::Display& display = machine_.display;
-  // Drag preview: the button is drawn on a fresh copy of the design page
-  // while that copy is shown; the design page never receives it.
-  while (MouseLeft == -1) {
-    MouseStatus(machine_, MouseLeft, MouseRight, MouseX, MouseY);
-    PlaceX = MouseX;
-    PlaceY = MouseY;
-    display.CopyPage(0, 1);
-    display.SetPages(1, 1);
-    widgets::DrawButton(display, PlaceX, PlaceY, 0, "", 7);
-    display.SetPages(0, 0);
-  }
+  // The design page never receives the preview; the display latches each
+  // shown preview, so every frame while the button is held shows one.
+  while (MouseLeft == -1) PreviewPass();
   MouseHide(machine_);
   if (!AskCaption("Button Text: ", true)) {
     display.SetPages(0, 0);

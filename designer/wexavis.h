@@ -38,6 +38,10 @@ class Wexavis {
   void MainLoop();
   void ButtonPlacement();
   void WindowPlacement();
+  // One pass of the button's drag preview: a status call, then the
+  // caption-less button drawn on a fresh copy of the design page while that
+  // copy is shown, and the design page shown again.
+  void PreviewPass();
 
   std::string CurrentTool;  // "", "box" or "button"
   std::string LastKey;

@@ -1,0 +1,54 @@
+// The button drag preview: each pass is a mouse status call through the
+// 8086 routine, a whole-page copy and a caption-less button.
+#include <benchmark/benchmark.h>
+
+#include "designer/mouse.h"
+#include "designer/script_file.h"
+#include "designer/wexavis.h"
+#include "platform/machine.h"
+
+namespace {
+
+struct Held {
+  platform::Machine machine;
+  designer::ScriptFile file{"/dev/null"};
+  designer::Wexavis program{machine, file};
+  Held() {
+    program.StartUp();
+    machine.mouse.MoveTo(300, 150);
+    machine.mouse.SetButtons(1);
+  }
+};
+
+void BM_DragPreviewPass(benchmark::State& state) {
+  Held h;
+  for (auto _ : state) {
+    h.program.PreviewPass();
+    benchmark::DoNotOptimize(h.machine.display.latched());
+  }
+  state.counters["passes/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DragPreviewPass);
+
+// The pieces of a pass, to see where its time goes.
+void BM_MouseStatusCall(benchmark::State& state) {
+  Held h;
+  int16_t l, r, x, y;
+  for (auto _ : state) {
+    designer::MouseStatus(h.machine, l, r, x, y);
+    benchmark::DoNotOptimize(x);
+  }
+}
+BENCHMARK(BM_MouseStatusCall);
+
+void BM_PageCopy(benchmark::State& state) {
+  Held h;
+  for (auto _ : state) {
+    h.machine.display.CopyPage(0, 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PageCopy);
+
+}  // namespace
