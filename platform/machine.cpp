@@ -35,6 +35,9 @@ void Machine::MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx,
 uint64_t Machine::RawTicks() const {
   double now = host_ ? host_->Now() : 0.0;
   if (!(now > 0)) now = 0;
+  // Far beyond any real run; keeps the conversion defined.
+  constexpr double kMaxSeconds = 1e15;
+  if (now > kMaxSeconds) now = kMaxSeconds;
   return uint64_t(std::floor(now * kTicksPerSecond));
 }
 
