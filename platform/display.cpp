@@ -510,12 +510,16 @@ void Display::FloodFill(int32_t x, int32_t y, int32_t fill,
   uint8_t* page = pages_[size_t(active_)].data();
   if (page[size_t(y) * w + x] == edge) return;
 
-  // Scanline fill. `seen` marks filled pixels, so a region that already
-  // holds the fill colour is still bounded only by the border.
-  fill_seen_.assign(size_t(w) * h, 0);
+  // Scanline fill. With a border other than the fill colour, `seen` marks
+  // filled pixels, so a region that already holds the fill colour is still
+  // bounded only by the border; otherwise filled pixels are border pixels.
+  const bool marks = edge != f;
+  if (marks) fill_seen_.assign(size_t(w) * h, 0);
   fill_stack_.clear();
   fill_stack_.push_back(size_t(y) * w + x);
-  auto open = [&](size_t at) { return page[at] != edge && !fill_seen_[at]; };
+  auto open = [&](size_t at) {
+    return page[at] != edge && !(marks && fill_seen_[at]);
+  };
   while (!fill_stack_.empty()) {
     size_t at = fill_stack_.back();
     fill_stack_.pop_back();
@@ -525,10 +529,8 @@ void Display::FloodFill(int32_t x, int32_t y, int32_t fill,
     int left = int(at - base), right = left;
     while (left > 0 && open(base + left - 1)) --left;
     while (right < w - 1 && open(base + right + 1)) ++right;
-    for (int i = left; i <= right; ++i) {
-      page[base + i] = f;
-      fill_seen_[base + i] = 1;
-    }
+    std::memset(page + base + left, f, size_t(right - left + 1));
+    if (marks) std::memset(&fill_seen_[base + left], 1, size_t(right - left + 1));
     for (int ny : {row - 1, row + 1}) {
       if (ny < 0 || ny >= h) continue;
       const size_t nb = size_t(ny) * w;

@@ -99,7 +99,8 @@ class Display {
   // mode's last colour drawn as that colour. Coordinates may lie anywhere;
   // what is off the screen is clipped. The style mask applies from the left
   // end (the upper one when both ends share a column), bit 15 first, and
-  // restarts at the first visible pixel when clipping cuts the line.
+  // restarts at the first visible pixel when clipping cuts the line. In
+  // text mode these pixel operations fail with IllegalFunctionCall.
   void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
             uint16_t style = 0xFFFF);
   void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
@@ -117,7 +118,9 @@ class Display {
   // Character and attribute of a text cell (text mode), 1-based.
   uint8_t CharAt(int page, int row, int column) const;
   uint8_t AttrAt(int page, int row, int column) const;
-  // Palette register (16-colour modes) or DAC entry as RGB.
+  // The display colour an attribute shows: EGA 64-colour space (mode 10:
+  // mono display colour 0-8), or in mode 13 the DAC entry as 0xRRGGBB.
+  // Attributes outside the mode: IllegalFunctionCall.
   int PaletteRegister(int attribute) const;
 
   // --- frames (what the eye sees) ---

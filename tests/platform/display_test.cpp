@@ -635,9 +635,15 @@ TEST(DisplayDrawing, FloodFillMatchesBreadthFirstSearch) {
     Display d = InMode(13);
     std::bernoulli_distribution wall(0.25 + 0.05 * round);
     std::uniform_int_distribution<int> other(0, 3);
+    // Odd rounds: the border is the fill colour (the default border).
+    const bool default_border = round % 2;
+    const int wall_colour = default_border ? 2 : 9;
     for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x)
-        d.SetPixel(x, y, wall(rng) ? 9 : other(rng));  // 0-3, some fill (2)
+      for (int x = 0; x < 320; ++x) {
+        int v = other(rng);  // 0-3: some already the fill colour 2
+        if (default_border && v == 2) v = 5;
+        d.SetPixel(x, y, wall(rng) ? wall_colour : v);
+      }
     std::vector<uint8_t> want(320 * 200);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) want[size_t(y) * 320 + x] = d.PixelAt(0, x, y);
@@ -655,12 +661,15 @@ TEST(DisplayDrawing, FloodFillMatchesBreadthFirstSearch) {
       for (int k = 0; k < 4; ++k) {
         if (nx[k] < 0 || ny[k] < 0 || nx[k] >= 320 || ny[k] >= 200) continue;
         size_t at = size_t(ny[k]) * 320 + nx[k];
-        if (seen[at] || want[at] == 9) continue;
+        if (seen[at] || want[at] == wall_colour) continue;
         seen[at] = true;
         queue.push_back({nx[k], ny[k]});
       }
     }
-    d.FloodFill(sx, sy, 2, 9);
+    if (default_border)
+      d.FloodFill(sx, sy, 2);
+    else
+      d.FloodFill(sx, sy, 2, 9);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x)
         if (d.PixelAt(0, x, y) != want[size_t(y) * 320 + x])
