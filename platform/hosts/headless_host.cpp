@@ -1,0 +1,118 @@
+#include "platform/hosts/headless_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/hosts/png_writer.h"
+
+namespace platform::hosts {
+
+namespace {
+
+int64_t Microseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  if (seconds > 1e12) seconds = 1e12;  // far enough: never due
+  return int64_t(std::llround(seconds * 1e6));
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Machine& machine, std::vector<Event> events,
+                           std::string events_name)
+    : machine_(machine),
+      events_(std::move(events)),
+      events_name_(std::move(events_name)) {
+  machine_.SetHost(this);
+}
+
+HeadlessHost::~HeadlessHost() {
+  if (machine_.host() == this) machine_.SetHost(nullptr);
+}
+
+void HeadlessHost::DrainKeys() {
+  while (!keys_.empty() && machine_.keyboard.Push(keys_.front()))
+    keys_.pop_front();
+}
+
+void HeadlessHost::TakeEvent(const Event& e) {
+  switch (e.kind) {
+    case Event::Kind::kKey:
+      keys_.push_back(e.key);
+      DrainKeys();
+      break;
+    case Event::Kind::kMove: {
+      const ModeInfo& mode = machine_.display.mode();
+      machine_.mouse.MoveTo(std::clamp(e.x, 0, mode.width - 1),
+                            std::clamp(e.y, 0, mode.height - 1));
+      break;
+    }
+    case Event::Kind::kPress:
+      machine_.mouse.SetButtons(uint16_t(machine_.mouse.buttons() | e.button));
+      break;
+    case Event::Kind::kRelease:
+      machine_.mouse.SetButtons(
+          uint16_t(machine_.mouse.buttons() & ~e.button));
+      break;
+    case Event::Kind::kShot:
+      SaveScreen(e.file);
+      break;
+    case Event::Kind::kClose:
+      throw WindowClosed{};
+  }
+}
+
+void HeadlessHost::Turn(Service service, bool /*idle*/) {
+  DrainKeys();
+  bool waiting = true;  // nothing left, or the next event is due
+  if (next_ < events_.size()) {
+    const Event& e = events_[next_];
+    bool due = now_us_ >= last_taken_us_ + Microseconds(e.delay);
+    if (due && (!e.mouse() || service == Service::kMouse)) {
+      ++next_;
+      last_taken_us_ = now_us_;
+      polled_us_ = 0;
+      TakeEvent(e);
+      machine_.display.DropLatch();
+      return;
+    }
+    waiting = due;
+  }
+  now_us_ += kTurnUs;
+  // Polling with nothing to take: a mouse status call, or a key read that
+  // finds the buffer empty. Clock reads alone never count.
+  bool polling =
+      service == Service::kMouse ||
+      (service == Service::kKeyboard && machine_.keyboard.size() == 0);
+  if (polling && waiting) polled_us_ += kTurnUs;
+  machine_.display.DropLatch();
+  if (polled_us_ < kPatienceUs) return;
+  if (next_ >= events_.size()) throw WindowClosed{};
+  const Event& e = events_[next_];
+  throw HostFailure(events_name_ + ":" + std::to_string(e.line) +
+                        ": the program did not take the event '" + e.text +
+                        "' within " + std::to_string(kPatienceUs / 1'000'000) +
+                        " seconds",
+                    3);
+}
+
+double HeadlessHost::SecondsSinceMidnight() {
+  return std::fmod(kStartOfDay + Now(), 86400.0);
+}
+
+void HeadlessHost::Beep(double /*hz*/, double seconds) {
+  now_us_ += Microseconds(seconds);
+}
+
+void HeadlessHost::SaveScreen(const std::string& path) const {
+  FrameSource frame;
+  machine_.display.PeekFrame(frame);
+  Image image;
+  RenderFrame(frame, /*blink_on=*/true, image);
+  WritePng(image, path);
+}
+
+void HeadlessHost::Finish() {
+  if (!screenshot_.empty()) SaveScreen(screenshot_);
+}
+
+}  // namespace platform::hosts

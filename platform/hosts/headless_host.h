@@ -1,0 +1,67 @@
+// A host without a window: a virtual clock and scripted input, so the same
+// run gives the same pixels every time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/events.h"
+#include "platform/machine.h"
+
+namespace platform::hosts {
+
+class HeadlessHost : public Host {
+ public:
+  // Virtual seconds of polling with nothing to take after which the run
+  // ends (events used up: the window is closed; events left: failure).
+  static constexpr int64_t kPatienceUs = 60'000'000;
+  // What a turn that takes nothing costs on the virtual clock.
+  static constexpr int64_t kTurnUs = 1'000;
+  // Time of day when the virtual clock starts: 12:00:00.
+  static constexpr double kStartOfDay = 12 * 3600.0;
+
+  // Attaches itself to `machine`. `events_name`: the events file, for
+  // messages.
+  HeadlessHost(Machine& machine, std::vector<Event> events = {},
+               std::string events_name = "events");
+  ~HeadlessHost() override;
+
+  // Saved by Finish (empty: none).
+  void set_screenshot(std::string path) { screenshot_ = std::move(path); }
+
+  // Takes at most one event, the next, when it is due and fits the service
+  // (mouse events only at mouse status calls). Throws WindowClosed for a
+  // `close` event and after the patience runs out with no events left;
+  // HostFailure (status 3) when the next event is not taken in time.
+  void Turn(Service service, bool idle) override;
+  double Now() override { return double(now_us_) / 1e6; }
+  double SecondsSinceMidnight() override;
+  void Beep(double hz, double seconds) override;
+  void Finish() override;
+
+  // Saves what the screen shows now, as the eye would see it.
+  void SaveScreen(const std::string& path) const;
+
+  size_t events_left() const { return events_.size() - next_; }
+  // Keys taken but not yet in the BIOS buffer.
+  size_t keys_waiting() const { return keys_.size(); }
+
+ private:
+  void TakeEvent(const Event& e);
+  void DrainKeys();
+
+  Machine& machine_;
+  std::vector<Event> events_;
+  size_t next_ = 0;
+  std::string events_name_;
+  std::string screenshot_;
+  std::deque<Key> keys_;
+  int64_t now_us_ = 0;
+  int64_t last_taken_us_ = 0;  // when the previous event was taken
+  int64_t polled_us_ = 0;      // polling with nothing to take, since then
+};
+
+}  // namespace platform::hosts
