@@ -1,0 +1,84 @@
+// wexavis: the visual designer. Parses the host options, makes the host and
+// runs the designer in the current directory.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "designer/wexavis.h"
+#include "platform/hosts/host_options.h"
+
+namespace {
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: wexavis [options]\n"
+         "\n"
+         "Visual WexaBASIC, the designer: lay out a screen of windows and\n"
+         "buttons with the mouse. Every object is appended to temp.wex in the\n"
+         "current directory the moment it is placed (the file is emptied at\n"
+         "start); play it with: wexapro temp\n"
+         "\n"
+         "Options:\n"
+      << platform::hosts::HostOptionsHelp()
+      << "\n"
+         "Keys:\n"
+         "  F2         window tool: drag out a window, then type its name\n"
+         "  F3         button tool: click a button into place, then type its\n"
+         "             text (type undob to cancel the button)\n"
+         "  Enter      ends a name or text\n"
+         "  Esc        ends the designer\n"
+         "  Alt+Enter  toggles fullscreen (window)\n"
+         "  Ctrl+F5    saves a PNG of the screen (window)\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = platform::hosts::ParseHostOptions(argc, argv);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    std::cerr << "wexavis: " << *error << "\n"
+              << "Try 'wexavis --help'.\n";
+    return 2;
+  }
+  const auto& options = std::get<platform::hosts::HostOptions>(parsed);
+  if (options.help) {
+    PrintHelp(std::cout);
+    return 0;
+  }
+  if (!options.args.empty()) {
+    std::cerr << "wexavis: unexpected argument '" << options.args.front()
+              << "' (the designer takes no arguments)\n"
+              << "Try 'wexavis --help'.\n";
+    return 2;
+  }
+
+  platform::Machine machine;
+  std::unique_ptr<platform::Host> host;
+  try {
+    host = platform::hosts::MakeHost(options, machine, designer::kTitle);
+  } catch (const platform::HostFailure& e) {
+    std::cerr << "wexavis: " << e.what() << "\n";
+    return e.status();
+  }
+  if (options.no_mouse) machine.mouse.SetPresent(false);
+
+  int status = 0;
+  try {
+    status = designer::RunWexavis(machine, std::cerr);
+  } catch (const platform::WindowClosed&) {
+    status = 0;
+  } catch (const platform::HostFailure& e) {
+    std::cerr << "wexavis: " << e.what() << "\n";
+    status = e.status();
+  } catch (const std::exception& e) {
+    std::cerr << "wexavis: fatal error: " << e.what() << "\n";
+    status = 1;
+  }
+  try {
+    host->Finish();
+  } catch (const platform::HostFailure& e) {
+    std::cerr << "wexavis: " << e.what() << "\n";
+    if (status == 0) status = e.status();
+  } catch (const platform::WindowClosed&) {
+  }
+  return status;
+}

@@ -1,0 +1,316 @@
+// End-to-end runs of the built designer on the headless host, each followed
+// by the interpreter playing the temp.wex it wrote: the placed objects must
+// look the same in both programs.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "designer/script_file.h"
+#include "pixels.h"
+#include "platform/display.h"
+#include "platform/hosts/png_writer.h"
+#include "widgets/widgets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using designer::BoxRecord;
+using designer::ButtonRecord;
+using designer_test::ImageOf;
+using designer_test::SameRegion;
+
+struct Object {
+  bool button;
+  int x1, y1, x2, y2;  // a button uses x1, y1
+  std::string caption;
+};
+
+Object Button(int x, int y, std::string caption) {
+  return {true, x, y, 0, 0, std::move(caption)};
+}
+Object Box(int x1, int y1, int x2, int y2, std::string caption) {
+  return {false, x1, y1, x2, y2, std::move(caption)};
+}
+
+void Draw(platform::Display& d, const Object& o) {
+  if (o.button)
+    widgets::DrawButton(d, o.x1, o.y1, 0, o.caption, 7);
+  else
+    widgets::DrawWindow(d, 7, o.x1, o.y1, o.x2, o.y2, o.caption, 15, 0, 0, 1);
+}
+
+std::string Records(const std::vector<Object>& objects) {
+  std::string bytes;
+  for (const Object& o : objects)
+    bytes += o.button ? ButtonRecord(int16_t(o.x1), int16_t(o.y1), o.caption)
+                      : BoxRecord(int16_t(o.x1), int16_t(o.y1),
+                                  int16_t(o.x2), int16_t(o.y2), o.caption);
+  return bytes;
+}
+
+// The objects drawn over two different backgrounds: where the pictures
+// agree, a pixel was drawn, and holds that colour.
+struct Drawn {
+  platform::Display over_black, over_white;
+  explicit Drawn(const std::vector<Object>& objects) {
+    over_black.SetMode(9);
+    over_white.SetMode(9);
+    over_white.FilledBox(0, 0, 639, 349, 15);
+    for (const Object& o : objects) {
+      Draw(over_black, o);
+      Draw(over_white, o);
+    }
+  }
+  bool At(int x, int y) const {
+    return over_black.PixelAt(0, x, y) == over_white.PixelAt(0, x, y);
+  }
+  uint8_t Colour(int x, int y) const { return over_black.PixelAt(0, x, y); }
+};
+
+// The drawn pixels of `objects` as `actual` shows them and as they should
+// be; on failure the differing area, with undrawn pixels shown as '.'.
+testing::AssertionResult ShowsObjects(const platform::Image& actual,
+                                      const std::vector<Object>& objects) {
+  Drawn drawn(objects);
+  int differing = 0, fx = 0, fy = 0, count = 0;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (drawn.At(x, y)) {
+        ++count;
+        if (actual.At(x, y) != drawn.Colour(x, y) && differing++ == 0) {
+          fx = x;
+          fy = y;
+        }
+      }
+  if (differing == 0) return testing::AssertionSuccess() << count << " pixels";
+  auto show = [&](bool want) {
+    std::string out;
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int y = std::max(0, fy - 4); y < std::min(350, fy + 20); ++y) {
+      out += "  ";
+      for (int x = std::max(0, fx - 8); x < std::min(640, fx + 72); ++x)
+        out += !drawn.At(x, y) ? '.'
+                               : kDigits[(want ? drawn.Colour(x, y)
+                                               : actual.At(x, y)) & 15];
+      out += "\n";
+    }
+    return out;
+  };
+  return testing::AssertionFailure()
+         << differing << " of " << count << " object pixels differ, the first"
+         << " at (" << fx << ", " << fy << ")\nactual:\n"
+         << show(false) << "expected:\n"
+         << show(true);
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class DesignerEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/wexavis-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+    else std::cerr << "kept " << dir_ << "\n";
+  }
+
+  // Runs `program` with `args` in the test directory.
+  Result Exec(const std::string& program, const std::string& args) {
+    std::string command = "cd '" + dir_.string() + "' && '" + program + "' " +
+                          args + " >stdout.txt 2>stderr.txt </dev/null";
+    int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.out = Slurp(dir_ / "stdout.txt");
+    r.err = Slurp(dir_ / "stderr.txt");
+    return r;
+  }
+
+  // The designer, headless, on these events; its last screen in design.png.
+  Result Design(const std::string& events, const std::string& options = "") {
+    std::ofstream(dir_ / "events.txt") << events;
+    return Exec(WEXAVIS_PATH, "--headless --events events.txt --screenshot "
+                              "design.png " + options);
+  }
+
+  // The interpreter playing temp.wex; its last screen in play.png.
+  Result Play() {
+    return Exec(WEXAPRO_PATH, "--headless --screenshot play.png temp");
+  }
+
+  std::string File() const { return Slurp(dir_ / "temp.wex"); }
+  platform::Image Png(const std::string& name) const {
+    return platform::hosts::ReadPng((dir_ / name).string());
+  }
+
+  // The designer's file holds `objects`, and the interpreter draws them as
+  // the designer showed them.
+  void ExpectPlayedAsDesigned(const std::vector<Object>& objects) {
+    EXPECT_EQ(File(), Records(objects));
+    platform::Image design = Png("design.png");
+    EXPECT_TRUE(ShowsObjects(design, objects)) << "designer";
+    Result played = Play();
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_TRUE(ShowsObjects(Png("play.png"), objects)) << "interpreter";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DesignerEndToEnd, TypicalRoadGivesThe35ByteFile) {
+  Result r = Design(
+      "key f3\nmove 100 50\npress\nrelease\ntype OK\nkey enter\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const char expected[] =
+      "\x42\x55\x54\x54\x4F\x4E\x0D\x0A\x20\x31\x30\x30\x20\x0D\x0A"
+      "\x20\x35\x30\x20\x0D\x0A\x20\x30\x20\x0D\x0A\x4F\x4B\x0D\x0A"
+      "\x20\x37\x20\x0D\x0A";
+  EXPECT_EQ(File(), std::string(expected, 35));
+  ExpectPlayedAsDesigned({Button(100, 50, "OK")});
+}
+
+TEST_F(DesignerEndToEnd, WindowDraggedUpAndToTheLeft) {
+  Result r = Design(
+      "key f2\nmove 300 200\npress\nmove 200 150\nmove 20 60\nrelease\n"
+      "type Up left\nkey enter\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectPlayedAsDesigned({Box(300, 200, 20, 60, "Up left")});
+}
+
+TEST_F(DesignerEndToEnd, UndobInThreeSpellingsLeavesNoTrace) {
+  Result start = Design("key f3\nkey esc\n");
+  ASSERT_EQ(start.status, 0) << start.err;
+  platform::Image before = Png("design.png");
+  Result r = Design(
+      "key f3\n"
+      "move 100 100\npress\nrelease\ntype UNDOB\nkey enter\n"
+      "move 200 150\npress\nrelease\ntype undob\nkey enter\n"
+      "move 300 200\npress\nrelease\ntype Undob\nkey enter\n"
+      "key esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(File(), "");
+  EXPECT_TRUE(SameRegion(ImageOf(Png("design.png")), ImageOf(before), 0, 0,
+                         640, 350));
+  Result played = Play();
+  EXPECT_EQ(played.status, 0) << played.err;
+}
+
+TEST_F(DesignerEndToEnd, EnterAtOnceGivesCaptionlessObjects) {
+  Result r = Design(
+      "key f3\nmove 40 60\npress\nrelease\nkey enter\n"
+      "key f2\nmove 200 100\npress\nmove 400 220\nrelease\nkey enter\n"
+      "key esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectPlayedAsDesigned({Button(40, 60, ""), Box(200, 100, 400, 220, "")});
+}
+
+// Keys typed while the button is held wait for the prompt; the preview is
+// what the screen shows meanwhile, and it lands where the button is let go.
+TEST_F(DesignerEndToEnd, KeysTypedWhileTheButtonIsHeld) {
+  Result r = Design(
+      "key f3\nmove 60 80\npress\ntype AB\nmove 250 180\nshot drag.png\n"
+      "release\ntype C\nkey enter\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ShowsObjects(Png("drag.png"), {Button(250, 180, "")}));
+  ExpectPlayedAsDesigned({Button(250, 180, "ABC")});
+}
+
+TEST_F(DesignerEndToEnd, CaptionsWithCommasAndBlanksReadBackAsTyped) {
+  Result r = Design(
+      "key f3\nmove 30 50\npress\nrelease\ntype Hello, world\nkey enter\n"
+      "move 30 100\npress\nrelease\ntype  undob\nkey enter\n"
+      "key f2\nmove 300 60\npress\nmove 600 300\nrelease\n"
+      "type \"no, way\nkey enter\ntype a, \"b\"\nkey enter\n"
+      "type a \"b\"\nkey enter\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectPlayedAsDesigned({Button(30, 50, "Hello, world"),
+                          Button(30, 100, " undob"),
+                          Box(300, 60, 600, 300, "a \"b\"")});
+}
+
+TEST_F(DesignerEndToEnd, WithoutAMouseKeysStillWork) {
+  Result start = Design("key f2\nkey f3\nkey esc\n");
+  ASSERT_EQ(start.status, 0) << start.err;
+  platform::Image with_mouse = Png("design.png");
+  Result r = Design("key f2\nkey f3\nmove 100 100\npress\nrelease\nkey esc\n",
+                    "--no-mouse");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(File(), "");
+  EXPECT_TRUE(SameRegion(ImageOf(Png("design.png")), ImageOf(with_mouse), 0,
+                         0, 640, 350));
+  EXPECT_EQ(Play().status, 0);
+}
+
+TEST_F(DesignerEndToEnd, EscAtOnceEmptiesTheFile) {
+  std::ofstream(dir_ / "temp.wex") << "BUTTON\r\n 1 \r\n";
+  Result r = Design("key esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "temp.wex"));
+  EXPECT_EQ(fs::file_size(dir_ / "temp.wex"), 0u);
+  EXPECT_EQ(Play().status, 0);
+}
+
+TEST_F(DesignerEndToEnd, ClosingTheWindowEndsLikeEsc) {
+  Result r = Design(
+      "key f3\nmove 100 50\npress\nrelease\ntype OK\nkey enter\n"
+      "move 300 50\npress\nrelease\ntype never placed\nclose\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(File(), ButtonRecord(100, 50, "OK"));
+}
+
+TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
+  fs::create_directory(dir_ / "temp.wex");
+  Result r = Design("key esc\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot create temp.wex: Is a directory"),
+            std::string::npos)
+      << r.err;
+  fs::remove(dir_ / "temp.wex");
+
+  if (!fs::exists("/dev/full")) return;
+  fs::create_symlink("/dev/full", dir_ / "temp.wex");
+  r = Design("key f3\nmove 100 50\npress\nrelease\ntype OK\nkey enter\n"
+             "key esc\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("temp.wex: No space left on device"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(DesignerEndToEnd, CommandLine) {
+  Result help = Exec(WEXAVIS_PATH, "--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"Usage: wexavis", "temp.wex", "--headless",
+                           "--no-mouse", "F2", "F3", "Esc", "Alt+Enter",
+                           "Ctrl+F5"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
+
+  Result extra = Exec(WEXAVIS_PATH, "--headless design.wex");
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos);
+  Result bad = Exec(WEXAVIS_PATH, "--bogus");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
+}
+
+}  // namespace
