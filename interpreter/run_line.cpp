@@ -50,6 +50,7 @@ void WaitSeconds(platform::Machine& machine, float seconds) {
 void Interpreter::RunLine(const std::string& item) {
   if (!item.empty() && item[0] == '\'') return;  // comment
   const char* command = "";
+  const int64_t line = reader_.item_line();  // where the command item began
   platform::Display& display = machine_.display;
   try {
     if (StartsWith(item, "PRINT .")) {
@@ -99,8 +100,8 @@ void Interpreter::RunLine(const std::string& item) {
       Button();
     }
   } catch (const platform::IllegalFunctionCall&) {
-    throw ScriptFailure(ScriptError{ErrorKind::kIllegalFunctionCall,
-                                    reader_.item_line(), command});
+    throw ScriptFailure(
+        ScriptError{ErrorKind::kIllegalFunctionCall, line, command});
   } catch (ScriptFailure& failure) {
     if (failure.error().command.empty()) failure.error().command = command;
     throw;

@@ -29,8 +29,10 @@ class Interpreter {
   Interpreter(platform::Machine& machine, ItemReader& reader)
       : machine_(machine), reader_(reader) {}
 
-  // Runs one command item. A failure throws ScriptFailure naming the
-  // command's keyword; display refusals become "Illegal function call".
+  // Runs one command item, the item the reader read last. A failure throws
+  // ScriptFailure naming the command's keyword: a bad argument item with its
+  // own line, a display refusal as "Illegal function call" with the line of
+  // the command item.
   void RunLine(const std::string& item);
 
   // The mode the last SCREEN command asked for (0 before any).

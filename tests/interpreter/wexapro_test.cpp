@@ -1,0 +1,456 @@
+#include "interpreter/wexapro.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fake_host.h"
+#include "interpreter/script_file.h"
+#include "platform/machine.h"
+#include "widgets/widgets.h"
+
+namespace interpreter {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeHost;
+
+// Runs in a fresh temporary directory, the current one while the test runs.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/wexapro_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    fs::create_directories(fs::path(name).parent_path().empty()
+                               ? fs::path(".")
+                               : fs::path(name).parent_path());
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  fs::path dir_, old_;
+};
+
+// The characters of a text row from `column`, `n` of them.
+std::string RowText(const platform::Display& d, int row, int column, int n) {
+  std::string s;
+  for (int c = column; c < column + n; ++c) s += char(d.CharAt(0, row, c));
+  return s;
+}
+
+// Attribute shared by `n` cells from `column`, or -1 when they differ.
+int RowAttr(const platform::Display& d, int row, int column, int n) {
+  int a = d.AttrAt(0, row, column);
+  for (int c = column; c < column + n; ++c)
+    if (d.AttrAt(0, row, c) != a) return -1;
+  return a;
+}
+
+// Thrown by the host at a set virtual time, to look at the screen then.
+struct Stopped {};
+class StoppingHost : public FakeHost {
+ public:
+  using FakeHost::FakeHost;
+  void Turn(platform::Service s, bool idle) override {
+    FakeHost::Turn(s, idle);
+    if (now() >= stop_at) throw Stopped{};
+  }
+  double stop_at = 1e30;
+};
+
+struct Session {
+  platform::Machine machine;
+  StoppingHost host{machine};
+  std::ostringstream err;
+  int status = -1;
+  void Go(const std::string& tail) { status = RunWexapro(machine, tail, err); }
+};
+
+// One hex digit per pixel, for failure messages.
+std::string Dump(const platform::Display& d, int x0, int y0, int w, int h) {
+  std::string s;
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) s += "0123456789ABCDEF"[d.PixelAt(0, x, y) & 15];
+    s += '\n';
+  }
+  return s;
+}
+
+// The first pixel where two mode-9 screens differ, with the 32x8 area
+// around it from both, or "" when they agree.
+std::string CompareScreens(const platform::Display& got,
+                           const platform::Display& want) {
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (got.PixelAt(0, x, y) != want.PixelAt(0, x, y)) {
+        int x0 = std::max(0, x - 8), y0 = std::max(0, y - 2);
+        return "first difference at (" + std::to_string(x) + ", " +
+               std::to_string(y) + ")\ngot:\n" + Dump(got, x0, y0, 32, 8) +
+               "want:\n" + Dump(want, x0, y0, 32, 8);
+      }
+  return "";
+}
+
+// The screen right after loading: mode 9, cyan.
+void CyanScreen(platform::Display& d) {
+  d.SetMode(9);
+  d.FloodFill(0, 0, 3);
+}
+
+TEST(CommandTail, JoinNormalizeAndName) {
+  EXPECT_EQ(JoinArguments({"my", "demo"}), "my demo");
+  EXPECT_EQ(NormalizeTail("   demo  "), "DEMO  ");
+  EXPECT_EQ(NormalizeTail("\tdemo"), "\tDEMO");  // only blanks are skipped
+  EXPECT_EQ(NormalizeTail("Caf\xe9z"), "CAF\xe9Z");
+  const std::pair<const char*, const char*> names[] = {
+      {"DEMO", "DEMO.wex"}, {"DEMO.WEX", "DEMO.WEX"}, {"DEMO.TXT", "DEMO.TXT"},
+      {"DEMO.", "DEMO."},   {"..\\DEMO", "..\\DEMO"}, {"/? ", "/? .wex"},
+      {"DEMO ", "DEMO .wex"}};
+  for (auto [tail, name] : names) EXPECT_EQ(ScriptName(tail), name) << tail;
+  EXPECT_EQ(FormatNumber(1234), " 1234 ");
+  EXPECT_EQ(FormatNumber(0), " 0 ");
+  EXPECT_EQ(FormatNumber(-5), "-5 ");
+}
+
+TEST(HelpScreen, ShownForNoTailBlanksAndSlashQuestion) {
+  for (const char* tail : {"", "    ", "/?", "   /?"}) {
+    Session run;
+    run.host.AnswerKeyWaits(1);
+    run.Go(tail);
+    EXPECT_EQ(run.status, 0) << "[" << tail << "]";
+    EXPECT_EQ(run.host.answers_left(), 0) << "the key wait took its key";
+    EXPECT_EQ(run.machine.keyboard.size(), 0);
+    const platform::Display& d = run.machine.display;
+    EXPECT_EQ(d.mode().number, 0);
+    EXPECT_EQ(RowAttr(d, 1, 1, 80), 0x4F) << "red bar, white text";
+    EXPECT_EQ(RowText(d, 1, 33, 16), " WexaBASIC Help ");
+    struct Line {
+      int row;
+      std::string text;
+      int attr;
+    };
+    const Line lines[] = {
+        {3, "Usage:", 0x0E},
+        {4, "WEXAPRO [filename.wex]", 0x0F},
+        {6, "Command Line Options:", 0x0E},
+        {7, "/?              Shows this help screen", 0x0F},
+        {23, "Press any key to continue", 0x0F},
+    };
+    for (const Line& l : lines) {
+      int n = int(l.text.size());
+      EXPECT_EQ(RowText(d, l.row, 1, n + 1), l.text + " ") << "row " << l.row;
+      EXPECT_EQ(RowAttr(d, l.row, 1, n), l.attr) << "row " << l.row;
+    }
+    EXPECT_EQ(RowText(d, 5, 1, 80), std::string(80, ' '));
+  }
+}
+
+TEST_F(InTempDir, NotFoundIsReportedOnScreenAndStderrWithStatus1) {
+  Session run;
+  run.Go("demo");
+  EXPECT_EQ(run.status, 1);
+  const platform::Display& d = run.machine.display;
+  EXPECT_EQ(RowAttr(d, 1, 1, 80), 0x4F);
+  EXPECT_EQ(RowText(d, 1, 25, 33), " WexaBASIC -- Loading:  demo.wex ");
+  const std::string message =
+      "Error while loading demo.wex.  File could not be found.";
+  EXPECT_EQ(RowText(d, 3, 1, int(message.size()) + 1), message + " ");
+  EXPECT_EQ(RowAttr(d, 3, 1, int(message.size())), 0x0E);
+  EXPECT_EQ(d.CursorRow(), 4);
+  EXPECT_EQ(run.err.str(), "wexapro: " + message + "\n");
+}
+
+TEST_F(InTempDir, SlashQuestionWithABlankIsAName) {
+  Session run;
+  run.Go("/? ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(RowText(run.machine.display, 3, 1, 59),
+            "Error while loading /? .wex.  File could not be found.     ");
+}
+
+TEST_F(InTempDir, LoadingScreenShowsTheSize) {
+  Write("TEMP.wex", std::string(35, 'x'));
+  Session run;
+  run.host.stop_at = 0.5;  // during the pause
+  EXPECT_THROW(run.Go("temp"), Stopped);
+  const platform::Display& d = run.machine.display;
+  EXPECT_EQ(d.mode().number, 0);
+  EXPECT_EQ(RowText(d, 1, 25, 33), " WexaBASIC -- Loading:  temp.wex ");
+  EXPECT_EQ(RowText(d, 3, 1, 20), "Bytes       :   35  ");
+  EXPECT_EQ(RowAttr(d, 3, 1, 19), 0x0F);
+  EXPECT_EQ(d.CursorRow(), 4);
+}
+
+// Names of 58 characters and more used to push the title off row 1.
+TEST_F(InTempDir, LongNamesAreCutToTheRow) {
+  const std::string name(60, 'a');
+  Write(name + ".wex", "BEEP\r\n");
+  Session run;
+  run.host.stop_at = 0.5;
+  EXPECT_THROW(run.Go(name), Stopped);
+  std::string title = ("WexaBASIC -- Loading:  " + name + ".wex").substr(0, 80);
+  EXPECT_EQ(RowText(run.machine.display, 1, 1, 80), title);
+  EXPECT_EQ(RowText(run.machine.display, 3, 1, 20), "Bytes       :   6   ");
+
+  Session whole;
+  whole.host.AnswerKeyWaits(1);
+  whole.Go(name);
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.host.beep_times.size(), 1u);
+}
+
+TEST_F(InTempDir, PauseIsEighteenTicksOrUntilAKey) {
+  Write("DEMO.wex", "BEEP\r\n");
+  {
+    Session run;
+    run.host.AnswerKeyWaits(1);
+    run.Go("demo");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.host.beep_times.size(), 1u);
+    double pause = 18 / platform::Machine::kTicksPerSecond;
+    EXPECT_GE(run.host.beep_times[0], pause - 1 / platform::Machine::kTicksPerSecond);
+    EXPECT_LE(run.host.beep_times[0], pause + 0.01);
+    EXPECT_EQ(run.host.answers_left(), 0);
+  }
+  {
+    // The key ends the pause and stays: the final key wait takes it.
+    Session run;
+    run.host.KeyAt(0.2);
+    run.Go("demo");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.host.beep_times.size(), 1u);
+    EXPECT_NEAR(run.host.beep_times[0], 0.2, 0.01);
+    EXPECT_EQ(run.machine.keyboard.size(), 0);
+  }
+}
+
+TEST_F(InTempDir, EmptyScriptGivesTheCyanScreen) {
+  Write("EMPTY.wex", "");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("empty");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.host.answers_left(), 0);
+  platform::Display want;
+  CyanScreen(want);
+  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  EXPECT_EQ(run.machine.display.CursorRow(), 2) << "the final empty line";
+}
+
+TEST_F(InTempDir, NamesMatchWithoutRegardToCase) {
+  Write("Demo.WEX", "a");
+  Write("Sub/Dir/Tour.wex", "b");
+  Write("EXACT.wex", "c");
+  Write("exact.wex", "d");
+  fs::create_directories("folder.wex");
+  Write("DOTTED.", "e");
+  EXPECT_EQ(FindScriptFile("DEMO.wex"), "Demo.WEX");
+  EXPECT_EQ(FindScriptFile("SUB/DIR/TOUR.wex"), "Sub/Dir/Tour.wex");
+  EXPECT_EQ(FindScriptFile("./SUB//DIR/TOUR.wex"), "./Sub/Dir/Tour.wex");
+  EXPECT_EQ(FindScriptFile("EXACT.wex"), "EXACT.wex");
+  EXPECT_EQ(FindScriptFile("FOLDER.wex"), std::nullopt) << "not a regular file";
+  EXPECT_EQ(FindScriptFile("DOTTED."), "DOTTED.");
+  EXPECT_EQ(FindScriptFile("MISSING.wex"), std::nullopt);
+  EXPECT_EQ(FindScriptFile("SUB/MISSING/TOUR.wex"), std::nullopt);
+  std::string absolute = (dir_ / "SUB" / "DIR" / "TOUR.WEX").string();
+  EXPECT_EQ(FindScriptFile(absolute), (dir_ / "Sub/Dir/Tour.wex").string());
+
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("sub/dir/tour");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Text commands on the cyan screen, compared with the same display
+// operations made directly.
+TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
+  Write("TEXT.wex",
+        "' a comment, then colours\r\n"
+        "COLOR\r\n14, 1\r\n"
+        "LOCATE\r\n3, 5\r\n"
+        "PRINT \"Hello\";\r\n"
+        "PRINT \" world\"\r\n"
+        "CENTER\r\n10\r\n\"Centred, yes\"\r\n"
+        "SLEEP\r\n0.5\r\n"
+        "BEEP\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("text");
+  ASSERT_EQ(run.status, 0) << run.err.str();
+  EXPECT_EQ(run.host.beep_times.size(), 1u);
+  EXPECT_GE(run.host.beep_times[0], 0.98 + 0.5);
+
+  platform::Display want;
+  CyanScreen(want);
+  want.SetColor(14, 1);
+  want.Locate(3, 5);
+  want.Print("Hello", false);
+  want.Print(" world", true);
+  want.Locate(10, 35);
+  want.Print("Centred, yes", false);
+  want.Print("", true);
+  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  EXPECT_EQ(run.machine.display.PaletteRegister(0), want.PaletteRegister(0));
+  // Spot checks: the letters are yellow, the rest stays cyan.
+  EXPECT_EQ(run.machine.display.PixelAt(0, 0, 0), 3);
+  EXPECT_EQ(run.machine.display.PixelAt(0, 639, 349), 3);
+}
+
+TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
+  Write("WIDGETS.wex",
+        "BOX\r\n 7 \r\n 20 \r\n 30 \r\n 300 \r\n 200 \r\nMy window\r\n 15 \r\n 0 \r\n 1 \r\n 0 \r\n"
+        "BUTTON\r\n 100 \r\n 250 \r\n 0 \r\nOK\r\n 1 \r\n"
+        "button\r\n400, 250, -1, \"Yes, no\", 7\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("widgets");
+  ASSERT_EQ(run.status, 0) << run.err.str();
+  platform::Display want;
+  CyanScreen(want);
+  widgets::DrawWindow(want, 7, 20, 30, 300, 200, "My window", 15, 0, 1, 0);
+  widgets::DrawButton(want, 100, 250, 0, "OK", 1);
+  widgets::DrawButton(want, 400, 250, -1, "Yes, no", 7);
+  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  // The title bar is blue, the body light grey.
+  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 38), 1);
+  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 150), 7);
+}
+
+// The designer's 35-byte record played back.
+TEST_F(InTempDir, DesignerButtonRecord) {
+  const std::string record = " 100 \r\n 50 \r\n 0 \r\nOK\r\n 7 \r\n";
+  Write("TEMP.wex", "BUTTON\r\n" + record);
+  ASSERT_EQ(fs::file_size("TEMP.wex"), 35u);
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("temp");
+  ASSERT_EQ(run.status, 0);
+  platform::Display want;
+  CyanScreen(want);
+  widgets::DrawButton(want, 100, 50, 0, "OK", 7);
+  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+}
+
+TEST_F(InTempDir, CommaInAnUnquotedCaptionShiftsTheItems) {
+  // "Hello, world" unquoted: caption Hello, colour item "world" reads 0,
+  // and the record's last item is left over as a command item.
+  Write("SHIFT.wex", "BOX\r\n7, 20, 30, 300, 200, Hello, world, 15, 0, 0, 1\r\nBEEP\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("shift");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.host.beep_times.size(), 1u);
+  platform::Display want;
+  CyanScreen(want);
+  widgets::DrawWindow(want, 7, 20, 30, 300, 200, "Hello", 0, 15, 0, 0);
+  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+}
+
+TEST_F(InTempDir, CaptionBeginningWithAQuoteSwallowsLines) {
+  Write("SWALLOW.wex",
+        "BUTTON\r\n10, 10, 0, \"Go\r\nBEEP\r\nBEEP\r\n\", 7\r\nBEEP\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("swallow");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.host.beep_times.size(), 1u) << "two BEEPs were caption";
+  platform::Display want;
+  CyanScreen(want);
+  widgets::DrawButton(want, 10, 10, 0, "Go\r\nBEEP\r\nBEEP\r\n", 7);
+  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+}
+
+TEST_F(InTempDir, ClsWithoutScreenGoesToText) {
+  Write("CLS.wex", "CLS\r\nPRINT \"text\"\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("cls");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.machine.display.mode().number, 0);
+  EXPECT_EQ(RowText(run.machine.display, 1, 1, 5), "text ");
+}
+
+// Blanks after the final line end used to read past the end of the file.
+TEST_F(InTempDir, BlanksAfterTheLastLineEndEndTheScript) {
+  Write("BLANKS.wex", "BEEP\r\n     ");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("blanks");
+  EXPECT_EQ(run.status, 0) << run.err.str();
+  EXPECT_EQ(run.host.beep_times.size(), 1u);
+  EXPECT_EQ(run.err.str(), "");
+}
+
+TEST_F(InTempDir, CtrlZEndsTheScript) {
+  Write("CTRLZ.wex", "BEEP\r\n\x1A" "BEEP\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("ctrlz");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.host.beep_times.size(), 1u);
+}
+
+// Failures after loading stop the run with a report naming the error, the
+// line and the command, wait for a key and give status 1.
+TEST_F(InTempDir, FailuresAreReported) {
+  struct Case {
+    std::string script, screen, stderr_line;
+  };
+  const Case cases[] = {
+      {"BEEP\r\nBOX\r\n7, 20\r\n", "Input past end of file in line 4 (BOX)",
+       "wexapro: FAIL.wex line 4: BOX: Input past end of file"},
+      {"COLOR\r\n14, 99999\r\n", "Overflow in line 2 (COLOR)",
+       "wexapro: FAIL.wex line 2: COLOR: Overflow"},
+      {"LOCATE\r\n1.5%, 1\r\n", "Type mismatch in line 2 (LOCATE)",
+       "wexapro: FAIL.wex line 2: LOCATE: Type mismatch"},
+      {"' fine\r\nSCREEN\r\n5\r\n", "Illegal function call in line 2 (SCREEN)",
+       "wexapro: FAIL.wex line 2: SCREEN: Illegal function call"},
+      {"PRINT;\r\n", "Illegal function call in line 1 (PRINT)",
+       "wexapro: FAIL.wex line 1: PRINT: Illegal function call"},
+      {"\r\n\r\nCENTER\r\n1\r\n" + std::string(81, 'w') + "\r\n",
+       "Illegal function call in line 3 (CENTER)",
+       "wexapro: FAIL.wex line 3: CENTER: Illegal function call"},
+      {"SLEEP\r\n1E40\r\n", "Overflow in line 2 (SLEEP)",
+       "wexapro: FAIL.wex line 2: SLEEP: Overflow"},
+  };
+  for (const Case& c : cases) {
+    Write("FAIL.wex", c.script);
+    Session run;
+    run.host.AnswerKeyWaits(1);
+    run.Go("fail");
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_EQ(run.host.answers_left(), 0) << "waited for a key: " << c.script;
+    EXPECT_EQ(run.err.str(), c.stderr_line + "\n");
+    // On the screen at the cursor, in yellow.
+    platform::Display want;
+    CyanScreen(want);
+    want.SetColor(14, std::nullopt);
+    want.Print(c.screen, true);
+    EXPECT_EQ(CompareScreens(run.machine.display, want), "") << c.script;
+  }
+}
+
+TEST_F(InTempDir, FailureInTextModeIsReportedAtTheCursor) {
+  Write("FAIL.wex", "CLS\r\nPRINT \"ab\";\r\nBOX\r\n7,1,1,50,50,x,15,0,0,1\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("fail");
+  EXPECT_EQ(run.status, 1);
+  const std::string line = "abIllegal function call in line 3 (BOX)";
+  EXPECT_EQ(RowText(run.machine.display, 1, 1, int(line.size())), line);
+  EXPECT_EQ(RowAttr(run.machine.display, 1, 3, int(line.size()) - 2), 0x0E);
+}
+
+}  // namespace
+}  // namespace interpreter
