@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Renders every example script headless into docs/images/<name>.png: the
+# screen as it stands when the script has ended.
+# Usage: scripts/render-examples.sh [build-dir]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target wexapro >/dev/null
+mkdir -p docs/images
+status=0
+for script in examples/*.wex; do
+  name=$(basename "$script" .wex)
+  if "$build/interpreter/wexapro" --headless --screenshot "docs/images/$name.png" \
+      "$script" >/dev/null; then
+    echo "docs/images/$name.png"
+  else
+    echo "$script: wexapro failed (exit status $?)" >&2
+    status=1
+  fi
+done
+exit $status
