@@ -67,7 +67,11 @@ int ReportFailure(platform::Machine& machine, const std::string& name,
   d.Print(std::string(what) + " in line " + std::to_string(error.line) +
               " (" + error.command + ")",
           true);
-  WaitForKey(machine);
+  try {
+    WaitForKey(machine);
+  } catch (const platform::WindowClosed&) {
+    // closing the window after the report still ends a failed run
+  }
   return 1;
 }
 

@@ -64,9 +64,13 @@ class StoppingHost : public FakeHost {
   using FakeHost::FakeHost;
   void Turn(platform::Service s, bool idle) override {
     FakeHost::Turn(s, idle);
-    if (now() >= stop_at) throw Stopped{};
+    if (now() >= stop_at) {
+      if (close) throw platform::WindowClosed{};
+      throw Stopped{};
+    }
   }
   double stop_at = 1e30;
+  bool close = false;  // the user closes the window at stop_at
 };
 
 struct Session {
@@ -439,6 +443,15 @@ TEST_F(InTempDir, FailuresAreReported) {
     want.Print(c.screen, true);
     EXPECT_EQ(CompareScreens(run.machine.display, want), "") << c.script;
   }
+}
+
+TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
+  Write("FAIL.wex", "PRINT;\r\n");
+  Session run;
+  run.host.stop_at = 5;
+  run.host.close = true;
+  run.Go("fail");
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST_F(InTempDir, FailureInTextModeIsReportedAtTheCursor) {

@@ -1,0 +1,137 @@
+// The built wexapro binary, run headless.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/hosts/png_writer.h"
+#include "widgets/widgets.h"
+
+#ifndef WEXAPRO_PATH
+#error "WEXAPRO_PATH must name the wexapro binary"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/wexapro_cli_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Runs wexapro in the temporary directory; stdout and stderr are kept.
+  int Wexapro(const std::string& args) {
+    std::string command = "cd '" + dir_.string() + "' && '" WEXAPRO_PATH "' " +
+                          args + " >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir_;
+};
+
+// The first pixel where a screenshot and a display page differ.
+std::string Compare(const platform::Image& got, const platform::Display& want) {
+  if (got.width != want.mode().width || got.height != want.mode().height)
+    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height);
+  for (int y = 0; y < got.height; ++y)
+    for (int x = 0; x < got.width; ++x)
+      if (got.At(x, y) != want.PixelAt(0, x, y)) {
+        std::string s = "first difference at (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ")\ngot / want:\n";
+        for (int yy = y; yy < std::min(y + 4, got.height); ++yy) {
+          for (int xx = x; xx < std::min(x + 24, got.width); ++xx)
+            s += "0123456789ABCDEF"[got.At(xx, yy) & 15];
+          s += "  ";
+          for (int xx = x; xx < std::min(x + 24, got.width); ++xx)
+            s += "0123456789ABCDEF"[want.PixelAt(0, xx, yy) & 15];
+          s += '\n';
+        }
+        return s;
+      }
+  return "";
+}
+
+TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
+  Write("show.wex",
+        "COLOR\r\n14, 0\r\nPRINT \"A\"\r\nSLEEP\r\n5\r\n"
+        "BOX\r\n7, 20, 60, 300, 200, Window, 15, 0, 1, 0\r\n"
+        "BUTTON\r\n100, 250, 0, OK, 1\r\n");
+  Write("events.txt",
+        "shot loading.png\n"
+        "wait 3\n"
+        "# during SLEEP\n"
+        "shot sleeping.png\n"
+        "wait 5\n"
+        "key enter\n");
+  ASSERT_EQ(Wexapro("--headless --events events.txt --screenshot final.png -- SHOW"), 0)
+      << Read("err.txt");
+  EXPECT_EQ(Read("err.txt"), "");
+
+  platform::Image loading = platform::hosts::ReadPng((dir_ / "loading.png").string());
+  EXPECT_EQ(loading.width, 720) << "the text-mode loading screen";
+  EXPECT_EQ(loading.height, 400);
+
+  platform::Display want;
+  want.SetMode(9);
+  want.FloodFill(0, 0, 3);
+  want.SetColor(14, 0);
+  want.Print("A", true);
+  EXPECT_EQ(Compare(platform::hosts::ReadPng((dir_ / "sleeping.png").string()), want), "");
+
+  widgets::DrawWindow(want, 7, 20, 60, 300, 200, "Window", 15, 0, 1, 0);
+  widgets::DrawButton(want, 100, 250, 0, "OK", 1);
+  want.Print("", true);
+  EXPECT_EQ(Compare(platform::hosts::ReadPng((dir_ / "final.png").string()), want), "");
+}
+
+TEST_F(Cli, ExitStatuses) {
+  EXPECT_EQ(Wexapro("--headless missing"), 1);
+  EXPECT_EQ(Read("err.txt"),
+            "wexapro: Error while loading missing.wex.  File could not be found.\n");
+
+  // A failure is reported, waits for a key (the headless host gives up
+  // waiting after 60 virtual seconds) and still ends with status 1.
+  Write("BAD.WEX", "SCREEN\r\n5\r\n");
+  EXPECT_EQ(Wexapro("--headless bad.wex"), 1);
+  EXPECT_EQ(Read("err.txt"), "wexapro: BAD.WEX line 1: SCREEN: Illegal function call\n");
+
+  Write("fine.wex", "BEEP\r\n  ");
+  EXPECT_EQ(Wexapro("--headless fine"), 0);
+  EXPECT_EQ(Wexapro("--headless"), 0) << "help screen";
+
+  EXPECT_EQ(Wexapro("--bogus"), 2);
+  EXPECT_NE(Read("err.txt").find("wexapro: "), std::string::npos);
+  EXPECT_NE(Read("err.txt").find("--help"), std::string::npos);
+
+  EXPECT_EQ(Wexapro("--help"), 0);
+  EXPECT_EQ(Read("out.txt").rfind("Usage: wexapro [options] [--] [filename[.wex]]", 0), 0u);
+  EXPECT_NE(Read("out.txt").find("--screenshot"), std::string::npos);
+  EXPECT_NE(Read("out.txt").find("Alt+Enter"), std::string::npos);
+}
+
+TEST_F(Cli, ArgumentsJoinIntoTheCommandTail) {
+  Write("TWO WORDS.wex", "BEEP\r\n");
+  EXPECT_EQ(Wexapro("--headless two words"), 0) << Read("err.txt");
+}
+
+}  // namespace
