@@ -14,48 +14,6 @@ using widgets::DrawButton;
 
 constexpr uint8_t kBack = 3;
 
-struct Button {
-  const char* name;
-  int32_t x, y, pressed;
-  std::string caption;
-  int32_t outline;
-};
-
-// The button as it must look, pixel by pixel: columns x .. x + 8n + 52,
-// rows y .. y + 23; the outer two rings only with outline 1 (black, the
-// four corner pixels left out); inside, the dark edge (right two columns,
-// bottom row) wins over the light one (top two rows, left two columns);
-// black letters at (x + 26, y + 8).
-Picture ExpectedButton(const Button& b, uint8_t background) {
-  Picture p(640, 350, background);
-  const int64_t n = int64_t(b.caption.size());
-  const int64_t x = b.x, y = b.y, right = x + 8 * n + 52, bottom = y + 23;
-  const uint8_t light = b.pressed == 0 ? 15 : 8;
-  const uint8_t dark = b.pressed == 0 ? 8 : 15;
-  for (int64_t py = std::max<int64_t>(y, 0); py <= std::min<int64_t>(bottom, 349);
-       ++py) {
-    for (int64_t px = std::max<int64_t>(x, 0);
-         px <= std::min<int64_t>(right, 639); ++px) {
-      const bool ring0 = px == x || px == right || py == y || py == bottom;
-      const bool corner = (px == x || px == right) && (py == y || py == bottom);
-      const bool ring1 = !ring0 && (px == x + 1 || px == right - 1 ||
-                                    py == y + 1 || py == bottom - 1);
-      if (ring0 || ring1) {
-        if (b.outline == 1 && !corner) p.Set(px, py, 0);
-        continue;
-      }
-      uint8_t c = 7;
-      if (py <= y + 3 || px <= x + 3) c = light;
-      if (px == right - 2 || py == bottom - 2 ||
-          (px == right - 3 && py >= y + 3))
-        c = dark;
-      p.Set(px, py, c);
-    }
-  }
-  PaintText(p, b.caption, x + 26, y + 8, 0, false);
-  return p;
-}
-
 void Draw(platform::Display& d, const Button& b) {
   DrawButton(d, b.x, b.y, b.pressed, b.caption, b.outline);
 }

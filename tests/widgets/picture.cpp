@@ -128,4 +128,73 @@ void PaintText(Picture& p, const std::string& text, int64_t x, int64_t y,
   }
 }
 
+void PaintFrame(Picture& p, const Frame& f) {
+  auto inside = [&](int64_t d) -> uint8_t {
+    const bool band = f.style == 0;
+    if (d <= 14) return 1;
+    if (d == 15) return band ? 8 : f.style == 1 ? 15 : 1;
+    if (d == 16) return band ? 15 : uint8_t(f.fill);
+    if (d <= 29) return band ? 7 : uint8_t(f.fill);
+    if (d == 30) return band ? 8 : uint8_t(f.fill);
+    return uint8_t(f.fill);
+  };
+  const int64_t x_end = std::min<int64_t>(f.x2, p.width - 1);
+  const int64_t y_end = std::min<int64_t>(f.y2, p.height - 1);
+  for (int64_t y = std::max<int64_t>(f.y1, 0); y <= y_end; ++y) {
+    for (int64_t x = std::max<int64_t>(f.x1, 0); x <= x_end; ++x) {
+      uint8_t c;
+      if (x == f.x1 || x == f.x2 || y == f.y1 || y == f.y2)
+        c = 15;
+      else if (x == f.x1 + 1 || x == f.x2 - 1 || y == f.y1 + 1 ||
+               y == f.y2 - 1)
+        c = 8;
+      else
+        c = inside(y - f.y1);
+      p.Set(x, y, c);
+    }
+  }
+  PaintText(p, f.caption, int64_t(f.x1) + 5, int64_t(f.y1) + 5,
+            uint8_t(f.caption_color), f.shadow != 0);
+}
+
+void PaintButton(Picture& p, const Button& b) {
+  const int64_t n = int64_t(b.caption.size());
+  const int64_t x = b.x, y = b.y, right = x + 8 * n + 52, bottom = y + 23;
+  const uint8_t light = b.pressed == 0 ? 15 : 8;
+  const uint8_t dark = b.pressed == 0 ? 8 : 15;
+  const int64_t x_end = std::min<int64_t>(right, p.width - 1);
+  const int64_t y_end = std::min<int64_t>(bottom, p.height - 1);
+  for (int64_t py = std::max<int64_t>(y, 0); py <= y_end; ++py) {
+    for (int64_t px = std::max<int64_t>(x, 0); px <= x_end; ++px) {
+      const bool ring0 = px == x || px == right || py == y || py == bottom;
+      const bool corner = (px == x || px == right) && (py == y || py == bottom);
+      const bool ring1 = !ring0 && (px == x + 1 || px == right - 1 ||
+                                    py == y + 1 || py == bottom - 1);
+      if (ring0 || ring1) {
+        if (b.outline == 1 && !corner) p.Set(px, py, 0);
+        continue;
+      }
+      uint8_t c = 7;
+      if (py <= y + 3 || px <= x + 3) c = light;
+      if (px == right - 2 || py == bottom - 2 ||
+          (px == right - 3 && py >= y + 3))
+        c = dark;
+      p.Set(px, py, c);
+    }
+  }
+  PaintText(p, b.caption, x + 26, y + 8, 0, false);
+}
+
+Picture ExpectedFrame(const Frame& f, uint8_t background) {
+  Picture p(640, 350, background);
+  PaintFrame(p, f);
+  return p;
+}
+
+Picture ExpectedButton(const Button& b, uint8_t background) {
+  Picture p(640, 350, background);
+  PaintButton(p, b);
+  return p;
+}
+
 }  // namespace widgets_test

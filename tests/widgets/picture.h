@@ -65,4 +65,33 @@ uint8_t GlyphRow(uint8_t code, int row);
 void PaintText(Picture& p, const std::string& text, int64_t x, int64_t y,
                uint8_t colour, bool shadow);
 
+// The arguments of a window frame and of a button.
+struct Frame {
+  const char* name;
+  int32_t fill, x1, y1, x2, y2;
+  std::string caption;
+  int32_t caption_color, reserved, shadow, style;
+};
+struct Button {
+  const char* name;
+  int32_t x, y, pressed;
+  std::string caption;
+  int32_t outline;
+};
+
+// The frame as it must look, by rows, for frames with x1 <= x2 - 4 and
+// y1 + 31 < y2 - 1: outer ring white, inner ring dark grey, inside it the
+// row table of the style; then the caption at (x1 + 5, y1 + 5).
+void PaintFrame(Picture& p, const Frame& f);
+// The button as it must look, pixel by pixel: columns x .. x + 8n + 52,
+// rows y .. y + 23; the outer two rings only with outline 1 (black, the
+// four corner pixels left out); inside, the dark edge (right two columns,
+// bottom row) wins over the light one (top two rows, left two columns);
+// black letters at (x + 26, y + 8).
+void PaintButton(Picture& p, const Button& b);
+
+// The same on a 640 x 350 picture of one colour.
+Picture ExpectedFrame(const Frame& f, uint8_t background);
+Picture ExpectedButton(const Button& b, uint8_t background);
+
 }  // namespace widgets_test

@@ -14,46 +14,6 @@ using widgets::DrawWindow;
 
 constexpr uint8_t kBack = 3;
 
-struct Frame {
-  const char* name;
-  int32_t fill, x1, y1, x2, y2;
-  std::string caption;
-  int32_t caption_color, reserved, shadow, style;
-};
-
-// The frame as it must look, by rows (for frames with x1 <= x2 - 4 and
-// y1 + 31 < y2 - 1): outer ring white, inner ring dark grey, inside it the
-// row table of the style; then the caption at (x1 + 5, y1 + 5).
-Picture ExpectedFrame(const Frame& f, uint8_t background) {
-  Picture p(640, 350, background);
-  auto inside = [&](int64_t d) -> uint8_t {
-    const bool band = f.style == 0;
-    if (d <= 14) return 1;
-    if (d == 15) return band ? 8 : f.style == 1 ? 15 : 1;
-    if (d == 16) return band ? 15 : uint8_t(f.fill);
-    if (d <= 29) return band ? 7 : uint8_t(f.fill);
-    if (d == 30) return band ? 8 : uint8_t(f.fill);
-    return uint8_t(f.fill);
-  };
-  for (int64_t y = std::max<int64_t>(f.y1, 0); y <= std::min(f.y2, 349); ++y) {
-    for (int64_t x = std::max<int64_t>(f.x1, 0); x <= std::min(f.x2, 639);
-         ++x) {
-      uint8_t c;
-      if (x == f.x1 || x == f.x2 || y == f.y1 || y == f.y2)
-        c = 15;
-      else if (x == f.x1 + 1 || x == f.x2 - 1 || y == f.y1 + 1 ||
-               y == f.y2 - 1)
-        c = 8;
-      else
-        c = inside(y - f.y1);
-      p.Set(x, y, c);
-    }
-  }
-  PaintText(p, f.caption, int64_t(f.x1) + 5, int64_t(f.y1) + 5,
-            uint8_t(f.caption_color), f.shadow != 0);
-  return p;
-}
-
 void Draw(platform::Display& d, const Frame& f) {
   DrawWindow(d, f.fill, f.x1, f.y1, f.x2, f.y2, f.caption, f.caption_color,
              f.reserved, f.shadow, f.style);
