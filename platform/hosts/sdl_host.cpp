@@ -494,6 +494,8 @@ void SdlHost::Present(bool force) {
     sdl_->cursor_shown = want_cursor;
   }
 
+  // This refresh is spent even when it brings nothing new.
+  last_present_ = now;
   if (!force && !window_dirty_ && argb_ == shown_) return;  // nothing new
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
   if (!sdl_->texture || texture_w_ != image_.width ||

@@ -3,7 +3,7 @@
 # "OK", Enter, F2, a drag, a name, Enter, Esc; temp.wex is checked byte for
 # byte. Usage: window_run.sh WEXAVIS
 set -euo pipefail
-wexavis=$1
+wexavis=$(realpath "$1")
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
 done
