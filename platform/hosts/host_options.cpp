@@ -28,6 +28,9 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       inline_value = true;
     }
     bool takes_value = name == "--events" || name == "--screenshot";
+    if (!takes_value && name != "--headless" && name != "--no-mouse" &&
+        name != "--help")
+      return "unknown option '" + std::string(name) + "'";
     if (!takes_value && inline_value)
       return "option '" + std::string(name) + "' takes no value";
     if (takes_value && !inline_value) {
@@ -47,12 +50,10 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       if (events_given) return "option '--events' given twice";
       events_given = true;
       options.events_file = value;
-    } else if (name == "--screenshot") {
+    } else {
       if (screenshot_given) return "option '--screenshot' given twice";
       screenshot_given = true;
       options.screenshot = value;
-    } else {
-      return "unknown option '" + std::string(name) + "'";
     }
   }
   for (; i < argc; ++i) options.args.emplace_back(argv[i]);

@@ -135,10 +135,33 @@ constexpr double kBlinkHalfPeriod = 16.0 / 70.0;
 SdlHost::SdlHost(Machine& machine, const std::string& title)
     : machine_(machine), sdl_(std::make_unique<Sdl>()), start_(Clock::now()) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  bool no_display = !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+  // Wayland cannot work without its runtime directory; not probing it
+  // spares the user that library's complaint.
+  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") &&
+      !set("XDG_RUNTIME_DIR"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::string why = SDL_GetError();
+    std::string why = no_display ? "no display found: DISPLAY is not set"
+                                 : SDL_GetError();
     sdl_.reset();
     throw HostFailure("cannot open a window (" + why +
+                          "); use --headless to run without one",
+                      1);
+  }
+  // Without a display SDL falls back to drivers that show nothing; only
+  // take one of those when asked for by name.
+  std::string driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !(wanted && driver == wanted)) {
+    sdl_.reset();
+    throw HostFailure(std::string("cannot open a window (no display found") +
+                          (no_display ? ": DISPLAY is not set" : "") +
                           "); use --headless to run without one",
                       1);
   }

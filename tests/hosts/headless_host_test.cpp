@@ -1,0 +1,216 @@
+#include "platform/hosts/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/hosts/png_writer.h"
+
+namespace platform::hosts {
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& events_text) {
+    std::istringstream in(events_text);
+    host_ = std::make_unique<HeadlessHost>(machine_, ParseEvents(in, "t.ev"),
+                                           "t.ev");
+  }
+
+  // Key reads until one gives a key; the key read's result.
+  std::string WaitKey() {
+    for (int i = 0; i < kForever; ++i)
+      if (std::string k = machine_.KeyRead(); !k.empty()) return k;
+    ADD_FAILURE() << "no key came";
+    return "";
+  }
+  // More turns than any rule here needs.
+  static constexpr int kForever = 10'000'000;
+
+  struct Status {
+    int buttons, x, y;
+  };
+  Status MouseStatus() {
+    int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    machine_.MouseInterrupt(ax, bx, cx, dx);
+    return {bx, cx, dx};
+  }
+
+  std::string Path(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("hosts_headless_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+  }
+
+  Machine machine_;
+  std::unique_ptr<HeadlessHost> host_;
+};
+
+// A block of hex digits, one per pixel, for readable failures.
+std::string Block(const Image& image, int x0, int y0, int w, int h) {
+  std::string out;
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x)
+      out += "0123456789ABCDEF"[image.At(x, y) & 15];
+    out += '\n';
+  }
+  return out;
+}
+
+TEST_F(HeadlessTest, EachTurnTakesAtMostOneEventInOrder) {
+  Start("key a\nkey b\nshot " + Path("one.png") + "\nkey c\n");
+  EXPECT_TRUE(machine_.KeyAvailable());
+  EXPECT_EQ(machine_.keyboard.size(), 1);
+  EXPECT_TRUE(machine_.KeyAvailable());
+  EXPECT_EQ(machine_.keyboard.size(), 2);
+  EXPECT_FALSE(std::filesystem::exists(Path("one.png")));
+  machine_.TimeOfDay();  // the shot, at a clock turn
+  EXPECT_TRUE(std::filesystem::exists(Path("one.png")));
+  EXPECT_EQ(host_->events_left(), 1u);
+  EXPECT_EQ(host_->Now(), 0.0);  // taking events costs no time
+  EXPECT_EQ(machine_.KeyRead(), "a");  // takes c
+  EXPECT_EQ(machine_.KeyRead(), "b");  // from here on 1 ms a turn
+  EXPECT_EQ(machine_.KeyRead(), "c");
+  EXPECT_EQ(machine_.KeyRead(), "");
+  EXPECT_DOUBLE_EQ(host_->Now(), 0.003);
+}
+
+TEST_F(HeadlessTest, MouseEventsWaitForAMouseCallAndKeepTheirPlace) {
+  machine_.display.SetMode(9);
+  Start("move 9999 -5\nkey x\nclick 5 6\n");
+  int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  machine_.MouseInterrupt(ax, bx, cx, dx);  // reset: the mode's range
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(machine_.KeyRead(), "");
+  auto s = MouseStatus();  // the move, clamped to the screen
+  EXPECT_EQ(s.x, 639);
+  EXPECT_EQ(s.y, 0);
+  EXPECT_EQ(WaitKey(), "x");
+  // A click is three calls: never a press and release in one status.
+  s = MouseStatus();
+  EXPECT_EQ(s.buttons, 0);
+  EXPECT_EQ(s.x, 5);
+  EXPECT_EQ(s.y, 6);
+  EXPECT_EQ(MouseStatus().buttons, 1);
+  EXPECT_EQ(MouseStatus().buttons, 0);
+  EXPECT_EQ(host_->events_left(), 0u);
+}
+
+TEST_F(HeadlessTest, WaitsCountFromTheEventBefore) {
+  Start("wait 2\nkey a\nwait 1\nkey b\n");
+  EXPECT_EQ(WaitKey(), "a");
+  EXPECT_DOUBLE_EQ(host_->Now(), 2.0);
+  EXPECT_NEAR(machine_.TimeOfDay(), 12 * 3600 + 2, 0.06);
+  // Half a second of clock reads, then the key wait: b comes 1 s after a.
+  while (host_->Now() < 2.5) machine_.Ticks();
+  EXPECT_EQ(machine_.keyboard.size(), 0);
+  EXPECT_EQ(WaitKey(), "b");
+  EXPECT_DOUBLE_EQ(host_->Now(), 3.0);
+  host_->Beep(900, 0.33);
+  EXPECT_DOUBLE_EQ(host_->Now(), 3.33);
+}
+
+TEST_F(HeadlessTest, WindowClosesAfterAMinuteOfPollingWithNothingLeft) {
+  Start("key a\n");
+  EXPECT_EQ(WaitKey(), "a");
+  // Clock reads alone never close it.
+  while (host_->Now() < 100) machine_.Ticks();
+  double start = host_->Now();
+  try {
+    for (int i = 0; i < kForever; ++i) {
+      machine_.KeyRead();
+      MouseStatus();
+    }
+    FAIL() << "never closed";
+  } catch (const WindowClosed&) {
+  }
+  EXPECT_NEAR(host_->Now() - start, 60.0, 0.002);
+}
+
+TEST_F(HeadlessTest, CloseEventEndsTheRun) {
+  Start("wait 5\nclose\n");
+  EXPECT_THROW(WaitKey(), WindowClosed);
+  EXPECT_DOUBLE_EQ(host_->Now(), 5.0);
+}
+
+TEST_F(HeadlessTest, AnEventNotTakenInAMinuteFailsWithStatus3) {
+  Start("key a\n\nwait 100\nmove 1 2\n");
+  EXPECT_EQ(WaitKey(), "a");
+  try {
+    for (int i = 0; i < kForever; ++i) machine_.KeyRead();  // no mouse calls
+    FAIL() << "never gave up";
+  } catch (const HostFailure& f) {
+    EXPECT_EQ(f.status(), 3);
+    EXPECT_EQ(std::string(f.what()),
+              "t.ev:4: the program did not take the event 'move 1 2' within "
+              "60 seconds");
+  }
+  // Not counted before it was due.
+  EXPECT_NEAR(host_->Now(), 160.0, 0.002);
+}
+
+TEST_F(HeadlessTest, KeysBeyondTheBufferWaitInTheHost) {
+  Start("type abcdefghijklmnopqrstuvwxyz\n");
+  for (int i = 0; i < 40; ++i) MouseStatus();  // nobody reads keys yet
+  EXPECT_EQ(machine_.keyboard.size(), 15);
+  EXPECT_EQ(host_->keys_waiting(), 11u);
+  std::string got;
+  for (int i = 0; i < 26; ++i) got += WaitKey();
+  EXPECT_EQ(got, "abcdefghijklmnopqrstuvwxyz");
+}
+
+TEST_F(HeadlessTest, ShotsShowWhatTheEyeSaw) {
+  machine_.display.SetMode(9);
+  const std::string drawn = Path("drawn.png"), flipped = Path("flipped.png"),
+                    last = Path("last.png");
+  Start("shot " + drawn + "\nshot " + flipped + "\n");
+  host_->set_screenshot(last);
+  // Drawn while visible, then hidden before the next refresh: that frame
+  // shows it; the frame after shows the page now visible.
+  machine_.display.FilledBox(1, 1, 2, 2, 12);
+  machine_.display.SetPages(1, 1);
+  machine_.display.SetPixel(0, 0, 9);
+  machine_.KeyRead();
+  machine_.KeyRead();
+  host_->Finish();
+  Image a = ReadPng(drawn), b = ReadPng(flipped), c = ReadPng(last);
+  EXPECT_EQ(a.width, 640);
+  EXPECT_EQ(a.height, 350);
+  EXPECT_EQ(a.colours, 16);
+  EXPECT_EQ(a.palette[12], (Rgb{0xFF, 0x55, 0x55}));
+  EXPECT_EQ(Block(a, 0, 0, 4, 4), "0000\n0CC0\n0CC0\n0000\n");
+  EXPECT_EQ(Block(b, 0, 0, 4, 4), "9000\n0000\n0000\n0000\n");
+  EXPECT_EQ(Block(c, 0, 0, 4, 4), "9000\n0000\n0000\n0000\n");
+}
+
+TEST_F(HeadlessTest, TextModeShotIsTheRenderedScreen) {
+  Start("");
+  host_->set_screenshot(Path("text.png"));
+  machine_.display.Print("A", false);
+  host_->Finish();
+  Image image = ReadPng(Path("text.png"));
+  EXPECT_EQ(image.width, 720);
+  EXPECT_EQ(image.height, 400);
+  // 'A' in the 8x16 font, light grey on black, in a 9-pixel cell.
+  EXPECT_EQ(Block(image, 0, 2, 9, 4),
+            "000700000\n007770000\n077077000\n770007700\n");
+}
+
+TEST_F(HeadlessTest, UnwritableShotFailsWithStatus1) {
+  Start("shot /nonexistent-dir/s.png\n");
+  try {
+    machine_.KeyRead();
+    FAIL();
+  } catch (const HostFailure& f) {
+    EXPECT_EQ(f.status(), 1);
+    EXPECT_EQ(std::string(f.what()),
+              "cannot write '/nonexistent-dir/s.png': No such file or "
+              "directory");
+  }
+}
+
+}  // namespace
+}  // namespace platform::hosts
