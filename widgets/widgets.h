@@ -9,8 +9,11 @@
 
 namespace widgets {
 
-// 8x8 bitmap letters from the ROM glyph table; `x` advances by 8 per
-// character (computed wide, never overflowing).
+// 8x8 bitmap letters, transparent: glyph columns 7..1 at x + 1 .. x + 7,
+// rows y .. y + 7, with a colour-0 shadow 2 right and 2 down when `shadow`
+// is non-zero. Codes 0-127 come from the ROM glyph table, 128-255 from the
+// upper half of the 8x8 code page 437 set. `reserved` has no effect. `x`
+// advances by 8 per character (saturating at the ends of the 32-bit range).
 void DrawBigText(platform::Display& display, const std::string& text,
                  int32_t& x, int32_t y, int32_t color, int32_t reserved,
                  int32_t shadow);
