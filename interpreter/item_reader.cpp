@@ -5,36 +5,60 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace interpreter {
 namespace {
 
 constexpr uint8_t kCtrlZ = 26;
 
-// Bytes that stop a run of ordinary item characters.
-using StopTable = std::array<bool, 256>;
-constexpr StopTable MakeStops(std::string_view bytes) {
-  StopTable t{};
-  for (char c : bytes) t[uint8_t(c)] = true;
-  t[kCtrlZ] = true;
-  return t;
-}
-constexpr StopTable kStringStops = MakeStops(std::string_view(",\r\n\0", 4));
-constexpr StopTable kQuotedStops = MakeStops(std::string_view("\"\r\n\0", 4));
-constexpr StopTable kNumberStops = MakeStops(std::string_view(",\r\n \0", 5));
+// The bytes that stop a run of ordinary item characters, for each kind of
+// item; Ctrl-Z stops every run. A run is scanned 16 bytes at a time where
+// the machine has SSE2, byte by byte through a table elsewhere and for the
+// tail of the buffer.
+template <uint8_t... Stops>
+struct StopSet {
+  static constexpr std::array<bool, 256> kTable = [] {
+    std::array<bool, 256> t{};
+    ((t[Stops] = true), ...);
+    t[kCtrlZ] = true;
+    return t;
+  }();
 
-// First position in [p, e) whose byte is in the table.
-inline const uint8_t* ScanRun(const uint8_t* p, const uint8_t* e,
-                              const StopTable& stops) {
-  while (e - p >= 4) {
-    if (stops[p[0]]) return p;
-    if (stops[p[1]]) return p + 1;
-    if (stops[p[2]]) return p + 2;
-    if (stops[p[3]]) return p + 3;
-    p += 4;
+#if defined(__SSE2__)
+  // Bit i set when p[i] is a stop byte, for 16 bytes.
+  static unsigned Mask(const uint8_t* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(kCtrlZ)));
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(Stops))))),
+     ...);
+    return unsigned(_mm_movemask_epi8(hit));
   }
-  while (p != e && !stops[*p]) ++p;
-  return p;
-}
+#endif
+
+  // First position in [p, e) holding a stop byte, or e.
+  static const uint8_t* Find(const uint8_t* p, const uint8_t* e) {
+#if defined(__SSE2__)
+    while (e - p >= 32) {
+      unsigned bits = Mask(p) | Mask(p + 16) << 16;
+      if (bits) return p + __builtin_ctz(bits);
+      p += 32;
+    }
+    if (e - p >= 16) {
+      if (unsigned bits = Mask(p)) return p + __builtin_ctz(bits);
+      p += 16;
+    }
+#endif
+    while (p != e && !kTable[*p]) ++p;
+    return p;
+  }
+};
+
+using StringStops = StopSet<',', '\r', '\n', 0>;
+using QuotedStops = StopSet<'"', '\r', '\n', 0>;
+using NumberStops = StopSet<',', '\r', '\n', ' ', 0>;
 
 [[noreturn]] void Fail(ErrorKind kind, int64_t line) {
   throw ScriptFailure(ScriptError{kind, line, {}});
@@ -183,9 +207,34 @@ Scanned Scan(std::string_view text) {
   return s;
 }
 
+// The common case: an optional sign and one to five digits, nothing else.
+inline bool PlainInteger(std::string_view text, int32_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  size_t digits = text.size() - i;
+  if (digits < 1 || digits > 5) return false;
+  int32_t v = 0;
+  for (; i < text.size(); ++i) {
+    unsigned d = unsigned(uint8_t(text[i])) - '0';
+    if (d > 9) return false;
+    v = v * 10 + int32_t(d);
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 IntegerValue IntegerFromText(std::string_view text) {
+  int32_t plain;
+  if (PlainInteger(text, plain)) {
+    if (!FitsInteger(plain)) return {0, ErrorKind::kOverflow};
+    return {int16_t(plain), {}};
+  }
   Scanned s = Scan(text);
   if (s.error) return {0, s.error};
   if (s.radix) {
@@ -278,7 +327,11 @@ inline void ItemReader::CountLf() {
   if (before != '\r') ++line_;
 }
 
-int ItemReader::SkipBlanks() {
+inline int ItemReader::SkipBlanks() {
+  if (pos_ < end_) {  // the common case: the next byte is there, no blank
+    uint8_t c = buffer_[pos_];
+    if (c != ' ' && c != kCtrlZ) return c;
+  }
   for (;;) {
     int c = Peek();
     if (c != ' ') return c;
@@ -305,7 +358,7 @@ ItemReader::Terminator ItemReader::CollectString(std::string& out) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return Terminator::kEnd;
     const uint8_t* p = buffer_.get() + pos_;
-    const uint8_t* q = ScanRun(p, buffer_.get() + end_, kStringStops);
+    const uint8_t* q = StringStops::Find(p, buffer_.get() + end_);
     if (q != p) {
       out.append(reinterpret_cast<const char*>(p), size_t(q - p));
       after_lf = false;
@@ -344,7 +397,7 @@ void ItemReader::CollectQuoted(std::string& out) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return;
     const uint8_t* p = buffer_.get() + pos_;
-    const uint8_t* q = ScanRun(p, buffer_.get() + end_, kQuotedStops);
+    const uint8_t* q = QuotedStops::Find(p, buffer_.get() + end_);
     out.append(reinterpret_cast<const char*>(p), size_t(q - p));
     pos_ = size_t(q - buffer_.get());
     if (pos_ == end_) continue;
@@ -380,7 +433,7 @@ ItemReader::Terminator ItemReader::CollectNumber(std::string& out) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return Terminator::kEnd;
     const uint8_t* p = buffer_.get() + pos_;
-    const uint8_t* q = ScanRun(p, buffer_.get() + end_, kNumberStops);
+    const uint8_t* q = NumberStops::Find(p, buffer_.get() + end_);
     if (q != p) {
       out.append(reinterpret_cast<const char*>(p), size_t(q - p));
       after_lf = false;
@@ -472,6 +525,8 @@ int16_t ItemReader::ReadInteger() {
   BeginItem();
   number_.clear();
   Finish(CollectNumber(number_));
+  int32_t plain;
+  if (PlainInteger(number_, plain) && FitsInteger(plain)) return int16_t(plain);
   IntegerValue v = IntegerFromText(number_);
   if (v.error) Fail(*v.error, item_line_);
   return v.value;
