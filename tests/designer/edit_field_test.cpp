@@ -58,6 +58,8 @@ struct EntryCase {
   std::string cells;  // what the field's row shows from the start column
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
