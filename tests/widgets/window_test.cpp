@@ -167,3 +167,35 @@ TEST(DrawWindow, ExtremeCornersDrawOnlyTheScreenPart) {
 
 }  // namespace
 }  // namespace widgets_test
+
+namespace widgets_test {
+namespace {
+
+// The screen's size comes from the mode in force: in the 640 x 480 mode a
+// frame and a button reach down to row 479, in the 320 x 200 mode they are
+// cut at column 319 and row 199.
+TEST(Widgets, DrawWithinTheModeInForce) {
+  const Frame f{"", 2, 10, 300, 600, 470, "Tall screen", 14, 0, 1, 0};
+  const Button b{"", 100, 450, 0, "Low", 1};
+  for (int mode : {12, 13}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    platform::Display display;
+    display.SetMode(mode);
+    Picture expected(display.mode().width, display.mode().height, 0);
+    const Frame small{"", 2, 10, 100, 330, 210, "Small screen", 14, 0, 1, 0};
+    const Button cut{"", 260, 180, 1, "Cut", 1};
+    const Frame& frame = mode == 12 ? f : small;
+    const Button& button = mode == 12 ? b : cut;
+    widgets::DrawWindow(display, frame.fill, frame.x1, frame.y1, frame.x2,
+                        frame.y2, frame.caption, frame.caption_color,
+                        frame.reserved, frame.shadow, frame.style);
+    widgets::DrawButton(display, button.x, button.y, button.pressed,
+                        button.caption, button.outline);
+    PaintFrame(expected, frame);
+    PaintButton(expected, button);
+    EXPECT_TRUE(SamePicture(Snapshot(display), expected));
+  }
+}
+
+}  // namespace
+}  // namespace widgets_test
