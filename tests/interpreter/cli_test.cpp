@@ -129,6 +129,16 @@ TEST_F(Cli, ExitStatuses) {
   EXPECT_NE(Read("out.txt").find("Alt+Enter"), std::string::npos);
 }
 
+// The examples play to their end without a failure.
+TEST_F(Cli, ExamplesPlay) {
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".wex") continue;
+    EXPECT_EQ(Wexapro("--headless '" + entry.path().string() + "'"), 0)
+        << entry.path() << ": " << Read("err.txt");
+    EXPECT_EQ(Read("err.txt"), "") << entry.path();
+  }
+}
+
 TEST_F(Cli, ArgumentsJoinIntoTheCommandTail) {
   Write("TWO WORDS.wex", "BEEP\r\n");
   EXPECT_EQ(Wexapro("--headless two words"), 0) << Read("err.txt");
