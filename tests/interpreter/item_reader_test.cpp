@@ -263,3 +263,56 @@ TEST(ItemReader, LongItemsAcrossBuffers) {
 
 }  // namespace
 }  // namespace interpreter
+
+namespace interpreter {
+namespace {
+
+// What a sequence of reads gives: values, errors and line numbers.
+std::string ReadAll(const std::string& input, const std::string& types,
+                    size_t buffer) {
+  MemorySource source(input);
+  ItemReader reader(source, buffer);
+  std::ostringstream o;
+  for (char type : types) {
+    try {
+      if (type == 'S') o << "S[" << Visible(reader.ReadString()) << "]";
+      if (type == 'I') o << "I" << reader.ReadInteger();
+      if (type == 'R') o << "R" << reader.ReadReal();
+    } catch (const ScriptFailure& f) {
+      o << "E" << int(f.error().kind);
+      if (f.error().kind == ErrorKind::kInputPastEnd) break;
+    }
+    o << "@" << reader.item_line() << "/" << reader.line() << " ";
+  }
+  return o.str();
+}
+
+// Random scripts of the bytes that matter, read with a large buffer (whole
+// blocks scanned at once) and with a one-byte buffer (every byte its own
+// refill): both must give the same items, errors and lines.
+TEST(ItemReader, LargeAndOneByteBuffersAgree) {
+  const std::string alphabet = std::string("\"\"  ,,\r\r\n\t&H.E%!x1234567890") +
+                               std::string(1, '\0') + "\x1A" + "aaaaaaaaaaaaaaaaa";
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string input;
+    size_t length = next() % 300;
+    for (size_t i = 0; i < length; ++i) {
+      // Long plain runs too, so whole blocks pass without a stop.
+      if (next() % 8 == 0) input += std::string(next() % 70, 'q');
+      input += alphabet[next() % alphabet.size()];
+    }
+    std::string types;
+    for (int i = 0; i < 40; ++i) types += "SSIR"[next() % 4];
+    ASSERT_EQ(ReadAll(input, types, ItemReader::kBufferSize),
+              ReadAll(input, types, 1))
+        << "input [" << Visible(input) << "] reads " << types;
+  }
+}
+
+}  // namespace
+}  // namespace interpreter
