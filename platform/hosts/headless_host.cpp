@@ -71,13 +71,29 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
       ++next_;
       last_taken_us_ = now_us_;
       polled_us_ = 0;
+      clock_wait_us_ = 0;
       TakeEvent(e);
       machine_.display.DropLatch();
       return;
     }
     waiting = due;
   }
-  now_us_ += kTurnUs;
+  // A clock read that takes nothing is a program waiting on the clock: the
+  // longer it has waited, the further the clock jumps (by 1/1024 of the
+  // wait so far), so a long SLEEP costs little and ends within a tick or
+  // 0.1% of its time, but never past the next event.
+  int64_t step = kTurnUs;
+  if (service == Service::kClock) {
+    step = std::max(kTurnUs, clock_wait_us_ / 1024);
+    if (next_ < events_.size()) {
+      int64_t due = last_taken_us_ + Microseconds(events_[next_].delay);
+      if (due > now_us_) step = std::min(step, std::max(kTurnUs, due - now_us_));
+    }
+    clock_wait_us_ += step;
+  } else {
+    clock_wait_us_ = 0;
+  }
+  now_us_ += step;
   // Polling with nothing to take: a mouse status call, or a key read that
   // finds the buffer empty. Clock reads alone never count.
   bool polling =

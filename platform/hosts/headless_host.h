@@ -18,7 +18,8 @@ class HeadlessHost : public Host {
   // Virtual seconds of polling with nothing to take after which the run
   // ends (events used up: the window is closed; events left: failure).
   static constexpr int64_t kPatienceUs = 60'000'000;
-  // What a turn that takes nothing costs on the virtual clock.
+  // What a turn that takes nothing costs on the virtual clock (a clock read
+  // in a long wait: more, see Turn).
   static constexpr int64_t kTurnUs = 1'000;
   // Time of day when the virtual clock starts: 12:00:00.
   static constexpr double kStartOfDay = 12 * 3600.0;
@@ -62,6 +63,7 @@ class HeadlessHost : public Host {
   int64_t now_us_ = 0;
   int64_t last_taken_us_ = 0;  // when the previous event was taken
   int64_t polled_us_ = 0;      // polling with nothing to take, since then
+  int64_t clock_wait_us_ = 0;  // clock reads in a row that took nothing
 };
 
 }  // namespace platform::hosts

@@ -113,6 +113,28 @@ TEST_F(HeadlessTest, WaitsCountFromTheEventBefore) {
   EXPECT_DOUBLE_EQ(host_->Now(), 3.33);
 }
 
+TEST_F(HeadlessTest, LongClockWaitsJumpButStopAtTheNextEvent) {
+  Start("wait 3600\nkey a\n");
+  // An hour of clock reads costs few turns and lands on the event exactly.
+  int reads = 0;
+  while (machine_.keyboard.size() == 0 && reads < 100'000) {
+    machine_.Ticks();
+    ++reads;
+  }
+  EXPECT_LT(reads, 20'000);
+  EXPECT_EQ(WaitKey(), "a");
+  EXPECT_NEAR(host_->Now(), 3600.0, 0.002);
+  // With nothing left, a wait of a day overshoots by at most 0.1%.
+  double start = host_->Now();
+  while (host_->Now() - start < 86400) machine_.Ticks();
+  EXPECT_LT(host_->Now() - start, 86400 * 1.001);
+  // Short waits keep 1 ms steps.
+  start = host_->Now();
+  machine_.KeyRead();
+  while (host_->Now() - start < 0.5) machine_.Ticks();
+  EXPECT_NEAR(host_->Now() - start, 0.5, 0.0015);
+}
+
 TEST_F(HeadlessTest, WindowClosesAfterAMinuteOfPollingWithNothingLeft) {
   Start("key a\n");
   EXPECT_EQ(WaitKey(), "a");
