@@ -1,0 +1,66 @@
+// A whole wexapro run on an arbitrary script through the headless host. The
+// virtual clock makes SLEEP and key waits cost nothing; a bound on the turns
+// of one run ends any script that would wait for long.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "interpreter/wexapro.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/machine.h"
+
+namespace {
+
+class BoundedHost : public platform::hosts::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  // Ends the run after kMaxTurns turns, or once the program has polled for
+  // input with nothing left to take for kMaxIdle turns in a row (the window
+  // is closed, as a user would).
+  void Turn(platform::Service service, bool idle) override {
+    if (++turns_ > kMaxTurns) throw platform::WindowClosed{};
+    bool input = service != platform::Service::kClock;
+    idle_ = input && idle && events_left() == 0 ? idle_ + 1 : 0;
+    if (idle_ > kMaxIdle) throw platform::WindowClosed{};
+    HeadlessHost::Turn(service, idle);
+  }
+
+ private:
+  static constexpr int kMaxTurns = 200000;
+  static constexpr int kMaxIdle = 2000;
+  int turns_ = 0;
+  int idle_ = 0;
+};
+
+std::string WorkDir() {
+  std::string dir = (std::filesystem::temp_directory_path() /
+                     ("wexapro-fuzz-" + std::to_string(getpid())))
+                        .string();
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string dir = WorkDir();
+  static const std::string path = dir + "/S.wex";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  platform::Machine machine;
+  BoundedHost host(machine);
+  std::ostringstream err;
+  try {
+    interpreter::RunWexapro(machine, dir + "/s", err);
+  } catch (const platform::WindowClosed&) {
+  }
+  return 0;
+}
