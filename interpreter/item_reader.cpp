@@ -14,25 +14,28 @@ namespace {
 
 constexpr uint8_t kCtrlZ = 26;
 
-// The bytes that stop a run of ordinary item characters, for each kind of
-// item; Ctrl-Z stops every run. A run is scanned 16 bytes at a time where
-// the machine has SSE2, byte by byte through a table elsewhere and for the
-// tail of the buffer.
-template <uint8_t... Stops>
+// The bytes that stop a run of ordinary item characters: CR, LF, NUL and
+// Ctrl-Z for every kind of item, and a kind's printable stops (comma, blank,
+// quote). Where the machine has SSE2 a run is scanned 32 bytes a step:
+// control codes (below 32) and the printable stops are found together, and a
+// control code that is no stop (a tab) is passed over through the table.
+// Elsewhere, and for the tail of the buffer, the table is used byte by byte.
+template <uint8_t... Printables>
 struct StopSet {
   static constexpr std::array<bool, 256> kTable = [] {
     std::array<bool, 256> t{};
-    ((t[Stops] = true), ...);
-    t[kCtrlZ] = true;
+    ((t[Printables] = true), ...);
+    t['\r'] = t['\n'] = t[0] = t[kCtrlZ] = true;
     return t;
   }();
 
 #if defined(__SSE2__)
-  // Bit i set when p[i] is a stop byte, for 16 bytes.
-  static unsigned Mask(const uint8_t* p) {
+  // Bit i set when p[i] is a control code or a printable stop.
+  static unsigned Candidates(const uint8_t* p) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(kCtrlZ)));
-    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(Stops))))),
+    __m128i hit =
+        _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(31)), _mm_setzero_si128());
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(Printables))))),
      ...);
     return unsigned(_mm_movemask_epi8(hit));
   }
@@ -42,13 +45,13 @@ struct StopSet {
   static const uint8_t* Find(const uint8_t* p, const uint8_t* e) {
 #if defined(__SSE2__)
     while (e - p >= 32) {
-      unsigned bits = Mask(p) | Mask(p + 16) << 16;
-      if (bits) return p + __builtin_ctz(bits);
+      uint32_t bits = Candidates(p) | Candidates(p + 16) << 16;
+      while (bits) {
+        const uint8_t* hit = p + __builtin_ctz(bits);
+        if (kTable[*hit]) return hit;
+        bits &= bits - 1;
+      }
       p += 32;
-    }
-    if (e - p >= 16) {
-      if (unsigned bits = Mask(p)) return p + __builtin_ctz(bits);
-      p += 16;
     }
 #endif
     while (p != e && !kTable[*p]) ++p;
@@ -56,9 +59,9 @@ struct StopSet {
   }
 };
 
-using StringStops = StopSet<',', '\r', '\n', 0>;
-using QuotedStops = StopSet<'"', '\r', '\n', 0>;
-using NumberStops = StopSet<',', '\r', '\n', ' ', 0>;
+using StringStops = StopSet<','>;
+using QuotedStops = StopSet<'"'>;
+using NumberStops = StopSet<',', ' '>;
 
 [[noreturn]] void Fail(ErrorKind kind, int64_t line) {
   throw ScriptFailure(ScriptError{kind, line, {}});
@@ -493,25 +496,49 @@ void ItemReader::Finish(Terminator terminator) {
   }
 }
 
+namespace {
+
+// An unquoted string item loses its leading blanks and tabs and its
+// trailing blanks (trailing tabs stay).
+inline void Trim(std::string& s) {
+  if (s.empty() || (s.back() != ' ' && s[0] != '\t')) return;
+  size_t last = s.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    s.clear();
+    return;
+  }
+  s.resize(last + 1);
+  if (s[0] == '\t' || s[0] == ' ') s.erase(0, s.find_first_not_of(" \t"));
+}
+
+}  // namespace
+
 void ItemReader::ReadString(std::string& out) {
   out.clear();
   BeginItem();
-  if (buffer_[pos_] == '"') {
+  const uint8_t* p = buffer_.get() + pos_;
+  if (*p == '"') {
     ++pos_;
     CollectQuoted(out);
     Finish(Terminator::kOther);
     return;
   }
-  Terminator t = CollectString(out);
-  // Leading blanks and tabs go, trailing blanks go (trailing tabs stay).
-  size_t last = out.find_last_not_of(' ');
-  if (last == std::string::npos) {
-    out.clear();
-  } else {
-    out.resize(last + 1);
-    if (out[0] == '\t' || out[0] == ' ')
-      out.erase(0, out.find_first_not_of(" \t"));
+  // The common case: the item ends at a comma or a CR inside the buffer,
+  // with the byte after the CR there too, and nothing to drop before it.
+  const uint8_t* e = buffer_.get() + end_;
+  const uint8_t* q = StringStops::Find(p, e);
+  if (e - q >= 2 && (*q == '\r' || *q == ',')) {
+    out.append(reinterpret_cast<const char*>(p), size_t(q - p));
+    pos_ = size_t(q - buffer_.get()) + 1;
+    if (*q == '\r') {
+      ++line_;
+      if (buffer_[pos_] == '\n') ++pos_;
+    }
+    Trim(out);
+    return;
   }
+  Terminator t = CollectString(out);
+  Trim(out);
   Finish(t);
 }
 
