@@ -1,6 +1,8 @@
 #include "platform/hosts/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +26,8 @@ struct SdlHost::Sdl {
   SDL_AudioDeviceID audio = 0;
   int audio_rate = 0;
   int cursor_shown = -1;  // SDL_ShowCursor state set last (-1: not yet)
+  int x11_fd = -1;        // the X connection, when the window is on X11
+  bool presented = false;  // drawn since the last pump
 
   ~Sdl() {
     if (audio) SDL_CloseAudioDevice(audio);
@@ -174,15 +178,21 @@ SdlHost::SdlHost(Machine& machine, const std::string& title)
   }
   int w = 0, h = 0;
   DefaultWindowSize(machine_.display.mode().width, usable_w, usable_h, w, h);
-  sdl_->window = SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (sdl_->window) {
-    sdl_->renderer =
-        SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdl_->renderer)
-      sdl_->renderer =
-          SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+  // Made hidden and for OpenGL from the start: an OpenGL renderer would
+  // otherwise replace the window by a new one, and a window shown before
+  // its renderer exists flashes.
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  for (Uint32 extra : {Uint32(SDL_WINDOW_OPENGL), Uint32(0)}) {
+    sdl_->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, w, h, flags | extra);
+    if (!sdl_->window) continue;
+    sdl_->renderer = SDL_CreateRenderer(
+        sdl_->window, -1, extra ? SDL_RENDERER_ACCELERATED : 0);
+    if (sdl_->renderer) break;
+    SDL_DestroyWindow(sdl_->window);
+    sdl_->window = nullptr;
   }
   if (!sdl_->renderer) {
     std::string why = SDL_GetError();
@@ -192,6 +202,13 @@ SdlHost::SdlHost(Machine& machine, const std::string& title)
                       1);
   }
   SDL_SetWindowMinimumSize(sdl_->window, 160, 120);
+  SDL_ShowWindow(sdl_->window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(sdl_->window, &wm) && wm.subsystem == SDL_SYSWM_X11)
+    sdl_->x11_fd = ConnectionNumber(wm.info.x11.display);
+#endif
   SDL_DisplayMode dm;
   if (SDL_GetWindowDisplayMode(sdl_->window, &dm) == 0 &&
       dm.refresh_rate >= 24 && dm.refresh_rate <= 480)
@@ -233,11 +250,18 @@ bool SdlHost::BlinkOn(Clock::time_point now) const {
   return std::fmod(t, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
 }
 
-void SdlHost::Pump() {
+bool SdlHost::Pump() {
   last_pump_ = Clock::now();
+  events_waiting_ = false;
+  sdl_->presented = false;
+  bool any = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(e);
+    any = true;
+  }
   FlushPendingAltKey();
+  return any;
 }
 
 void SdlHost::HandleEvent(const SDL_Event& e) {
@@ -542,6 +566,7 @@ void SdlHost::Present(bool force) {
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &dst);
   SDL_RenderPresent(sdl_->renderer);
+  sdl_->presented = true;
   shown_.swap(argb_);
   last_present_ = now;
   window_dirty_ = false;
@@ -576,13 +601,27 @@ void SdlHost::Wait(Clock::time_point now, bool idle) {
   }
   auto ms = std::chrono::duration_cast<milliseconds>(wake - now).count();
   if (ms <= 0) return;
-  SDL_WaitEventTimeout(nullptr, int(ms));
+  if (sdl_->x11_fd >= 0) {
+    // On X11 the nap is a wait on the connection alone. A pump leaves no
+    // event queued in the client, but drawing may read some in, so pump
+    // after drawing before sleeping on the socket.
+    if (sdl_->presented && Pump()) return;
+    pollfd p{sdl_->x11_fd, POLLIN, 0};
+    if (poll(&p, 1, int(ms)) != 0) events_waiting_ = true;
+    return;
+  }
+  // The nap pumps the window's events itself: when it ends with none
+  // waiting, the next turn need not pump again.
+  events_waiting_ = SDL_WaitEventTimeout(nullptr, int(ms)) != 0;
+  last_pump_ = Clock::now();
 }
 
 void SdlHost::Turn(Service service, bool idle) {
   Clock::time_point now = Clock::now();
-  // Busy callers pump at most once a millisecond; the nap below pumps too.
-  if (idle || now - last_pump_ >= milliseconds(1)) Pump();
+  // A busy program pumps once a millisecond. A waiting one pumps when its
+  // nap saw the connection stir, and every few frames in any case.
+  auto every = idle && sdl_->x11_fd >= 0 ? milliseconds(32) : milliseconds(1);
+  if (events_waiting_ || now - last_pump_ >= every) Pump();
   ThrowIfClosed();
   DrainKeys();
   if (service == Service::kMouse) ApplyMouse();

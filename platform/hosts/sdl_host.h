@@ -46,7 +46,7 @@ class SdlHost : public Host {
 
   using Clock = std::chrono::steady_clock;
 
-  void Pump();
+  bool Pump();  // whether it handled any event
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_Event& event);
   void HandleText(const char* utf8);
@@ -83,6 +83,7 @@ class SdlHost : public Host {
   std::chrono::nanoseconds frame_period_{16'666'667};
   Clock::time_point last_present_{};
   Clock::time_point last_pump_{};
+  bool events_waiting_ = false;  // the last nap ended on an event
   Clock::time_point idle_since_{};
   bool idle_streak_ = false;
   bool window_dirty_ = true;

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# wexapro in a real window under Xvfb: the window shows the script's cyan
+# screen, Ctrl+F5 saves it as wexa-0001.png, a key press ends the program
+# with exit status 0. Usage: window_run.sh WEXAPRO
+set -euo pipefail
+wexapro=$(realpath "$1")
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/wexapro-window-XXXXXX)
+xvfb_pid= app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
+  exit 1
+}
+
+# A free display number.
+n=$(( 300 + $$ % 300 ))
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+for _ in $(seq 200); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+
+cd "$work"
+printf 'COLOR\r\n14, 0\r\nPRINT\r\nHello, window\r\n' >hello.wex
+"$wexapro" hello >"$work/out.txt" 2>"$work/err.txt" &
+app_pid=$!
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^WexaBASIC$' | head -1) || true
+[ -n "$wid" ] || fail "no window"
+
+# The screen pixel showing pixel ($1, $2) of the 640 x 350 picture, shown
+# at 4:3 in the middle of the window.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+if (( WIDTH * 3 > HEIGHT * 4 )); then vh=$HEIGHT vw=$(( HEIGHT * 4 / 3 ));
+else vw=$WIDTH vh=$(( WIDTH * 3 / 4 )); fi
+vx=$(( X + (WIDTH - vw) / 2 )) vy=$(( Y + (HEIGHT - vh) / 2 ))
+colour_at() {
+  local sx=$(( vx + (2 * $1 + 1) * vw / 1280 )) sy=$(( vy + (2 * $2 + 1) * vh / 700 ))
+  import -window root -crop "1x1+$sx+$sy" -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -1
+}
+
+# The loading screen, the one-second pause, then the cyan screen.
+seen=
+for _ in $(seq 100); do
+  seen=$(colour_at 600 300)
+  [ "$seen" = "#00AAAA" ] && break
+  sleep 0.1
+done
+[ "$seen" = "#00AAAA" ] || fail "window shows $seen at (600, 300), not cyan #00AAAA"
+echo "window ${WIDTH}x${HEIGHT} shows the cyan screen"
+
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" ctrl+F5
+for _ in $(seq 50); do [ -s wexa-0001.png ] && break; sleep 0.1; done
+[ -s wexa-0001.png ] || fail "Ctrl+F5 saved no wexa-0001.png"
+size=$(identify -format '%wx%h' wexa-0001.png)
+[ "$size" = "640x350" ] || fail "screenshot is $size, not 640x350"
+shot=$(convert wexa-0001.png -format '%[hex:p{600,300}]' info:)
+[ "$shot" = "00AAAA" ] || fail "screenshot shows $shot at (600, 300)"
+grep -q 'wexa-0001.png' err.txt || fail "no word of the screenshot on stderr"
+echo "Ctrl+F5 saved wexa-0001.png ($size)"
+
+xdotool key --window "$wid" space
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "still running after a key press"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "PASS: a key press ended it with exit status 0"
