@@ -356,14 +356,16 @@ void ItemReader::BeginItem() {
 
 // Unquoted string item: up to a comma, a CR or the end. NULs and LFs are
 // dropped, and so is a CR that directly follows LFs.
-ItemReader::Terminator ItemReader::CollectString(std::string& out) {
+template <bool kKeep>
+ItemReader::Terminator ItemReader::CollectString(std::string* out) {
   bool after_lf = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) return Terminator::kEnd;
     const uint8_t* p = buffer_.get() + pos_;
     const uint8_t* q = StringStops::Find(p, buffer_.get() + end_);
     if (q != p) {
-      out.append(reinterpret_cast<const char*>(p), size_t(q - p));
+      if constexpr (kKeep)
+        out->append(reinterpret_cast<const char*>(p), size_t(q - p));
       after_lf = false;
     }
     pos_ = size_t(q - buffer_.get());
@@ -537,9 +539,16 @@ void ItemReader::ReadString(std::string& out) {
     Trim(out);
     return;
   }
-  Terminator t = CollectString(out);
+  Terminator t = CollectString<true>(&out);
   Trim(out);
   Finish(t);
+}
+
+bool ItemReader::SkipComment() {
+  if (SkipBlanks() != '\'') return false;
+  item_line_ = line_;
+  Finish(CollectString<false>(nullptr));
+  return true;
 }
 
 std::string ItemReader::ReadString() {

@@ -64,6 +64,10 @@ class ItemReader {
   // file when only blanks are left; overflow or type mismatch for numbers.
   void ReadString(std::string& out);
   std::string ReadString();
+  // When the next item (after blanks) begins with "'", reads it as a string
+  // item without keeping its text and returns true: a comment, which a
+  // command would ignore anyway. Otherwise reads nothing.
+  bool SkipComment();
   int16_t ReadInteger();
   float ReadReal();
 
@@ -81,7 +85,8 @@ class ItemReader {
   int SkipBlanks();
   void CountLf();
   void BeginItem();
-  Terminator CollectString(std::string& out);
+  template <bool kKeep>
+  Terminator CollectString(std::string* out);
   void CollectQuoted(std::string& out);
   Terminator CollectNumber(std::string& out);
   void Finish(Terminator terminator);

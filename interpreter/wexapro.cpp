@@ -151,8 +151,9 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   try {
     // Blanks after the last line end are no command: the script ends there.
     while (!reader.OnlyBlanksLeft()) {
-      reader.ReadString(item);
       machine.Yield();
+      if (reader.SkipComment()) continue;  // RunLine would do nothing
+      reader.ReadString(item);
       interpreter.RunLine(item);
     }
   } catch (const ScriptFailure& failure) {

@@ -278,6 +278,7 @@ std::string ReadAll(const std::string& input, const std::string& types,
       if (type == 'S') o << "S[" << Visible(reader.ReadString()) << "]";
       if (type == 'I') o << "I" << reader.ReadInteger();
       if (type == 'R') o << "R" << reader.ReadReal();
+      if (type == 'C') o << "C" << reader.SkipComment();
     } catch (const ScriptFailure& f) {
       o << "E" << int(f.error().kind);
       if (f.error().kind == ErrorKind::kInputPastEnd) break;
@@ -291,7 +292,7 @@ std::string ReadAll(const std::string& input, const std::string& types,
 // blocks scanned at once) and with a one-byte buffer (every byte its own
 // refill): both must give the same items, errors and lines.
 TEST(ItemReader, LargeAndOneByteBuffersAgree) {
-  const std::string alphabet = std::string("\"\"  ,,\r\r\n\t&H.E%!x1234567890") +
+  const std::string alphabet = std::string("\"\"  ,,\r\r\n\t&H.E%!x1234567890''") +
                                std::string(1, '\0') + "\x1A" + "aaaaaaaaaaaaaaaaa";
   uint32_t seed = 12345;
   auto next = [&] {
@@ -307,10 +308,47 @@ TEST(ItemReader, LargeAndOneByteBuffersAgree) {
       input += alphabet[next() % alphabet.size()];
     }
     std::string types;
-    for (int i = 0; i < 40; ++i) types += "SSIR"[next() % 4];
+    for (int i = 0; i < 40; ++i) types += "SSIRC"[next() % 5];
     ASSERT_EQ(ReadAll(input, types, ItemReader::kBufferSize),
               ReadAll(input, types, 1))
         << "input [" << Visible(input) << "] reads " << types;
+  }
+}
+
+// The item loop skips comments without keeping their text; it must see
+// the same commands, on the same lines, as reading every item would.
+TEST(ItemReader, SkippingCommentsLeavesTheSameCommands) {
+  uint32_t seed = 99;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const std::string pieces[] = {"' note", "BEEP", "\r\n", ",", "  ", "\t'x",
+                                "\n", "\"q,'\"", "'", std::string(40, 'c')};
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    for (int i = next() % 30; i > 0; --i) input += pieces[next() % 10];
+    for (size_t buffer : {size_t(1), ItemReader::kBufferSize}) {
+      std::vector<std::pair<std::string, int64_t>> all, skipping;
+      {
+        MemorySource source(input);
+        ItemReader reader(source, buffer);
+        while (!reader.OnlyBlanksLeft()) {
+          std::string item = reader.ReadString();
+          if (item.empty() || item[0] != '\'') all.emplace_back(item, reader.item_line());
+        }
+      }
+      {
+        MemorySource source(input);
+        ItemReader reader(source, buffer);
+        while (!reader.OnlyBlanksLeft()) {
+          if (reader.SkipComment()) continue;
+          std::string item = reader.ReadString();
+          if (item.empty() || item[0] != '\'') skipping.emplace_back(item, reader.item_line());
+        }
+      }
+      ASSERT_EQ(skipping, all) << "input [" << Visible(input) << "] buffer " << buffer;
+    }
   }
 }
 
