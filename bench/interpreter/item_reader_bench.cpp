@@ -89,7 +89,8 @@ void BM_ReadDesignerRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDesignerRecords)->Unit(benchmark::kMillisecond);
 
-// The item loop with the dispatcher, on a machine without a host.
+// The item loop as the program runs it (comments read past), on a machine
+// without a host.
 void BM_RunCommentScript(benchmark::State& state) {
   const std::string script = Repeat(kComment, 16 << 20);
   std::string item;
@@ -99,8 +100,9 @@ void BM_RunCommentScript(benchmark::State& state) {
     ItemReader reader(source);
     interpreter::Interpreter interp(machine, reader);
     while (!reader.OnlyBlanksLeft()) {
-      reader.ReadString(item);
       machine.Yield();
+      if (reader.SkipComment()) continue;
+      reader.ReadString(item);
       interp.RunLine(item);
     }
   }
