@@ -94,6 +94,7 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
     clock_wait_us_ = 0;
   }
   now_us_ += step;
+  if (now_us_ >= kLifetimeUs) throw WindowClosed{};
   // Polling with nothing to take: a mouse status call, or a key read that
   // finds the buffer empty. Clock reads alone never count.
   bool polling =

@@ -21,6 +21,9 @@ class HeadlessHost : public Host {
   // What a turn that takes nothing costs on the virtual clock (a clock read
   // in a long wait: more, see Turn).
   static constexpr int64_t kTurnUs = 1'000;
+  // A program still waiting when the virtual clock reaches this (a century)
+  // waits for ever: the window is closed, as a user would.
+  static constexpr int64_t kLifetimeUs = int64_t(100) * 365 * 86400 * 1'000'000;
   // Time of day when the virtual clock starts: 12:00:00.
   static constexpr double kStartOfDay = 12 * 3600.0;
 

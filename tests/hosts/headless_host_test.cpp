@@ -135,6 +135,18 @@ TEST_F(HeadlessTest, LongClockWaitsJumpButStopAtTheNextEvent) {
   EXPECT_NEAR(host_->Now() - start, 0.5, 0.0015);
 }
 
+TEST_F(HeadlessTest, AWaitThatNeverEndsClosesTheWindowAfterACentury) {
+  Start("");
+  int reads = 0;
+  try {
+    for (; reads < kForever; ++reads) machine_.Ticks();
+    FAIL() << "never closed";
+  } catch (const WindowClosed&) {
+  }
+  EXPECT_LT(reads, 100'000);
+  EXPECT_GE(host_->Now(), 100.0 * 365 * 86400);
+}
+
 TEST_F(HeadlessTest, WindowClosesAfterAMinuteOfPollingWithNothingLeft) {
   Start("key a\n");
   EXPECT_EQ(WaitKey(), "a");
