@@ -49,7 +49,7 @@ run() {  # script text, what is measured
   echo "$2: $(cpu)% of one core"
   kill -0 "$app_pid" 2>/dev/null || { echo "ended early:"; cat "$work/err.txt"; }
   xdotool windowfocus --sync "$wid"
-  xdotool key --window "$wid" space
+  xdotool key --window "$wid" space 2>/dev/null || true  # may end on the press
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
   kill "$app_pid" 2>/dev/null || true
   local status=0

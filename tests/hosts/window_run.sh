@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # wexapro in a real window under Xvfb: the window shows the script's cyan
-# screen, Ctrl+F5 saves it as wexa-0001.png, a key press ends the program
-# with exit status 0. Usage: window_run.sh WEXAPRO
+# screen (after a beep, silent here), Ctrl+F5 saves it as wexa-0001.png, a
+# key press ends the program with exit status 0. Usage: window_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
 for tool in Xvfb xdotool import convert; do
@@ -36,7 +36,7 @@ done
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
 
 cd "$work"
-printf 'COLOR\r\n14, 0\r\nPRINT\r\nHello, window\r\n' >hello.wex
+printf 'COLOR\r\n14, 0\r\nBEEP\r\nPRINT\r\nHello, window\r\n' >hello.wex
 "$wexapro" hello >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^WexaBASIC$' | head -1) || true
@@ -75,7 +75,8 @@ shot=$(convert wexa-0001.png -format '%[hex:p{600,300}]' info:)
 grep -q 'wexa-0001.png' err.txt || fail "no word of the screenshot on stderr"
 echo "Ctrl+F5 saved wexa-0001.png ($size)"
 
-xdotool key --window "$wid" space
+# The program may end on the press, before the release reaches its window.
+xdotool key --window "$wid" space 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app_pid" 2>/dev/null && fail "still running after a key press"
 status=0
