@@ -29,6 +29,9 @@ while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); d
 Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+# In a sanitized build: the window system's libraries keep allocations
+# until exit; leaks of our own are found by the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for _ in $(seq 200); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.05
