@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wexapro in a real window under Xvfb: the window shows the script's cyan
-# screen (after a beep, silent here), Ctrl+F5 saves it as wexa-0001.png, a
-# key press ends the program with exit status 0. Usage: window_run.sh WEXAPRO
+# screen (after a beep, silent here) and, resized, keeps it at 4:3; Ctrl+F5
+# saves it as wexa-0001.png; a key press ends the program with exit status
+# 0. Usage: window_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
 for tool in Xvfb xdotool import convert; do
@@ -45,17 +46,21 @@ app_pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^WexaBASIC$' | head -1) || true
 [ -n "$wid" ] || fail "no window"
 
-# The screen pixel showing pixel ($1, $2) of the 640 x 350 picture, shown
-# at 4:3 in the middle of the window.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-if (( WIDTH * 3 > HEIGHT * 4 )); then vh=$HEIGHT vw=$(( HEIGHT * 4 / 3 ));
-else vw=$WIDTH vh=$(( WIDTH * 3 / 4 )); fi
-vx=$(( X + (WIDTH - vw) / 2 )) vy=$(( Y + (HEIGHT - vh) / 2 ))
-colour_at() {
-  local sx=$(( vx + (2 * $1 + 1) * vw / 1280 )) sy=$(( vy + (2 * $2 + 1) * vh / 700 ))
-  import -window root -crop "1x1+$sx+$sy" -depth 8 txt:- 2>/dev/null |
+# Where the window shows the 640 x 350 picture: at 4:3 in its middle.
+measure() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  if (( WIDTH * 3 > HEIGHT * 4 )); then vh=$HEIGHT vw=$(( HEIGHT * 4 / 3 ));
+  else vw=$WIDTH vh=$(( WIDTH * 3 / 4 )); fi
+  vx=$(( X + (WIDTH - vw) / 2 )) vy=$(( Y + (HEIGHT - vh) / 2 ))
+}
+pixel() {  # screen x, y
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
     grep -o '#[0-9A-Fa-f]\{6\}' | head -1
 }
+colour_at() {  # picture x, y
+  pixel $(( vx + (2 * $1 + 1) * vw / 1280 )) $(( vy + (2 * $2 + 1) * vh / 700 ))
+}
+measure
 
 # The loading screen, the one-second pause, then the cyan screen.
 seen=
@@ -66,6 +71,20 @@ for _ in $(seq 100); do
 done
 [ "$seen" = "#00AAAA" ] || fail "window shows $seen at (600, 300), not cyan #00AAAA"
 echo "window ${WIDTH}x${HEIGHT} shows the cyan screen"
+
+# Resized wider than 4:3: the picture follows, with black bars beside it.
+xdotool windowsize --sync "$wid" 1000 500
+measure
+seen=
+for _ in $(seq 50); do
+  seen=$(colour_at 600 300)
+  [ "$seen" = "#00AAAA" ] && break
+  sleep 0.1
+done
+[ "$seen" = "#00AAAA" ] || fail "resized window shows $seen at (600, 300)"
+bar=$(pixel $(( X + 10 )) $(( Y + HEIGHT / 2 )))
+[ "$bar" = "#000000" ] || fail "resized window shows $bar beside the picture"
+echo "resized to ${WIDTH}x${HEIGHT}: picture ${vw}x${vh}, bars beside it"
 
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" ctrl+F5
