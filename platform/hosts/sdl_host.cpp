@@ -297,8 +297,6 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
       MouseEvent m;
       MapMouse(e.motion.x, e.motion.y, m.x, m.y);
-      pointer_x_ = m.x;
-      pointer_y_ = m.y;
       // Motion coalesces; a button change never does.
       if (!mouse_.empty() && mouse_.back().button == 0)
         mouse_.back() = m;
@@ -317,8 +315,6 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
       MapMouse(e.button.x, e.button.y, m.x, m.y);
       m.button = bit;
       m.down = e.type == SDL_MOUSEBUTTONDOWN;
-      pointer_x_ = m.x;
-      pointer_y_ = m.y;
       mouse_.push_back(m);
       break;
     }
@@ -505,8 +501,8 @@ void SdlHost::MaybePresent(Clock::time_point now) {
   bool blinking = d.mode().text || d.mode().number == 10;
   bool changed = window_dirty_ || d.generation() != shown_generation_ ||
                  d.latched() || pointer != shown_pointer_ ||
-                 (pointer && (pointer_x_ != shown_px_ ||
-                              pointer_y_ != shown_py_)) ||
+                 (pointer && (machine_.mouse.x() != shown_px_ ||
+                              machine_.mouse.y() != shown_py_)) ||
                  (blinking && BlinkOn(now) != shown_blink_);
   if (changed) Present(false);
 }
@@ -525,11 +521,12 @@ void SdlHost::Present(bool force) {
   }
   bool pointer = machine_.mouse.pointer_visible();
   shown_pointer_ = pointer;
-  shown_px_ = pointer_x_;
-  shown_py_ = pointer_y_;
+  // The pointer is where the driver has it, as the program sees it.
+  shown_px_ = machine_.mouse.x();
+  shown_py_ = machine_.mouse.y();
   const ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
-  Compose(image_, mode, pointer, std::clamp(pointer_x_, 0, image_.width - 1),
-          std::clamp(pointer_y_, 0, image_.height - 1), argb_);
+  Compose(image_, mode, pointer, std::clamp(shown_px_, 0, image_.width - 1),
+          std::clamp(shown_py_, 0, image_.height - 1), argb_);
 
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
@@ -589,7 +586,8 @@ void SdlHost::Wait(Clock::time_point now, bool idle) {
   bool frame_waits =
       window_dirty_ || d.generation() != shown_generation_ || d.latched() ||
       pointer != shown_pointer_ ||
-      (pointer && (pointer_x_ != shown_px_ || pointer_y_ != shown_py_));
+      (pointer && (machine_.mouse.x() != shown_px_ ||
+                   machine_.mouse.y() != shown_py_));
   bool blinking = d.mode().text || d.mode().number == 10;
   auto wake = now + nap;
   if (frame_waits) wake = std::min(wake, last_present_ + frame_period_);

@@ -77,7 +77,6 @@ class SdlHost : public Host {
   Key pending_alt_key_;
   uint8_t pending_alt_char_ = 0;  // what the key types without modifiers
   std::deque<MouseEvent> mouse_;
-  int pointer_x_ = 0, pointer_y_ = 0;  // the latest host position
 
   // Frames.
   std::chrono::nanoseconds frame_period_{16'666'667};
