@@ -1,37 +1,82 @@
-// Reads arbitrary bytes as a sequence of items. The first byte picks the type
-// of each read, so strings, integers and reals all meet every input.
+// Reads arbitrary bytes as a sequence of items, twice: through a buffer of
+// 1 to 8 bytes, so refills fall inside items, separators and CR LF pairs,
+// and through the normal 64 KiB buffer. Both readers must give the same
+// values, the same errors and the same line numbers. The first byte picks
+// the small buffer's size and, two bits a read, the type of each read:
+// strings, integers, reals and the item loop's comment skip all meet every
+// input.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "interpreter/item_reader.h"
 
+namespace {
+
+using interpreter::ItemReader;
+
+// One read's outcome, comparable between the two readers.
+struct Outcome {
+  std::string text;  // the string, or the number's digits
+  std::optional<interpreter::ErrorKind> error;
+  int64_t line = 0, item_line = 0;
+  bool at_end = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Step(ItemReader& reader, int op) {
+  Outcome o;
+  try {
+    switch (op) {
+      case 0:
+        reader.ReadString(o.text);
+        break;
+      case 1:
+        o.text = std::to_string(reader.ReadInteger());
+        break;
+      case 2: {
+        float v = reader.ReadReal();
+        char bits[sizeof v];
+        std::memcpy(bits, &v, sizeof v);
+        o.text.assign(bits, sizeof bits);
+        break;
+      }
+      case 3:
+        // As the item loop does: blanks, a comment, or else a string.
+        if (reader.OnlyBlanksLeft()) break;
+        if (!reader.SkipComment()) reader.ReadString(o.text);
+        break;
+    }
+  } catch (const interpreter::ScriptFailure& f) {
+    // Overflow, type mismatch, input past end: errors, not faults. The
+    // reader must stay usable after them.
+    o.error = f.error().kind;
+    o.item_line = f.error().line;
+  }
+  o.line = reader.line();
+  if (!o.error) o.item_line = reader.item_line();
+  o.at_end = reader.AtEnd();
+  return o;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  uint8_t pattern = data[0];
-  interpreter::MemorySource source(
-      std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  // A small buffer makes refills happen inside items.
-  interpreter::ItemReader reader(source, 1 + pattern % 7);
-  std::string item;
-  for (int i = 0; i < 100000 && !reader.AtEnd(); ++i) {
-    try {
-      switch ((pattern >> (i % 4 * 2)) & 3) {
-        case 0:
-        case 3:
-          reader.ReadString(item);
-          break;
-        case 1:
-          reader.ReadInteger();
-          break;
-        case 2:
-          reader.ReadReal();
-          break;
-      }
-    } catch (const interpreter::ScriptFailure&) {
-      // Overflow, type mismatch, input past end: errors, not faults. The
-      // reader must stay usable after them.
-    }
+  const uint8_t pattern = data[0];
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  interpreter::MemorySource small_source(text), large_source(text);
+  ItemReader small(small_source, 1 + pattern % 8);
+  ItemReader large(large_source);
+  // Every read consumes at least one byte or ends at the end, so the reads
+  // are bounded by the input's length.
+  for (size_t i = 0; i <= text.size() + 1 && !large.AtEnd(); ++i) {
+    int op = (pattern >> (i % 4 * 2)) & 3;
+    if (Step(small, op) != Step(large, op)) std::abort();
   }
+  if (small.AtEnd() != large.AtEnd()) std::abort();
   return 0;
 }

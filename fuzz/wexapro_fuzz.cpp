@@ -1,6 +1,7 @@
 // A whole wexapro run on an arbitrary script through the headless host. The
-// virtual clock makes SLEEP and key waits cost nothing; a bound on the turns
-// of one run ends any script that would wait for long.
+// virtual clock makes SLEEP cost little; a key waiting from the start ends
+// the loading pause and the final key wait at once; a bound on the turns of
+// one run ends any script that would still wait for long.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "interpreter/wexapro.h"
 #include "platform/hosts/headless_host.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace {
@@ -31,15 +34,18 @@ class BoundedHost : public platform::hosts::HeadlessHost {
   }
 
  private:
-  static constexpr int kMaxTurns = 200000;
+  static constexpr int kMaxTurns = 100000;
   static constexpr int kMaxIdle = 2000;
   int turns_ = 0;
   int idle_ = 0;
 };
 
+// The fuzzer's own directory, in capitals: the program turns the command
+// tail into capitals, and so finds this path without scanning directories
+// for names that differ in case (only the root, for the temp directory).
 std::string WorkDir() {
   std::string dir = (std::filesystem::temp_directory_path() /
-                     ("wexapro-fuzz-" + std::to_string(getpid())))
+                     ("WEXAPRO-FUZZ-" + std::to_string(getpid())))
                         .string();
   std::filesystem::create_directories(dir);
   return dir;
@@ -55,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
 
+  platform::hosts::Event enter;
+  enter.key = *platform::KeyByName("enter");
+  enter.text = "key enter";
   platform::Machine machine;
-  BoundedHost host(machine);
+  BoundedHost host(machine, {enter}, "fuzz");
   std::ostringstream err;
   try {
     interpreter::RunWexapro(machine, dir + "/s", err);

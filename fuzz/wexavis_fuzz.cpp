@@ -1,6 +1,24 @@
-// The designer fed an arbitrary sequence of events: the input is read as an
-// events file (screenshots left out). Whatever the keys and the mouse do, the
-// run must end cleanly and temp.wex must hold only whole records.
+// The designer fed an arbitrary sequence of events, decoded from bytes so
+// that every input is a valid sequence:
+//
+//   20-7E          the key of that character (captions)
+//   0D 08 09 1B    Enter, Backspace, Tab, Esc
+//   other 00-1F, 7F, 90-F0, FD-FF
+//                  a key with that character code (ignored by the designer)
+//   80 X Y         move the mouse to (X * 640 / 255, Y * 350 / 255)
+//   81 82          press, release the left button
+//   83             click: press and release the left button
+//   84 85          press, release the right button
+//   86 N           wait N milliseconds
+//   87             close the window
+//   88-8F          up, down, left, right, home, end, ins, del
+//   F1-FC          F1 to F12 (F2 the window tool, F3 the button tool)
+//
+// So "\xF3\x80\x28\x24\x83OK\r\x1B" places a button with the caption OK at
+// (100, 49) and ends. Whatever the events do, the run must end cleanly and
+// temp.wex must read back, through the interpreter's own item reader, as
+// whole BOX and BUTTON records with on-screen corners and captions as the
+// designer writes them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,33 +30,138 @@
 #include <string>
 #include <vector>
 
+#include "designer/script_file.h"
 #include "designer/wexavis.h"
+#include "interpreter/item_reader.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace {
 
+using platform::hosts::Event;
+
 class BoundedHost : public platform::hosts::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
-  // Ends the run after kMaxTurns turns, or once the program has polled for
-  // input with nothing left to take for kMaxIdle turns in a row (the window
-  // is closed, as a user would).
+  // Ends the run (the window is closed, as a user would) once the program
+  // has polled for input without taking an event for kMaxStall turns in a
+  // row, or for kMaxIdle turns after the last event. A wait is at most
+  // 255 ms, so an event that is due is taken well within kMaxStall.
   void Turn(platform::Service service, bool idle) override {
-    if (++turns_ > kMaxTurns) throw platform::WindowClosed{};
-    bool input = service != platform::Service::kClock;
-    idle_ = input && idle && events_left() == 0 ? idle_ + 1 : 0;
-    if (idle_ > kMaxIdle) throw platform::WindowClosed{};
+    size_t left = events_left();
+    bool polled = service != platform::Service::kClock && left == left_;
+    idle_ = polled ? idle_ + 1 : 0;
+    left_ = left;
+    if (idle_ > (left == 0 ? kMaxIdle : kMaxStall))
+      throw platform::WindowClosed{};
     HeadlessHost::Turn(service, idle);
   }
 
  private:
-  static constexpr int kMaxTurns = 200000;
-  static constexpr int kMaxIdle = 2000;
-  int turns_ = 0;
+  static constexpr int kMaxStall = 600;
+  static constexpr int kMaxIdle = 50;
+  size_t left_ = ~size_t(0);
   int idle_ = 0;
 };
+
+Event KeyEvent(platform::Key key) {
+  Event e;
+  e.kind = Event::Kind::kKey;
+  e.key = key;
+  return e;
+}
+
+Event KeyEvent(platform::SpecialKey key) {
+  return KeyEvent(*platform::SpecialKeyCode(key, {}));
+}
+
+Event MouseEvent(Event::Kind kind, int button) {
+  Event e;
+  e.kind = kind;
+  e.button = button;
+  return e;
+}
+
+std::vector<Event> Decode(const uint8_t* data, size_t size) {
+  using platform::SpecialKey;
+  std::vector<Event> events;
+  size_t i = 0;
+  double delay = 0;
+  auto next = [&]() -> int { return i < size ? data[i++] : 0; };
+  while (i < size) {
+    const int b = data[i++];
+    const size_t before = events.size();
+    switch (b) {
+      case 0x0D:
+        events.push_back(KeyEvent(SpecialKey::kEnter));
+        break;
+      case 0x08:
+        events.push_back(KeyEvent(SpecialKey::kBackspace));
+        break;
+      case 0x09:
+        events.push_back(KeyEvent(SpecialKey::kTab));
+        break;
+      case 0x1B:
+        events.push_back(KeyEvent(SpecialKey::kEsc));
+        break;
+      case 0x80: {
+        Event e;
+        e.kind = Event::Kind::kMove;
+        e.x = next() * 640 / 255;
+        e.y = next() * 350 / 255;
+        events.push_back(e);
+        break;
+      }
+      case 0x81:
+        events.push_back(MouseEvent(Event::Kind::kPress, 1));
+        break;
+      case 0x82:
+        events.push_back(MouseEvent(Event::Kind::kRelease, 1));
+        break;
+      case 0x83:
+        events.push_back(MouseEvent(Event::Kind::kPress, 1));
+        events.push_back(MouseEvent(Event::Kind::kRelease, 1));
+        break;
+      case 0x84:
+        events.push_back(MouseEvent(Event::Kind::kPress, 2));
+        break;
+      case 0x85:
+        events.push_back(MouseEvent(Event::Kind::kRelease, 2));
+        break;
+      case 0x86:
+        delay += next() / 1000.0;  // the next event comes that much later
+        break;
+      case 0x87: {
+        Event e;
+        e.kind = Event::Kind::kClose;
+        events.push_back(e);
+        break;
+      }
+      default:
+        if (b >= 0x88 && b <= 0x8F) {
+          static const SpecialKey kEditKeys[] = {
+              SpecialKey::kUp,   SpecialKey::kDown, SpecialKey::kLeft,
+              SpecialKey::kRight, SpecialKey::kHome, SpecialKey::kEnd,
+              SpecialKey::kIns,  SpecialKey::kDel};
+          events.push_back(KeyEvent(kEditKeys[b - 0x88]));
+        } else if (b >= 0xF1 && b <= 0xFC) {
+          events.push_back(KeyEvent(
+              SpecialKey(int(SpecialKey::kF1) + (b - 0xF1))));
+        } else if (b >= 0x20 && b <= 0x7E) {
+          events.push_back(KeyEvent(*platform::CharKeyCode(uint8_t(b), {})));
+        } else {
+          events.push_back(KeyEvent(platform::Key{uint8_t(b), 0}));
+        }
+    }
+    if (events.size() > before) {
+      events[before].delay = delay;
+      delay = 0;
+    }
+  }
+  return events;
+}
 
 std::string WorkDir() {
   std::string dir = (std::filesystem::temp_directory_path() /
@@ -48,52 +171,78 @@ std::string WorkDir() {
   return dir;
 }
 
-// Every record is whole: a BUTTON line and 5 more, or a BOX line and 10
-// more, each line ending in CR LF.
-bool WholeRecords(const std::string& path) {
+std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)),
-                   std::istreambuf_iterator<char>());
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) return false;
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+}
+
+bool OnScreen(int16_t x, int16_t y) {
+  return x >= 0 && x <= 639 && y >= 0 && y <= 349;
+}
+
+bool FieldCaption(const std::string& caption) {
+  if (caption.size() > 30) return false;
+  for (char c : caption)
+    if (c < 32 || c > 126) return false;
+  return designer::FormOfCaption(caption) != designer::CaptionForm::kRefused;
+}
+
+// The file read as the interpreter reads it, each record written again from
+// what was read: the same bytes come out when every record is whole, its
+// fixed items as the designer writes them and its caption read back as
+// typed.
+bool ReadsBack(const std::string& bytes) {
+  interpreter::MemorySource source(bytes);
+  interpreter::ItemReader reader(source);
+  std::string again;
+  try {
+    while (!reader.AtEnd()) {
+      std::string command = reader.ReadString();
+      if (command == "BUTTON") {
+        int16_t x = reader.ReadInteger(), y = reader.ReadInteger();
+        int16_t pressed = reader.ReadInteger();
+        std::string caption = reader.ReadString();
+        int16_t outline = reader.ReadInteger();
+        if (!OnScreen(x, y) || pressed != 0 || outline != 7 ||
+            !FieldCaption(caption))
+          return false;
+        again += designer::ButtonRecord(x, y, caption);
+      } else if (command == "BOX") {
+        int16_t fill = reader.ReadInteger();
+        int16_t x1 = reader.ReadInteger(), y1 = reader.ReadInteger();
+        int16_t x2 = reader.ReadInteger(), y2 = reader.ReadInteger();
+        std::string caption = reader.ReadString();
+        if (fill != 7 || !OnScreen(x1, y1) || !OnScreen(x2, y2) ||
+            !FieldCaption(caption))
+          return false;
+        for (int16_t want : {15, 0, 0, 1})
+          if (reader.ReadInteger() != want) return false;
+        again += designer::BoxRecord(x1, y1, x2, y2, caption);
+      } else {
+        return false;
+      }
+    }
+  } catch (const interpreter::ScriptFailure&) {
+    return false;
   }
-  for (size_t i = 0; i < lines.size();) {
-    size_t n = lines[i] == "BUTTON" ? 6 : lines[i] == "BOX" ? 11 : 0;
-    if (n == 0 || i + n > lines.size()) return false;
-    i += n;
-  }
-  return true;
+  return again == bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = WorkDir();
-  std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
-  std::vector<platform::hosts::Event> events;
-  try {
-    events = platform::hosts::ParseEvents(text, "fuzz");
-  } catch (const platform::HostFailure&) {
-    return 0;  // not an events file
-  }
-  std::erase_if(events, [](const platform::hosts::Event& e) {
-    return e.kind == platform::hosts::Event::Kind::kShot;
-  });
-
+  static const std::string path = WorkDir() + "/temp.wex";
+  std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
   BoundedHost host(machine, std::move(events), "fuzz");
   std::ostringstream err;
-  const std::string path = dir + "/temp.wex";
+  int status = -1;
   try {
-    designer::RunWexavis(machine, err, path);
+    status = designer::RunWexavis(machine, err, path);
   } catch (const platform::HostFailure&) {
-    // An event the designer never took: a scripted-input problem.
+    std::abort();  // the host's bounds end every run first
   }
-  if (!WholeRecords(path)) std::abort();
+  if (status != 0 || !ReadsBack(Slurp(path))) std::abort();
   return 0;
 }

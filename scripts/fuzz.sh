@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default
-# 60) on its seed corpus, all in parallel. A crash leaves its input in
-# build-fuzz/crashes/ and fails the script.
+# 60) on its seed corpus and its kept regression inputs, all in parallel.
+# Names after SECONDS pick targets (item_reader, wexapro, wexavis; default
+# all). A crash, a leak or a timeout leaves its input in build-fuzz/crashes/
+# and fails the script. What the runs add is kept in build-fuzz/corpus/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWEXA_FUZZ=ON -DWEXA_TESTS=OFF -DWEXA_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+cmake --build build-fuzz -j"$(nproc)" >/dev/null
 mkdir -p build-fuzz/crashes
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for target in build-fuzz/fuzz/*_fuzz; do names+=("$(basename "$target" _fuzz)"); done
+fi
 pids=()
-for target in build-fuzz/fuzz/*_fuzz; do
-  name=$(basename "$target" _fuzz)
-  work=build-fuzz/corpus/$name
-  mkdir -p "$work"
+for name in "${names[@]}"; do
+  [ -x "build-fuzz/fuzz/${name}_fuzz" ] || { echo "no fuzz target $name" >&2; exit 2; }
+  mkdir -p "build-fuzz/corpus/$name"
   (
     cd build-fuzz
-    # Seeds and the kept regression inputs first, then a run of $seconds s.
-    "../$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # New inputs go to the first corpus folder; the seeds stay as they are.
+    "fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix=crashes/"$name"- -print_final_stats=1 \
       "corpus/$name" "../fuzz/corpus/$name" >"$name.log" 2>&1
   ) &
@@ -25,13 +31,15 @@ for target in build-fuzz/fuzz/*_fuzz; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for log in build-fuzz/*.log; do
-  name=$(basename "$log" .log)
+for name in "${names[@]}"; do
+  log=build-fuzz/$name.log
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  echo "$name: $execs executions"
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
+  echo "$name: $execs executions in ${seconds} s ($rate/s), ${cov:-cov: ?}"
 done
 if [ "$status" -ne 0 ]; then
   echo "A fuzz target failed; see build-fuzz/*.log and build-fuzz/crashes/." >&2
-  tail -n 40 build-fuzz/*.log >&2
+  for name in "${names[@]}"; do tail -n 40 "build-fuzz/$name.log" >&2; done
 fi
 exit "$status"
