@@ -44,6 +44,9 @@ class HeadlessHost : public Host {
   double Now() override { return double(now_us_) / 1e6; }
   double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
+  // The program is computing, or about to start a new wait: the clock reads
+  // that follow are a new wait, and jump ahead as one.
+  void Yield() override { clock_wait_us_ = 0; }
   void Finish() override;
 
   // Saves what the screen shows now, as the eye would see it.
@@ -66,7 +69,7 @@ class HeadlessHost : public Host {
   int64_t now_us_ = 0;
   int64_t last_taken_us_ = 0;  // when the previous event was taken
   int64_t polled_us_ = 0;      // polling with nothing to take, since then
-  int64_t clock_wait_us_ = 0;  // clock reads in a row that took nothing
+  int64_t clock_wait_us_ = 0;  // this wait so far (clock reads alone)
 };
 
 }  // namespace platform::hosts
