@@ -1,0 +1,202 @@
+// wexavis, the built binary, headless, against the faults its one file and
+// its user can bring: the process killed, the disk full, the window closed
+// while the mouse button is held.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "designer/script_file.h"
+#include "run.h"
+
+namespace faults_test {
+namespace {
+
+const std::string kWexavis = WEXAVIS_PATH;
+
+// Events that place `n` buttons (caption "B<i>") at distinct places, after
+// F3. The record of button i is ButtonRecord(X(i), Y(i), "B<i>").
+int X(int i) { return 10 + i * 37 % 600; }
+int Y(int i) { return 40 + i * 23 % 280; }
+std::string Caption(int i) { return "B" + std::to_string(i); }
+
+std::string PlaceButtons(int n) {
+  std::string events = "key f3\n";
+  for (int i = 0; i < n; ++i)
+    events += "move " + std::to_string(X(i)) + " " + std::to_string(Y(i)) +
+              "\npress\nrelease\ntype " + Caption(i) + "\nkey enter\n";
+  return events;
+}
+
+std::string Records(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i)
+    bytes += designer::ButtonRecord(int16_t(X(i)), int16_t(Y(i)), Caption(i));
+  return bytes;
+}
+
+// How many of the records of PlaceButtons `bytes` holds, whole and in
+// order; -1 when it is not such a prefix.
+int WholeRecords(const std::string& bytes) {
+  const std::string all = Records(400);
+  if (bytes.size() > all.size() || all.compare(0, bytes.size(), bytes) != 0)
+    return -1;
+  size_t at = 0;
+  for (int i = 0;; ++i) {
+    if (at == bytes.size()) return i;
+    at += designer::ButtonRecord(int16_t(X(i)), int16_t(Y(i)), Caption(i)).size();
+    if (at > bytes.size()) return -1;  // a record cut short
+  }
+}
+
+class WexavisFaults : public testing::Test {
+ protected:
+  void TearDown() override { dir_.keep = HasFailure(); }
+
+  std::vector<std::string> Argv(const std::string& events) {
+    dir_.Write("events.txt", events);
+    return {kWexavis, "--headless", "--events", "events.txt"};
+  }
+
+  TempDir dir_;
+};
+
+// Killed with SIGKILL at any moment, the designer leaves every record it
+// placed whole: each record goes to the disk in one write before the next
+// object can be placed. The events place 60 buttons and then wait for
+// ever (a virtual wait); the process is killed after a few records, in the
+// middle of the placing, and after the last one.
+TEST_F(WexavisFaults, KilledWithSigkillKeepsEveryRecordWhole) {
+  const int n = 60;
+  const std::string events = PlaceButtons(n) + "wait 1e9\nkey esc\n";
+  for (int kill_after : {1, 3, 17, n}) {
+    const std::string what = "killed after " + std::to_string(kill_after);
+    pid_t pid = Spawn(Argv(events), dir_.path());
+    const fs::path file = dir_ / "temp.wex";
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int seen = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::error_code ec;
+      if (fs::exists(file, ec)) {
+        seen = WholeRecords(dir_.Read("temp.wex"));
+        if (seen < 0 || seen >= kill_after) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(::kill(pid, SIGKILL), 0) << what;
+    Result r = Wait(pid, dir_.path(), 10);
+    EXPECT_EQ(r.signal, SIGKILL) << what << ": " << Describe(r);
+    ASSERT_GE(seen, kill_after) << what << ": the records did not come in time";
+    // What the file holds after the kill: whole records, in order, at
+    // least as many as were seen before it.
+    const std::string bytes = dir_.Read("temp.wex");
+    const int kept = WholeRecords(bytes);
+    EXPECT_GE(kept, seen) << what << "; the file:\n" << bytes;
+    if (kill_after == n) {
+      EXPECT_EQ(bytes, Records(n)) << what;
+    }
+  }
+}
+
+// A small file system of its own (tmpfs, root only; skipped where mounting
+// is not permitted), filled up while the designer places buttons: the
+// record that does not fit is reported by name and cause, the run ends
+// with status 1, and every earlier record is on the disk, whole.
+class SmallDisk : public WexavisFaults {
+ protected:
+  void SetUp() override {
+    mount_ = dir_ / "disk";
+    fs::create_directory(mount_);
+    if (::mount("tmpfs", mount_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=16k,mode=0755") != 0)
+      GTEST_SKIP() << "cannot mount a small file system here: "
+                   << std::strerror(errno);
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
+    WexavisFaults::TearDown();
+  }
+
+  fs::path mount_;
+  bool mounted_ = false;
+};
+
+TEST_F(SmallDisk, FullDiskEndsWithTheReportAndEarlierRecordsIntact) {
+  // Leave one page free: temp.wex gets it, and the records that fit in it.
+  struct statvfs vfs {};
+  ASSERT_EQ(::statvfs(mount_.c_str(), &vfs), 0);
+  const size_t page = vfs.f_bsize;
+  {
+    std::ofstream filler(mount_ / "filler", std::ios::binary);
+    filler << std::string(vfs.f_bavail * vfs.f_frsize - page, 'x');
+  }
+  ASSERT_EQ(::statvfs(mount_.c_str(), &vfs), 0);
+  ASSERT_EQ(vfs.f_bavail * vfs.f_frsize, page);
+
+  const int n = int(page / 30) + 20;  // more than the page holds
+  dir_.Write("events.txt", PlaceButtons(n) + "key esc\n");
+  Result r = Exec({kWexavis, "--headless", "--events",
+                   (dir_ / "events.txt").string()},
+                  mount_, 60, dir_.path());
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_NE(r.err.find("wexavis: cannot write a record to temp.wex: No space "
+                       "left on device"),
+            std::string::npos)
+      << r.err;
+  std::ifstream in(mount_ / "temp.wex", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  const int kept = WholeRecords(bytes);
+  EXPECT_GT(kept, 0) << "the file:\n" << bytes;
+  EXPECT_LT(kept, n);
+  // Exactly the records that fit: the next one would not have.
+  if (kept > 0 && kept < n) {
+    EXPECT_LE(bytes.size(), page);
+    EXPECT_GT(bytes.size() + designer::ButtonRecord(int16_t(X(kept)),
+                                                    int16_t(Y(kept)),
+                                                    Caption(kept))
+                                 .size(),
+              page);
+  }
+}
+
+// The window closed while the mouse button is held, in a window drag and
+// in a button's preview: an orderly end (status 0) with the file holding
+// the records placed before, whole, and nothing of the object being placed.
+TEST_F(WexavisFaults, WindowClosedInTheMiddleOfADrag) {
+  const std::string placed = PlaceButtons(2);
+  const struct {
+    const char* name;
+    std::string events;
+  } cases[] = {
+      {"window drag",
+       placed + "key f2\nmove 100 100\npress\nmove 150 150\nmove 200 200\nclose\n"},
+      {"button preview",
+       placed + "move 300 100\npress\nmove 320 120\nmove 340 140\nclose\n"},
+      {"right button held in a window drag",
+       placed + "key f2\nmove 50 50\npress\npress right\nmove 90 90\nclose\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = Exec(Argv(c.events), dir_.path(), 60);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << Describe(r);
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(dir_.Read("temp.wex"), Records(2)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace faults_test
