@@ -1,7 +1,9 @@
 // A whole wexapro run on an arbitrary script through the headless host. The
 // virtual clock makes SLEEP cost little; a key waiting from the start ends
 // the loading pause and the final key wait at once; a bound on the turns of
-// one run ends any script that would still wait for long.
+// one run ends any script that would still wait for long. A run that ends
+// by itself has either played silently (status 0) or reported one failure
+// (status 1).
 #include <unistd.h>
 
 #include <cstdint>
@@ -67,9 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine machine;
   BoundedHost host(machine, {enter}, "fuzz");
   std::ostringstream err;
+  int status = -1;
   try {
-    interpreter::RunWexapro(machine, dir + "/s", err);
+    status = interpreter::RunWexapro(machine, dir + "/s", err);
   } catch (const platform::WindowClosed&) {
+    return 0;  // ended by a bound: the run was fine as far as it went
   }
+  // Played to its end and silent, or failed with one report.
+  const std::string report = err.str();
+  if (status == 0 && !report.empty()) std::abort();
+  if (status == 1 && (report.rfind("wexapro: ", 0) != 0 ||
+                      report.find('\n') != report.size() - 1))
+    std::abort();
+  if (status != 0 && status != 1) std::abort();
   return 0;
 }
