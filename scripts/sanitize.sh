@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the whole test suite under them.
+# runs the whole test suite under them, leaks checked.
+#
+# The real-window runs under Xvfb (tests named *window_run) are the one
+# exception: the window system's libraries (D-Bus, X11, the GL driver that
+# SDL loads and unloads again) keep allocations until exit, and LeakSanitizer
+# cannot tell them apart from ours: their stacks end in libraries without
+# frame pointers or in a driver already unloaded, so no suppression can name
+# them, and the slow unwinder that could deadlocks inside the GL driver. Those
+# processes run with detect_leaks=0; every other check stays on, and all of
+# our code below the window host runs with leaks checked in the headless runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+checks=abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+status=0
+ASAN_OPTIONS=$checks:detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E 'window_run$' || status=1
+ASAN_OPTIONS=$checks:detect_leaks=0 \
+  ctest --test-dir build-asan --output-on-failure -R 'window_run$' || status=1
+exit "$status"
