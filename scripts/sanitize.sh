@@ -12,7 +12,10 @@
 # our code below the window host runs with leaks checked in the headless runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENCH=OFF >/dev/null
+# g++ leaves float-to-integer overflow out of -fsanitize=undefined; the
+# reader's numbers and the clock's conversions need it.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=float-cast-overflow" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 checks=abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
