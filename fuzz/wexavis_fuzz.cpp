@@ -14,6 +14,7 @@
 //   88-8F          up, down, left, right, home, end, ins, del
 //   F1-FC          F1 to F12 (F2 the window tool, F3 the button tool)
 //
+// An input whose first byte is FF runs as if no mouse were attached.
 // So "\xF3\x80\x28\x24\x83OK\r\x1B" places a button with the caption OK at
 // (100, 49) and ends. Whatever the events do, the run must end cleanly and
 // temp.wex must read back, through the interpreter's own item reader, as
@@ -233,8 +234,10 @@ bool ReadsBack(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = WorkDir() + "/temp.wex";
+  const bool no_mouse = size > 0 && data[0] == 0xFF;
   std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
+  if (no_mouse) machine.mouse.SetPresent(false);
   BoundedHost host(machine, std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;
