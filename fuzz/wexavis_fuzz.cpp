@@ -169,6 +169,12 @@ std::string WorkDir() {
                      ("wexavis-fuzz-" + std::to_string(getpid())))
                         .string();
   std::filesystem::create_directories(dir);
+  // Removed when the fuzzer exits (the path outlives static destructors).
+  static const std::string* removed = new std::string(dir);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(*removed, ignored);
+  });
   return dir;
 }
 
