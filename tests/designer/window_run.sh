@@ -4,35 +4,13 @@
 # byte. Usage: window_run.sh WEXAVIS
 set -euo pipefail
 wexavis=$(realpath "$1")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d /tmp/wexavis-window-XXXXXX)
-xvfb_pid= app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display number.
-n=$(( 60 + $$ % 200 ))
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
+source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+xvfb_session wexavis-window
 
 cd "$work"
 "$wexavis" >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
-wid=$(timeout 10 xdotool search --sync --name '^Visual WexaBASIC$' | head -1)
+wid=$(window_of 'Visual WexaBASIC')
 [ -n "$wid" ] || { echo "FAIL: no window"; cat "$work/err.txt"; exit 1; }
 xdotool windowfocus --sync "$wid"
 sleep 0.3

@@ -5,45 +5,21 @@
 # 0. Usage: window_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d /tmp/wexapro-window-XXXXXX)
-xvfb_pid= app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+command -v import >/dev/null && command -v convert >/dev/null ||
+  { echo "SKIP: imagemagick not installed"; exit 77; }
+xvfb_session wexapro-window
 fail() {
   echo "FAIL: $*"
   echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
   exit 1
 }
 
-# A free display number.
-n=$(( 300 + $$ % 300 ))
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-# In a sanitized build: the window system's libraries keep allocations
-# until exit; leaks of our own are found by the unit tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 200); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
-
 cd "$work"
 printf 'COLOR\r\n14, 0\r\nBEEP\r\nPRINT\r\nHello, window\r\n' >hello.wex
 "$wexapro" hello >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^WexaBASIC$' | head -1) || true
+wid=$(window_of WexaBASIC) || true
 [ -n "$wid" ] || fail "no window"
 
 # Where the window shows the 640 x 350 picture: at 4:3 in its middle.

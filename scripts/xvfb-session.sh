@@ -1,0 +1,57 @@
+# Sourced by the scripts that run a program in a real window under Xvfb.
+#
+#   xvfb_session NAME   makes $work (a temporary folder, removed at exit),
+#                       starts Xvfb -noreset on a free display and exports
+#                       DISPLAY; kills $app_pid and Xvfb at exit.
+#   window_of TITLE     the id of the visible window named TITLE (waits up
+#                       to 10 s); empty when none came.
+#   cpu_percent S       percent of one core that $app_pid used over S s.
+#
+# The programs run with silent audio, and in sanitized builds without leak
+# checks: the window system's libraries keep allocations until exit (leaks of
+# our own are found by the tests that open no window).
+
+xvfb_pid= app_pid= work=
+
+xvfb_cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  [ -n "$work" ] && rm -rf "$work"
+}
+
+xvfb_session() {
+  local tool n
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+  done
+  work=$(mktemp -d "/tmp/$1-XXXXXX")
+  trap xvfb_cleanup EXIT
+  n=$(( 60 + $$ % 500 ))
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  for _ in $(seq 200); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "FAIL: Xvfb did not start"
+  cat "$work/xvfb.log"
+  exit 1
+}
+
+window_of() {
+  timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+cpu_percent() {
+  local hz t0 t1
+  hz=$(getconf CLK_TCK)
+  t0=$(awk '{print $14 + $15}' "/proc/$app_pid/stat")
+  sleep "$1"
+  t1=$(awk '{print $14 + $15}' "/proc/$app_pid/stat")
+  awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$1" \
+    'BEGIN { printf "%.1f", 100 * d / hz / s }'
+}
