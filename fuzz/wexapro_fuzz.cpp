@@ -18,6 +18,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "work_dir.h"
 
 namespace {
 
@@ -45,19 +46,7 @@ class BoundedHost : public platform::hosts::HeadlessHost {
 // The fuzzer's own directory, in capitals: the program turns the command
 // tail into capitals, and so finds this path without scanning directories
 // for names that differ in case (only the root, for the temp directory).
-std::string WorkDir() {
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("WEXAPRO-FUZZ-" + std::to_string(getpid())))
-                        .string();
-  std::filesystem::create_directories(dir);
-  // Removed when the fuzzer exits (the path outlives static destructors).
-  static const std::string* removed = new std::string(dir);
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(*removed, ignored);
-  });
-  return dir;
-}
+std::string WorkDir() { return FuzzWorkDir("WEXAPRO-FUZZ-"); }
 
 }  // namespace
 

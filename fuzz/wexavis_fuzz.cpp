@@ -38,6 +38,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "work_dir.h"
 
 namespace {
 
@@ -164,19 +165,7 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
   return events;
 }
 
-std::string WorkDir() {
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("wexavis-fuzz-" + std::to_string(getpid())))
-                        .string();
-  std::filesystem::create_directories(dir);
-  // Removed when the fuzzer exits (the path outlives static destructors).
-  static const std::string* removed = new std::string(dir);
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(*removed, ignored);
-  });
-  return dir;
-}
+std::string WorkDir() { return FuzzWorkDir("wexavis-fuzz-"); }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
