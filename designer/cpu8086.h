@@ -75,7 +75,8 @@ class Cpu8086 {
 
   std::array<uint8_t, 65536> memory_{};
   std::array<uint16_t, 8> regs_{};
-  uint16_t cs_ = kSegment, ds_ = kSegment, es_ = kSegment, ss_ = kSegment;
+  // One segment holds code, data and stack, so SS is always that segment.
+  uint16_t cs_ = kSegment, ds_ = kSegment, es_ = kSegment;
   uint16_t ip_ = 0;
   uint16_t entry_ = 0;
   int steps_ = 0;
