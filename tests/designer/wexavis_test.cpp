@@ -228,19 +228,26 @@ TEST_F(DesignerRun, KeyReadInAPassIsActedOnAfterItsPlacement) {
   }));
 }
 
+// F3, a click at (200, 100), `caption` and Enter on a fresh machine; the
+// designer's exit status.
+int PlaceButton(platform::Machine& m, const std::string& caption,
+                const fs::path& path) {
+  ScriptedHost host(m);
+  host.AddKey(kF3);
+  host.Add(MouseStep(200, 100, 0));
+  host.Add(MouseStep(200, 100, 1));
+  host.Add(MouseStep(200, 100, 0));
+  host.Type(caption);
+  host.AddKey(kEnter);
+  std::ostringstream err;
+  return RunWexavis(m, err, path.string());
+}
+
 TEST_F(DesignerRun, UndobInAnyCaseCancelsTheButton) {
   for (const char* word : {"UNDOB", "undob", "Undob", "uNdOb"}) {
     SCOPED_TRACE(word);
     platform::Machine m;
-    ScriptedHost host(m);
-    host.AddKey(kF3);
-    host.Add(MouseStep(200, 100, 0));
-    host.Add(MouseStep(200, 100, 1));
-    host.Add(MouseStep(200, 100, 0));
-    host.Type(word);
-    host.AddKey(kEnter);
-    std::ostringstream err;
-    EXPECT_EQ(RunWexavis(m, err, path_.string()), 0);
+    EXPECT_EQ(PlaceButton(m, word, path_), 0);
     EXPECT_EQ(File(), "");
     platform::Display expected = StartScreen();
     ShowToolName(expected, "BUTTON");
@@ -255,15 +262,7 @@ TEST_F(DesignerRun, UndobWithBlanksIsACaption) {
   for (const char* word : {" undob", "undob ", "undo", "undobb"}) {
     SCOPED_TRACE(word);
     platform::Machine m;
-    ScriptedHost host(m);
-    host.AddKey(kF3);
-    host.Add(MouseStep(200, 100, 0));
-    host.Add(MouseStep(200, 100, 1));
-    host.Add(MouseStep(200, 100, 0));
-    host.Type(word);
-    host.AddKey(kEnter);
-    std::ostringstream err;
-    EXPECT_EQ(RunWexavis(m, err, path_.string()), 0);
+    EXPECT_EQ(PlaceButton(m, word, path_), 0);
     EXPECT_EQ(File(), ButtonRecord(200, 100, word));
   }
 }
