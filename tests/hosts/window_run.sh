@@ -36,28 +36,27 @@ pixel() {  # screen x, y
 colour_at() {  # picture x, y
   pixel $(( vx + (2 * $1 + 1) * vw / 1280 )) $(( vy + (2 * $2 + 1) * vh / 700 ))
 }
+# Waits up to TENTHS tenths of a second for picture pixel (600, 300) to be
+# cyan; leaves what it saw in $seen.
+await_cyan() {
+  seen=
+  for _ in $(seq "$1"); do
+    seen=$(colour_at 600 300)
+    [ "$seen" = "#00AAAA" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 measure
 
 # The loading screen, the one-second pause, then the cyan screen.
-seen=
-for _ in $(seq 100); do
-  seen=$(colour_at 600 300)
-  [ "$seen" = "#00AAAA" ] && break
-  sleep 0.1
-done
-[ "$seen" = "#00AAAA" ] || fail "window shows $seen at (600, 300), not cyan #00AAAA"
+await_cyan 100 || fail "window shows $seen at (600, 300), not cyan #00AAAA"
 echo "window ${WIDTH}x${HEIGHT} shows the cyan screen"
 
 # Resized wider than 4:3: the picture follows, with black bars beside it.
 xdotool windowsize --sync "$wid" 1000 500
 measure
-seen=
-for _ in $(seq 50); do
-  seen=$(colour_at 600 300)
-  [ "$seen" = "#00AAAA" ] && break
-  sleep 0.1
-done
-[ "$seen" = "#00AAAA" ] || fail "resized window shows $seen at (600, 300)"
+await_cyan 50 || fail "resized window shows $seen at (600, 300)"
 bar=$(pixel $(( X + 10 )) $(( Y + HEIGHT / 2 )))
 [ "$bar" = "#000000" ] || fail "resized window shows $bar beside the picture"
 echo "resized to ${WIDTH}x${HEIGHT}: picture ${vw}x${vh}, bars beside it"
