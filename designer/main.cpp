@@ -1,8 +1,6 @@
 // wexavis: the visual designer. Parses the host options, makes the host and
 // runs the designer in the current directory.
-#include <exception>
 #include <iostream>
-#include <memory>
 
 #include "designer/wexavis.h"
 #include "platform/hosts/host_options.h"
@@ -51,34 +49,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  platform::Machine machine;
-  std::unique_ptr<platform::Host> host;
-  try {
-    host = platform::hosts::MakeHost(options, machine, designer::kTitle);
-  } catch (const platform::HostFailure& e) {
-    std::cerr << "wexavis: " << e.what() << "\n";
-    return e.status();
-  }
-  if (options.no_mouse) machine.mouse.SetPresent(false);
-
-  int status = 0;
-  try {
-    status = designer::RunWexavis(machine, std::cerr);
-  } catch (const platform::WindowClosed&) {
-    status = 0;
-  } catch (const platform::HostFailure& e) {
-    std::cerr << "wexavis: " << e.what() << "\n";
-    status = e.status();
-  } catch (const std::exception& e) {
-    std::cerr << "wexavis: fatal error: " << e.what() << "\n";
-    status = 1;
-  }
-  try {
-    host->Finish();
-  } catch (const platform::HostFailure& e) {
-    std::cerr << "wexavis: " << e.what() << "\n";
-    if (status == 0) status = e.status();
-  } catch (const platform::WindowClosed&) {
-  }
-  return status;
+  return platform::hosts::RunOnHost(
+      options, "wexavis", designer::kTitle,
+      [](platform::Machine& machine) {
+        return designer::RunWexavis(machine, std::cerr);
+      });
 }

@@ -1,7 +1,5 @@
 // wexapro: plays a WexaBASIC script in a window or headless.
-#include <exception>
 #include <iostream>
-#include <memory>
 #include <variant>
 
 #include "interpreter/wexapro.h"
@@ -47,33 +45,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  platform::Machine machine;
-  std::unique_ptr<platform::Host> host;
-  try {
-    host = platform::hosts::MakeHost(options, machine, "WexaBASIC");
-  } catch (const platform::HostFailure& failure) {
-    std::cerr << "wexapro: " << failure.what() << "\n";
-    return failure.status();
-  }
-
-  int status = 0;
-  try {
-    status = interpreter::RunWexapro(
-        machine, interpreter::JoinArguments(options.args), std::cerr);
-  } catch (const platform::WindowClosed&) {
-    status = 0;
-  } catch (const platform::HostFailure& failure) {
-    std::cerr << "wexapro: " << failure.what() << "\n";
-    status = failure.status();
-  } catch (const std::exception& e) {
-    std::cerr << "wexapro: " << e.what() << "\n";
-    status = 1;
-  }
-  try {
-    host->Finish();
-  } catch (const platform::HostFailure& failure) {
-    std::cerr << "wexapro: " << failure.what() << "\n";
-    if (status == 0) status = failure.status();
-  }
-  return status;
+  return platform::hosts::RunOnHost(
+      options, "wexapro", "WexaBASIC", [&](platform::Machine& machine) {
+        return interpreter::RunWexapro(
+            machine, interpreter::JoinArguments(options.args), std::cerr);
+      });
 }

@@ -1,5 +1,7 @@
 #include "platform/hosts/host_options.h"
 
+#include <exception>
+#include <iostream>
 #include <string_view>
 
 #include "platform/hosts/events.h"
@@ -94,6 +96,40 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
   auto host = std::make_unique<SdlHost>(machine, window_title);
   host->set_screenshot(options.screenshot);
   return host;
+}
+
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(Machine&)>& program) {
+  Machine machine;
+  std::unique_ptr<Host> host;
+  try {
+    host = MakeHost(options, machine, window_title);
+  } catch (const HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    return failure.status();
+  }
+
+  int status = 0;
+  try {
+    status = program(machine);
+  } catch (const WindowClosed&) {
+    status = 0;
+  } catch (const HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    status = failure.status();
+  } catch (const std::exception& e) {
+    std::cerr << name << ": " << e.what() << "\n";
+    status = 1;
+  }
+  try {
+    host->Finish();
+  } catch (const HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    if (status == 0) status = failure.status();
+  } catch (const WindowClosed&) {
+  }
+  return status;
 }
 
 }  // namespace platform::hosts

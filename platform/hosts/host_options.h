@@ -1,6 +1,7 @@
 // Command-line options shared by both programs, and the host they select.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -34,5 +35,14 @@ std::string HostOptionsHelp();
 // the file and line).
 std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
                                const std::string& window_title);
+
+// A program's life on the host the options ask for: makes the host, runs
+// `program` on the machine, then always finishes the host (its final
+// screenshot). Returns the exit status: the program's; 0 when the user
+// closed the window; a HostFailure's own status; 1 for any other failure.
+// Failures are reported on stderr as "NAME: what".
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(Machine&)>& program);
 
 }  // namespace platform::hosts
