@@ -501,9 +501,10 @@ void ItemReader::Finish(Terminator terminator) {
 namespace {
 
 // An unquoted string item loses its leading blanks and tabs and its
-// trailing blanks (trailing tabs stay).
+// trailing blanks (trailing tabs stay). Blanks can lead the collected text
+// when an LF or a NUL before them was dropped.
 inline void Trim(std::string& s) {
-  if (s.empty() || (s.back() != ' ' && s[0] != '\t')) return;
+  if (s.empty() || (s.back() != ' ' && s[0] != '\t' && s[0] != ' ')) return;
   size_t last = s.find_last_not_of(' ');
   if (last == std::string::npos) {
     s.clear();

@@ -27,7 +27,9 @@ bool Is(std::string_view item, std::string_view keyword) {
 }  // namespace
 
 int64_t CenterColumn(size_t n) {
-  int64_t half = int64_t(std::min<size_t>(n, size_t(1) << 40) / 2);
+  // Any length beyond 2^40 gives a column far off the screen; the bound
+  // keeps the arithmetic in 64 bits whatever the width of size_t.
+  int64_t half = int64_t(std::min<uint64_t>(uint64_t(n), uint64_t(1) << 40) / 2);
   if (n % 2 == 0) return 41 - half;
   // 40.5 - half: the even one of 40 - half and 41 - half.
   int64_t low = 40 - half;

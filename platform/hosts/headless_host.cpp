@@ -129,7 +129,11 @@ void HeadlessHost::SaveScreen(const std::string& path) const {
 }
 
 void HeadlessHost::Finish() {
-  if (!screenshot_.empty()) SaveScreen(screenshot_);
+  if (screenshot_.empty()) return;
+  // At the end the display shows its visible page, not a frame latched by
+  // a page flip that no later turn presented.
+  machine_.display.DropLatch();
+  SaveScreen(screenshot_);
 }
 
 }  // namespace platform::hosts

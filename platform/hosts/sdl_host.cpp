@@ -686,6 +686,7 @@ void SdlHost::Beep(double hz, double seconds) {
 
 void SdlHost::Finish() {
   if (screenshot_.empty()) return;
+  machine_.display.DropLatch();  // the visible page, as the display shows it
   FrameSource frame;
   machine_.display.PeekFrame(frame);
   Image picture;

@@ -189,6 +189,26 @@ TEST_F(DesignerEndToEnd, TypicalRoadGivesThe35ByteFile) {
   ExpectPlayedAsDesigned({Button(100, 50, "OK")});
 }
 
+// The final screenshot shows what the display shows at the end (page 0),
+// also when the program ends right after hiding the prompt page, with no
+// later turn to present it.
+TEST_F(DesignerEndToEnd, FinalScreenshotShowsTheVisiblePage) {
+  Result r = Design(
+      "key f3\nmove 100 100\npress\nrelease\nkey enter\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  platform::Image expected = Png("design.png");
+  for (const char* events :
+       {"key f3\nmove 100 100\nkey esc\npress\nrelease\nkey enter\n",
+        "key f3\nmove 100 100\npress\nrelease\nkey enter\nclose\n"}) {
+    r = Design(events);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(File(), ButtonRecord(100, 100, "")) << events;
+    EXPECT_TRUE(SameRegion(ImageOf(Png("design.png")), ImageOf(expected), 0,
+                           0, 640, 350))
+        << events;
+  }
+}
+
 TEST_F(DesignerEndToEnd, WindowDraggedUpAndToTheLeft) {
   Result r = Design(
       "key f2\nmove 300 200\npress\nmove 200 150\nmove 20 60\nrelease\n"

@@ -89,6 +89,14 @@ const std::vector<Case>& Cases() {
       {"lone CR ends", "A\rB", {S("A"), S("B"), End()}},
       {"LF joins digits", "1\n2\r\n", {I(12), End()}},
       {"LF CR inside a number", "1\n\r2\r\n", {I(12), End()}},
+      // Blanks after a dropped LF or NUL lead the collected text and go.
+      {"blanks after a dropped LF", "\n  PRINT \"b\"\r\n", {S("PRINT \"b\""), End()}},
+      {"blanks after LF between lines", "CENTER\r\n5\r\n\n   Hello\r\n",
+       {S("CENTER"), I(5), S("Hello"), End()}},
+      {"blank after LF, caption", "\n OK\r\n 1 \r\n", {S("OK"), I(1), End()}},
+      {"blanks after a dropped NUL", Bytes({0, ' ', ' ', 'H', 'i'}), {S("Hi"), End()}},
+      {"blank after LF, command at start", "\n BOX", {S("BOX"), End()}},
+      {"blanks and tabs after LF", "\n \t x \r\n", {S("x")}},
       {"tabs in numbers", "\t5,1\t2", {I(5), I(12)}},
       {"blank after tab ends number", "\t 5", {I(0), I(5)}},
       // Ctrl-Z.

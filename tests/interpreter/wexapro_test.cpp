@@ -425,6 +425,9 @@ TEST_F(InTempDir, FailuresAreReported) {
       {"\r\n\r\nCENTER\r\n1\r\n" + std::string(81, 'w') + "\r\n",
        "Illegal function call in line 3 (CENTER)",
        "wexapro: FAIL.wex line 3: CENTER: Illegal function call"},
+      // Blanks after a dropped LF are trimmed: the item is BOX.
+      {"\n BOX", "Input past end of file in line 2 (BOX)",
+       "wexapro: FAIL.wex line 2: BOX: Input past end of file"},
       {"SLEEP\r\n1E40\r\n", "Overflow in line 2 (SLEEP)",
        "wexapro: FAIL.wex line 2: SLEEP: Overflow"},
   };
