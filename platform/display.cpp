@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/fonts.h"
+#include "platform/palette.h"
 
 namespace platform {
 
@@ -41,6 +42,9 @@ constexpr uint8_t kMonoLevels[9][2] = {{0x00, 0x00}, {0x00, 0xAA}, {0x00, 0xFF},
                                        {0xFF, 0x00}, {0xFF, 0xAA}, {0xFF, 0xFF}};
 // Mode 10 attributes after a mode set: black, normal, blinking, bright.
 constexpr uint8_t kMonoRegisters[4] = {0, 4, 3, 8};
+
+// 2 * i * d + d of far-off endpoints needs more than 64 bits (GNU extension).
+__extension__ using Int128 = __int128;
 
 constexpr uint8_t kTextBlank = 0x20;
 constexpr uint8_t kTextDefaultAttr = 0x07;
@@ -139,9 +143,9 @@ void Display::Reset(const ModeInfo& mode, int active, int visible) {
   if (mode.colours == 256) {
     for (int i = 0; i < 256; ++i) {
       auto scale = [](uint8_t v) { return uint8_t((v * 255 + 31) / 63); };
-      dac_[i] = Rgb{scale(fonts::kDefaultDac256[3 * i]),
-                    scale(fonts::kDefaultDac256[3 * i + 1]),
-                    scale(fonts::kDefaultDac256[3 * i + 2])};
+      dac_[i] = Rgb{scale(palette::kDefaultDac256[3 * i]),
+                    scale(palette::kDefaultDac256[3 * i + 1]),
+                    scale(palette::kDefaultDac256[3 * i + 2])};
     }
   } else {
     dac_.fill(Rgb{});
@@ -419,7 +423,7 @@ void Display::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
       return;
     }
     // numerator 2 * i * ady + dx over 2 * dx, kept as quotient + remainder.
-    __int128 num = __int128(2) * i0 * ady + dx;
+    Int128 num = Int128(2) * i0 * ady + dx;
     int64_t q = int64_t(num / (2 * dx));
     int64_t r = int64_t(num % (2 * dx));
     for (int64_t i = i0; i <= i1; ++i) {
@@ -447,7 +451,7 @@ void Display::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
       Touch();
       return;
     }
-    __int128 num = __int128(2) * i0 * dx + ady;
+    Int128 num = Int128(2) * i0 * dx + ady;
     int64_t q = int64_t(num / (2 * ady));
     int64_t r = int64_t(num % (2 * ady));
     for (int64_t i = i0; i <= i1; ++i) {

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {200, 0}, {1, 30}, {0, 30}}) +
                       Typed("b"),
                   30, "ab", "ab "}),
-    [](const testing::TestParamInfo<EntryCase>& info) {
-      return std::string(info.param.name);
+    [](const testing::TestParamInfo<EntryCase>& param_info) {
+      return std::string(param_info.param.name);
     });
 
 // The mark stands after the last character while the field waits.

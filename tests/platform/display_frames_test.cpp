@@ -7,6 +7,7 @@
 
 #include "platform/display.h"
 #include "platform/fonts.h"
+#include "platform/palette.h"
 #include "tests/platform/pixel_dump.h"
 
 namespace platform {
@@ -153,7 +154,7 @@ TEST(DisplayRender, PalettesPerMode) {
   d.TakeFrame(f);
   Image img;
   RenderFrame(f, true, img);
-  const uint8_t* dac = fonts::kDefaultDac256 + 3 * 40;
+  const uint8_t* dac = palette::kDefaultDac256 + 3 * 40;
   EXPECT_EQ(img.palette[40].r, uint8_t((dac[0] * 255 + 31) / 63));
   EXPECT_EQ(img.palette[40].g, uint8_t((dac[1] * 255 + 31) / 63));
 

@@ -1,0 +1,37 @@
+# Helpers that act on every target the project builds.
+
+# Sets OUT to every library and executable defined in DIR and the folders
+# below it (imported targets and custom targets are not included).
+function(wexa_compiled_targets out dir)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    wexa_compiled_targets(below ${subdir})
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The warning set of every target: g++'s -Wconversion in C++ leaves sign
+# changes alone, and clang's is told to do the same. WEXA_WERROR makes each
+# warning an error.
+function(wexa_strict_warnings)
+  set(flags -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    list(APPEND flags -Wno-sign-conversion)
+  endif()
+  if(WEXA_WERROR)
+    list(APPEND flags -Werror)
+  endif()
+  wexa_compiled_targets(targets ${PROJECT_SOURCE_DIR})
+  foreach(target IN LISTS targets)
+    target_compile_options(${target} PRIVATE ${flags})
+  endforeach()
+endfunction()
