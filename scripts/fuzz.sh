@@ -4,12 +4,14 @@
 # Names after SECONDS pick targets (item_reader, wexapro, wexavis; default
 # all). A crash, a leak or a timeout leaves its input in build-fuzz/crashes/
 # and fails the script. What the runs add is kept in build-fuzz/corpus/.
+# WEXA_WERROR=ON in the environment makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
+./scripts/install-deps.sh build fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWEXA_FUZZ=ON -DWEXA_TESTS=OFF -DWEXA_BENCH=OFF >/dev/null
+  -DWEXA_FUZZ=ON -DWEXA_TESTS=OFF -DWEXA_BENCH=OFF -DWEXA_WERROR="${WEXA_WERROR:-OFF}" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 mkdir -p build-fuzz/crashes
 names=("$@")

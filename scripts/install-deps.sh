@@ -1,21 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need.
+# Installs the Debian packages of the named groups that are missing (every
+# group when none is named), through sudo when not root. Nothing installed
+# is upgraded; when nothing is missing it prints nothing and runs no apt-get.
+#
+#   build   compiler, CMake, Python, SDL2, libpng: both programs
+#   test    GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
+#   fuzz    clang with its sanitizer and libFuzzer runtimes
 set -euo pipefail
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-apps
-  clang libclang-rt-14-dev
+
+declare -A groups=(
+  [build]="cmake g++ make pkg-config python3 libsdl2-dev libpng-dev"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps"
+  [fuzz]="clang libclang-rt-14-dev"
 )
+
+usage() { echo "usage: $0 [build|test|fuzz]..." >&2; exit 2; }
+case "${1:-}" in
+  -h|--help) sed -n '2,9s/^# \{0,1\}//p' "$0"; exit 0 ;;
+esac
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(build test fuzz)
+packages=()
+for name in "${names[@]}"; do
+  [ -n "${groups[$name]+set}" ] || usage
+  read -ra list <<<"${groups[$name]}"
+  packages+=("${list[@]}")
+done
+
+# One dpkg-query for all; a package it does not know is missing.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$NF == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF -- "$p" <<<"$installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+((${#missing[@]})) || exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing missing packages: ${missing[*]}" >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { "${sudo[@]}" apt-get update -qq &&
+       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+         --no-install-recommends --no-upgrade "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "Could not install: ${missing[*]}" >&2
+  exit 1
 fi

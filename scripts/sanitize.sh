@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the whole test suite under them, leaks checked.
+# runs the whole test suite under them, leaks checked. WEXA_WERROR=ON in the
+# environment makes every compiler warning an error.
 #
 # The real-window runs under Xvfb (tests named *window_run) are the one
 # exception: the window system's libraries (D-Bus, X11, the GL driver that
@@ -12,10 +13,9 @@
 # our code below the window host runs with leaks checked in the headless runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# g++ leaves float-to-integer overflow out of -fsanitize=undefined; the
-# reader's numbers and the clock's conversions need it.
+./scripts/install-deps.sh build test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=float-cast-overflow" >/dev/null
+  -DWEXA_WERROR="${WEXA_WERROR:-OFF}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 checks=abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

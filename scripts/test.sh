@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Installs what the build and the tests need and is missing, builds
+# everything in build/ and runs every test. WEXA_WERROR=ON in the
+# environment makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+./scripts/install-deps.sh build test
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEXA_TESTS=ON -DWEXA_BENCH=ON \
+  -DWEXA_WERROR="${WEXA_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
