@@ -212,7 +212,7 @@ bool ReadsBack(const std::string& bytes) {
         if (fill != 7 || !OnScreen(x1, y1) || !OnScreen(x2, y2) ||
             !FieldCaption(caption))
           return false;
-        for (int16_t want : {15, 0, 0, 1})
+        for (int want : {15, 0, 0, 1})
           if (reader.ReadInteger() != want) return false;
         again += designer::BoxRecord(x1, y1, x2, y2, caption);
       } else {
