@@ -48,8 +48,8 @@ std::string Run(Reader& reader, const std::string& plan, Kind kind, Line line) {
     bool failed = false;
     try {
       switch (op) {
-        case 'S': o << "[" << Visible(reader.ReadString()) << "]"; break;
-        case 'I': o << reader.ReadInteger(); break;
+        case 'S': o << "[" + Visible(reader.ReadString()) + "]"; break;
+        case 'I': o << std::to_string(reader.ReadInteger()); break;
         case 'R': o << FloatText(reader.ReadReal()); break;
         case 'B': o << (reader.OnlyBlanksLeft() ? "only blanks" : "more"); break;
       }
