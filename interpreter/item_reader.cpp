@@ -168,7 +168,6 @@ Scanned Scan(std::string_view text) {
       if (!point) ++int_digits;
     } else if (c == '.' && !point) {
       point = true;
-      mantissa = true;
     } else {
       break;
     }
@@ -387,6 +386,7 @@ ItemReader::Terminator ItemReader::CollectString(std::string* out) {
         break;
       case 0:
         ++pos_;
+        after_lf = false;  // a CR after it no longer follows an LF
         break;
       default:  // Ctrl-Z
         ended_ = true;
@@ -466,6 +466,7 @@ ItemReader::Terminator ItemReader::CollectNumber(std::string& out) {
         break;
       case 0:
         ++pos_;
+        after_lf = false;  // a CR after it no longer follows an LF
         break;
       default:  // Ctrl-Z
         ended_ = true;

@@ -89,6 +89,9 @@ const std::vector<Case>& Cases() {
       {"lone CR ends", "A\rB", {S("A"), S("B"), End()}},
       {"LF joins digits", "1\n2\r\n", {I(12), End()}},
       {"LF CR inside a number", "1\n\r2\r\n", {I(12), End()}},
+      {"CR after LF NUL ends", Bytes({'A', '\n', 0, '\r', 'B'}), {S("A"), S("B"), End()}},
+      {"CR after LF NUL ends a number", Bytes({'1', '\n', 0, '\r', '2'}),
+       {I(1), I(2), End()}},
       // Blanks after a dropped LF or NUL lead the collected text and go.
       {"blanks after a dropped LF", "\n  PRINT \"b\"\r\n", {S("PRINT \"b\""), End()}},
       {"blanks after LF between lines", "CENTER\r\n5\r\n\n   Hello\r\n",
@@ -121,6 +124,7 @@ const std::vector<Case>& Cases() {
       {"exponents E and D", "1E3, 1e3, 1D3, 1d+2, 25E-1, 35D-1, 1.5E, 2E 5",
        {I(1000), I(1000), I(1000), I(100), I(2), I(4), I(2), I(2), I(5)}},
       {"letter alone", "E5", {I(0)}},
+      {"point alone is no number", ".%, .&, -.%, .E5&, -.", {I(0), I(0), I(0), I(0), R(0)}},
       // Type characters.
       {"type characters accepted", "12!, 12#, 12&, 12%, 1.5!, 2.5#, -32768%, 1E2!",
        {I(12), I(12), I(12), I(12), I(2), I(2), I(-32768), I(100)}},
