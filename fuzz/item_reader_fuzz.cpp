@@ -104,7 +104,7 @@ void Print(const char* who, const Outcome& o) {
   std::fprintf(stderr, "%s: text [", who);
   for (unsigned char c : o.text) std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
   std::fprintf(stderr, "] error %d line %lld item line %lld%s\n", o.error ? int(*o.error) : -1,
-               (long long)o.line, (long long)o.item_line, o.at_end ? " end" : "");
+               static_cast<long long>(o.line), static_cast<long long>(o.item_line), o.at_end ? " end" : "");
 }
 
 }  // namespace
