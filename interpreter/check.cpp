@@ -283,7 +283,7 @@ class Checker : public Interpreter {
   int64_t last_args_line_ = 0, last_command_line_ = 0;
   int64_t text_mode_cls_ = 0;  // line of a CLS that gave text mode
   bool skipping_ = false;      // after an item that is no command
-  int64_t print_rest_line_ = 0;  // line where a PRINT item ended at a comma
+  int64_t quiet_line_ = 0;  // its rest is told of: a PRINT or comment that ended at a comma
 };
 
 void Checker::Run() {
@@ -306,6 +306,7 @@ void Checker::Run() {
                (c == Command::kNone ? std::string("is skipped as no command")
                                     : "runs as " + std::string(CommandName(c))));
       comment_line = 0;
+      quiet_line_ = line_;
       if (c == Command::kNone) continue;
     }
     try {
@@ -325,7 +326,7 @@ void Checker::CommandItem(const std::string& item) {
   switch (command_) {
     case Command::kNone: {
       if (item.empty() || (skipping_ && IsNumber(item)) ||
-          line_ == print_rest_line_)
+          line_ == quiet_line_)
         return;
       skipping_ = true;
       std::string message = Quoted(item) + " is not a command and is skipped" +
@@ -351,7 +352,7 @@ void Checker::CommandItem(const std::string& item) {
           message += ": it ended at a comma, which ends PRINT's text even "
                      "inside quotes, and the rest is skipped (use CENTER, or "
                      "LOCATE and PRINT pieces)";
-          print_rest_line_ = line_;
+          quiet_line_ = line_;
         }
         Warn(line_, column_, message);
       }
