@@ -302,6 +302,7 @@ ItemReader::ItemReader(ByteSource& source, size_t buffer_size)
 bool ItemReader::Fill() {
   if (ended_) return false;
   if (end_ > 0) before_buffer_ = buffer_[end_ - 1];
+  base_ += int64_t(end_);
   pos_ = end_ = 0;
   size_t n = source_.Read(reinterpret_cast<char*>(buffer_.get()), capacity_);
   if (n == 0) {
@@ -351,6 +352,7 @@ bool ItemReader::OnlyBlanksLeft() { return SkipBlanks() < 0; }
 void ItemReader::BeginItem() {
   if (SkipBlanks() < 0) Fail(ErrorKind::kInputPastEnd, line_);
   item_line_ = line_;
+  item_column_ = base_ + int64_t(pos_) - line_start_ + 1;
 }
 
 // Unquoted string item: up to a comma, a CR or the end. NULs and LFs are
@@ -376,12 +378,14 @@ ItemReader::Terminator ItemReader::CollectString(std::string* out) {
       case '\r':
         ++line_;
         ++pos_;
+        LineStartsAt(pos_);
         if (!after_lf) return Terminator::kCr;
         after_lf = false;
         break;
       case '\n':
         CountLf();
         ++pos_;
+        LineStartsAt(pos_);
         after_lf = true;
         break;
       case 0:
@@ -413,11 +417,13 @@ void ItemReader::CollectQuoted(std::string& out) {
       case '\r':
         ++line_;
         ++pos_;
+        LineStartsAt(pos_);
         out.push_back('\r');
         break;
       case '\n':
         CountLf();
         ++pos_;
+        LineStartsAt(pos_);
         out.push_back('\n');
         break;
       case 0:
@@ -455,12 +461,14 @@ ItemReader::Terminator ItemReader::CollectNumber(std::string& out) {
       case '\r':
         ++line_;
         ++pos_;
+        LineStartsAt(pos_);
         if (!after_lf) return Terminator::kCr;
         after_lf = false;
         break;
       case '\n':
         CountLf();
         ++pos_;
+        LineStartsAt(pos_);
         out.push_back('\n');
         after_lf = true;
         break;
@@ -483,7 +491,7 @@ void ItemReader::Finish(Terminator terminator) {
     case Terminator::kEnd:
       return;
     case Terminator::kCr:
-      if (Peek() == '\n') ++pos_;  // CR LF: one line end, already counted
+      if (Peek() == '\n') LineStartsAt(++pos_);  // CR LF: one line end, counted
       return;
     case Terminator::kOther: {
       int c = SkipBlanks();
@@ -492,7 +500,8 @@ void ItemReader::Finish(Terminator terminator) {
       } else if (c == '\r') {
         ++line_;
         ++pos_;
-        if (Peek() == '\n') ++pos_;
+        LineStartsAt(pos_);
+        if (Peek() == '\n') LineStartsAt(++pos_);
       }
       return;
     }
@@ -537,6 +546,7 @@ void ItemReader::ReadString(std::string& out) {
     if (*q == '\r') {
       ++line_;
       if (buffer_[pos_] == '\n') ++pos_;
+      LineStartsAt(pos_);
     }
     Trim(out);
     return;
@@ -549,6 +559,7 @@ void ItemReader::ReadString(std::string& out) {
 bool ItemReader::SkipComment() {
   if (SkipBlanks() != '\'') return false;
   item_line_ = line_;
+  item_column_ = base_ + int64_t(pos_) - line_start_ + 1;
   Finish(CollectString<false>(nullptr));
   return true;
 }

@@ -76,6 +76,12 @@ class ItemReader {
   int64_t line() const { return line_; }
   // Line on which the item read last began.
   int64_t item_line() const { return item_line_; }
+  // 1-based column of that item's first byte: its offset from the byte
+  // after the last CR or LF before it.
+  int64_t item_column() const { return item_column_; }
+  // The collected text of the numeric item read last (no blanks, commas or
+  // line-ending CRs; LFs stay).
+  const std::string& number_text() const { return number_; }
 
  private:
   enum class Terminator { kComma, kCr, kEnd, kOther };
@@ -84,6 +90,7 @@ class ItemReader {
   int Peek();
   int SkipBlanks();
   void CountLf();
+  void LineStartsAt(size_t pos) { line_start_ = base_ + int64_t(pos); }
   void BeginItem();
   template <bool kKeep>
   Terminator CollectString(std::string* out);
@@ -99,6 +106,9 @@ class ItemReader {
   uint8_t before_buffer_ = 0; // the byte before buffer_[0]
   int64_t line_ = 1;
   int64_t item_line_ = 1;
+  int64_t item_column_ = 1;
+  int64_t base_ = 0;        // file offset of buffer_[0]
+  int64_t line_start_ = 0;  // file offset of the current line's first byte
   std::string number_;        // scratch for numeric items
 };
 

@@ -1,7 +1,10 @@
 // wexapro: plays a WexaBASIC script in a window or headless.
 #include <iostream>
+#include <string_view>
 #include <variant>
+#include <vector>
 
+#include "interpreter/check.h"
 #include "interpreter/wexapro.h"
 #include "platform/hosts/host_options.h"
 #include "platform/machine.h"
@@ -11,6 +14,7 @@ namespace {
 void PrintUsage() {
   std::cout
       << "Usage: wexapro [options] [--] [filename[.wex]]\n"
+         "       wexapro --check [--fix] [--utf8] [--] FILE...\n"
          "\n"
          "Plays a WexaBASIC presentation script: shows a loading screen with\n"
          "the script's size, switches to the 640x350 graphics screen and runs\n"
@@ -20,6 +24,12 @@ void PrintUsage() {
          "\n"
          "Options:\n"
       << platform::hosts::HostOptionsHelp()
+      << "  --utf8                 read the script as UTF-8 (a script that\n"
+         "                         begins with the UTF-8 mark always is)\n"
+         "  --check FILE...        play nothing: check each script and report\n"
+         "                         path:line:column: error|warning: ...\n"
+         "  --fix                  with --check: first rewrite LF-only line\n"
+         "                         ends as CR LF\n"
       << "\n"
          "Hotkeys in the window:\n"
          "  Alt+Enter   toggle fullscreen\n"
@@ -27,27 +37,49 @@ void PrintUsage() {
          "\n"
          "Exit status: 0 when the script has played (or after the help\n"
          "screen), 1 when it cannot be opened or fails, 2 for a bad command\n"
-         "line.\n";
+         "line. With --check: 0 when no script has an error, 1 when one has.\n";
 }
 
 }  // namespace
 
+static int UsageError(const std::string& message) {
+  std::cerr << "wexapro: " << message << "\n"
+            << "Try 'wexapro --help' for more information.\n";
+  return 2;
+}
+
 int main(int argc, char** argv) {
-  auto parsed = platform::hosts::ParseHostOptions(argc, argv);
-  if (auto* message = std::get_if<std::string>(&parsed)) {
-    std::cerr << "wexapro: " << *message << "\n"
-              << "Try 'wexapro --help' for more information.\n";
-    return 2;
+  // The player's own options, taken out before the host options are read.
+  bool check = false, fix = false, utf8 = false;
+  std::vector<char*> rest{argv[0]};
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") break;
+    if (arg == "--check") check = true;
+    else if (arg == "--fix") fix = true;
+    else if (arg == "--utf8") utf8 = true;
+    else rest.push_back(argv[i]);
   }
+  for (; i < argc; ++i) rest.push_back(argv[i]);
+  auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
+  if (auto* message = std::get_if<std::string>(&parsed)) return UsageError(*message);
   const auto& options = std::get<platform::hosts::HostOptions>(parsed);
   if (options.help) {
     PrintUsage();
     return 0;
   }
+  if (fix && !check) return UsageError("option '--fix' needs '--check'");
+  if (check) {
+    if (!options.events_file.empty() || !options.screenshot.empty())
+      return UsageError("'--check' plays nothing: no '--events' or '--screenshot'");
+    if (options.args.empty()) return UsageError("'--check' needs at least one FILE");
+    return interpreter::RunCheck(options.args, fix, utf8, std::cout);
+  }
 
   return platform::hosts::RunOnHost(
       options, "wexapro", "WexaBASIC", [&](platform::Machine& machine) {
         return interpreter::RunWexapro(
-            machine, interpreter::JoinArguments(options.args), std::cerr);
+            machine, interpreter::JoinArguments(options.args), std::cerr, utf8);
       });
 }

@@ -52,57 +52,111 @@ void WaitSeconds(platform::Machine& machine, float seconds) {
   }
 }
 
+Command FindCommand(std::string_view item) {
+  if (!item.empty() && item[0] == '\'') return Command::kComment;
+  if (StartsWith(item, "PRINT .")) return Command::kPrintDot;
+  if (StartsWith(item, "PRINT")) return Command::kPrint;
+  if (StartsWith(item, "COLOR")) return Command::kColor;
+  if (StartsWith(item, "SCREEN")) return Command::kScreen;
+  if (StartsWith(item, "CLS")) return Command::kCls;
+  if (StartsWith(item, "CENTER")) return Command::kCenter;
+  if (StartsWith(item, "BEEP")) return Command::kBeep;
+  if (StartsWith(item, "LOCATE")) return Command::kLocate;
+  if (StartsWith(item, "SLEEP")) return Command::kSleep;
+  if (Is(item, "BOX")) return Command::kBox;
+  if (Is(item, "BUTTON")) return Command::kButton;
+  return Command::kNone;
+}
+
+std::string_view CommandName(Command command) {
+  switch (command) {
+    case Command::kPrintDot:
+    case Command::kPrint: return "PRINT";
+    case Command::kColor: return "COLOR";
+    case Command::kScreen: return "SCREEN";
+    case Command::kCls: return "CLS";
+    case Command::kCenter: return "CENTER";
+    case Command::kBeep: return "BEEP";
+    case Command::kLocate: return "LOCATE";
+    case Command::kSleep: return "SLEEP";
+    case Command::kBox: return "BOX";
+    case Command::kButton: return "BUTTON";
+    default: return "";
+  }
+}
+
+PrintForm FindPrintForm(std::string_view item) {
+  size_t length = item.size();
+  char last = item.back();  // "PRINT" is there, so the item is not empty
+  if (last == ';') {
+    if (length < 9) return {PrintForm::kTooShort, {}, false};
+    return {PrintForm::kText, item.substr(7, length - 9), false};
+  }
+  if (last == '"') {
+    if (length < 8) return {PrintForm::kTooShort, {}, true};
+    return {PrintForm::kText, item.substr(7, length - 8), true};
+  }
+  return {};
+}
+
 void Interpreter::RunLine(const std::string& item) {
-  if (!item.empty() && item[0] == '\'') return;  // comment
-  const char* command = "";
+  const Command found = FindCommand(item);
+  if (found == Command::kNone || found == Command::kComment) return;
+  const std::string command(CommandName(found));
   const int64_t line = reader_.item_line();  // where the command item began
   platform::Display& display = machine_.display;
   try {
-    if (StartsWith(item, "PRINT .")) {
-      command = "PRINT";
-      if (!StartsWith(item, "PRINT .;")) display.Print("", true);
-    } else if (StartsWith(item, "PRINT")) {
-      command = "PRINT";
-      Print(item);
-    } else if (StartsWith(item, "COLOR")) {
-      command = "COLOR";
-      int16_t foreground = reader_.ReadInteger();
-      if (screen_mode_ < 13) {
-        int16_t background = reader_.ReadInteger();
-        display.SetColor(foreground, background);
-      } else if (screen_mode_ == 13) {
-        display.SetColor(foreground, std::nullopt);
+    switch (found) {
+      case Command::kPrintDot:
+        if (!StartsWith(item, "PRINT .;")) display.Print("", true);
+        break;
+      case Command::kPrint:
+        Print(item);
+        break;
+      case Command::kColor: {
+        int16_t foreground = ReadInteger();
+        if (screen_mode_ < 13) {
+          int16_t background = ReadInteger();
+          display.SetColor(foreground, background);
+        } else if (screen_mode_ == 13) {
+          display.SetColor(foreground, std::nullopt);
+        }
+        break;
       }
-    } else if (StartsWith(item, "SCREEN")) {
-      command = "SCREEN";
-      screen_mode_ = reader_.ReadInteger();
-      display.SetMode(screen_mode_);
-    } else if (StartsWith(item, "CLS")) {
-      command = "CLS";
-      display.Cls();
-      display.SetMode(screen_mode_);
-    } else if (StartsWith(item, "CENTER")) {
-      command = "CENTER";
-      int16_t row = reader_.ReadInteger();
-      std::string text = reader_.ReadString();
-      CenterText(display, row, text);
-    } else if (StartsWith(item, "BEEP")) {
-      command = "BEEP";
-      machine_.Beep();
-    } else if (StartsWith(item, "LOCATE")) {
-      command = "LOCATE";
-      int16_t row = reader_.ReadInteger();
-      int16_t column = reader_.ReadInteger();
-      display.Locate(row, column);
-    } else if (StartsWith(item, "SLEEP")) {
-      command = "SLEEP";
-      WaitSeconds(machine_, reader_.ReadReal());
-    } else if (Is(item, "BOX")) {
-      command = "BOX";
-      Box();
-    } else if (Is(item, "BUTTON")) {
-      command = "BUTTON";
-      Button();
+      case Command::kScreen:
+        screen_mode_ = ReadInteger();
+        display.SetMode(screen_mode_);
+        break;
+      case Command::kCls:
+        display.Cls();
+        display.SetMode(screen_mode_);
+        break;
+      case Command::kCenter: {
+        int16_t row = ReadInteger();
+        std::string text = ReadString();
+        CenterText(display, row, text);
+        break;
+      }
+      case Command::kBeep:
+        Beep();
+        break;
+      case Command::kLocate: {
+        int16_t row = ReadInteger();
+        int16_t column = ReadInteger();
+        display.Locate(row, column);
+        break;
+      }
+      case Command::kSleep:
+        Sleep(ReadReal());
+        break;
+      case Command::kBox:
+        Box();
+        break;
+      case Command::kButton:
+        Button();
+        break;
+      default:
+        break;
     }
   } catch (const platform::IllegalFunctionCall&) {
     throw ScriptFailure(
@@ -113,42 +167,35 @@ void Interpreter::RunLine(const std::string& item) {
   }
 }
 
-// The text is cut out by position: the first 7 characters go, and the last
-// 2 (";" form) or the last 1 (closing quote form).
 void Interpreter::Print(const std::string& item) {
-  size_t length = item.size();
-  char last = item.back();  // "PRINT" is there, so the item is not empty
-  if (last == ';') {
-    if (length < 9) throw platform::IllegalFunctionCall();
-    machine_.display.Print(std::string_view(item).substr(7, length - 9), false);
-  } else if (last == '"') {
-    if (length < 8) throw platform::IllegalFunctionCall();
-    machine_.display.Print(std::string_view(item).substr(7, length - 8), true);
-  }
+  PrintForm form = FindPrintForm(item);
+  if (form.kind == PrintForm::kTooShort) throw platform::IllegalFunctionCall();
+  if (form.kind == PrintForm::kText)
+    machine_.display.Print(form.text, form.line_end);
 }
 
 // All argument items are read before the one drawing call.
 void Interpreter::Box() {
-  int16_t fill = reader_.ReadInteger();
-  int16_t x1 = reader_.ReadInteger();
-  int16_t y1 = reader_.ReadInteger();
-  int16_t x2 = reader_.ReadInteger();
-  int16_t y2 = reader_.ReadInteger();
-  std::string caption = reader_.ReadString();
-  int16_t caption_color = reader_.ReadInteger();
-  int16_t caption_reserved = reader_.ReadInteger();
-  int16_t caption_shadow = reader_.ReadInteger();
-  int16_t style = reader_.ReadInteger();
+  int16_t fill = ReadInteger();
+  int16_t x1 = ReadInteger();
+  int16_t y1 = ReadInteger();
+  int16_t x2 = ReadInteger();
+  int16_t y2 = ReadInteger();
+  std::string caption = ReadString();
+  int16_t caption_color = ReadInteger();
+  int16_t caption_reserved = ReadInteger();
+  int16_t caption_shadow = ReadInteger();
+  int16_t style = ReadInteger();
   widgets::DrawWindow(machine_.display, fill, x1, y1, x2, y2, caption,
                       caption_color, caption_reserved, caption_shadow, style);
 }
 
 void Interpreter::Button() {
-  int16_t x = reader_.ReadInteger();
-  int16_t y = reader_.ReadInteger();
-  int16_t pressed = reader_.ReadInteger();
-  std::string caption = reader_.ReadString();
-  int16_t outline = reader_.ReadInteger();
+  int16_t x = ReadInteger();
+  int16_t y = ReadInteger();
+  int16_t pressed = ReadInteger();
+  std::string caption = ReadString();
+  int16_t outline = ReadInteger();
   widgets::DrawButton(machine_.display, x, y, pressed, caption, outline);
 }
 

@@ -23,11 +23,31 @@ void CenterText(platform::Display& display, int16_t row,
 // Zero waits for the next tick; a negative value returns at once.
 void WaitSeconds(platform::Machine& machine, float seconds);
 
+// What a command item stands for. Keywords are compared without regard to
+// case; BOX and BUTTON must be the whole item, the others begin it.
+enum class Command {
+  kNone, kComment, kPrintDot, kPrint, kColor, kScreen, kCls, kCenter, kBeep,
+  kLocate, kSleep, kBox, kButton,
+};
+Command FindCommand(std::string_view item);
+// The keyword as written in upper case ("" for kNone and kComment).
+std::string_view CommandName(Command command);
+
+// What a PRINT item prints: its text is cut out by position, the first 7
+// characters go, and the last 2 (";" form) or the last 1 (closing quote).
+struct PrintForm {
+  enum Kind { kNothing, kText, kTooShort } kind = kNothing;
+  std::string_view text;  // kText: a view into the item
+  bool line_end = false;
+};
+PrintForm FindPrintForm(std::string_view item);  // item begins with PRINT
+
 // Executes command items, reading their argument items from the reader.
 class Interpreter {
  public:
   Interpreter(platform::Machine& machine, ItemReader& reader)
       : machine_(machine), reader_(reader) {}
+  virtual ~Interpreter() = default;
 
   // Runs one command item, the item the reader read last. A failure throws
   // ScriptFailure naming the command's keyword: a bad argument item with its
@@ -37,6 +57,15 @@ class Interpreter {
 
   // The mode the last SCREEN command asked for (0 before any).
   int16_t screen_mode() const { return screen_mode_; }
+
+ protected:
+  // Every argument item is read, and every wait and beep made, through
+  // these (a checker reads the same arguments without playing).
+  virtual int16_t ReadInteger() { return reader_.ReadInteger(); }
+  virtual float ReadReal() { return reader_.ReadReal(); }
+  virtual std::string ReadString() { return reader_.ReadString(); }
+  virtual void Sleep(float seconds) { WaitSeconds(machine_, seconds); }
+  virtual void Beep() { machine_.Beep(); }
 
  private:
   void Print(const std::string& item);

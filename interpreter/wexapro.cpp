@@ -6,6 +6,7 @@
 #include "interpreter/run_line.h"
 #include "interpreter/script_error.h"
 #include "interpreter/script_file.h"
+#include "interpreter/utf8_source.h"
 
 namespace interpreter {
 namespace {
@@ -101,6 +102,11 @@ std::string ScriptName(std::string_view normalized_tail) {
   return name;
 }
 
+void StartScreen(platform::Display& display) {
+  display.SetMode(9);
+  display.FloodFill(0, 0, 3);
+}
+
 std::string FormatNumber(int64_t value) {
   std::string digits = std::to_string(value < 0 ? -uint64_t(value)
                                                 : uint64_t(value));
@@ -108,7 +114,7 @@ std::string FormatNumber(int64_t value) {
 }
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
-               std::ostream& err) {
+               std::ostream& err, bool utf8) {
   platform::Display& d = machine.display;
   d.Cls();
   std::string tail = NormalizeTail(command_tail);
@@ -142,10 +148,10 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   d.Print(FormatNumber(file->size()), true);
   LoadingPause(machine);
 
-  d.SetMode(9);
-  d.FloodFill(0, 0, 3);
+  StartScreen(d);
 
-  ItemReader reader(*file);
+  Utf8Source source(*file, utf8);
+  ItemReader reader(source);
   Interpreter interpreter(machine, reader);
   std::string item;
   try {

@@ -23,12 +23,16 @@ std::string ScriptName(std::string_view normalized_tail);
 // A number as printed: a blank (or "-") for the sign, the digits, a blank.
 std::string FormatNumber(int64_t value);
 
+// The screen a script starts on: mode 9, cyan.
+void StartScreen(platform::Display& display);
+
 // The whole program on `machine`, whose display is in the mode the program
 // starts in. Returns the exit status: 0 after the help screen or a script
 // played to its end; 1 when the script cannot be opened or fails while it
 // plays (reported on the screen and on `err`). WindowClosed and HostFailure
-// from the machine's services pass through.
+// from the machine's services pass through. `utf8`: read the script as
+// UTF-8 even without the UTF-8 mark.
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
-               std::ostream& err);
+               std::ostream& err, bool utf8 = false);
 
 }  // namespace interpreter

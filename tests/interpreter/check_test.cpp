@@ -1,0 +1,205 @@
+// wexapro --check: small scripts and their exact diagnostics.
+#include "interpreter/check.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace interpreter {
+namespace {
+
+std::string Check(const std::string& script, bool utf8 = false) {
+  MemorySource source(script);
+  std::string out;
+  for (const Diagnostic& d : CheckScript(source, utf8))
+    out += FormatDiagnostic("s", d) + "\n";
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string script;
+  std::string want;
+};
+
+TEST(Check, Diagnostics) {
+  const Case cases[] = {
+      {"clean", "SCREEN\r\n9\r\n' fine\r\nCOLOR\r\n14, 1\r\nCLS\r\nBOX\r\n"
+                "7, 10, 10, 300, 200, Window, 15, 0, 1, 0\r\nPRINT \"A\";\r\n",
+       ""},
+      {"LF only",
+       "COLOR\n14, 1\nCENTER\n3\nHi\n",
+       // "COLOR\n14" is one item, COLOR's arguments run to the end
+       "s:1:1: error: input past end of file: the file ends after 1 argument "
+       "of COLOR\n"
+       "s:1:6: warning: line ends are LF only: the player needs CR LF and reads "
+       "this file as a few long items (wexapro --check --fix converts it)\n"},
+      {"mixed line ends", "BEEP\r\nBEEP\nBEEP\r\n",
+       "s:2:5: warning: mixed line ends: 1 end in LF alone, the first here; the "
+       "player needs CR LF (wexapro --check --fix converts them)\n"},
+      {"comment with a comma", "' TODO: fix colours, cls before slide 3\r\n",
+       "s:1:1: warning: the comment ends at the comma; 'cls before slide 3' "
+       "after it runs as CLS\n"},
+      {"comment with a comma and no command after it", "' one, two\r\n",
+       "s:1:1: warning: the comment ends at the comma; 'two' after it is "
+       "skipped as no command\n"},
+      {"PRINT with a comma in its quotes", "PRINT \"Customers: 1,204\"\r\n",
+       "s:1:1: warning: this PRINT prints nothing (its item ends neither in \" "
+       "nor in ;): it ended at a comma, which ends PRINT's text even inside "
+       "quotes, and the rest is skipped (use CENTER, or LOCATE and PRINT "
+       "pieces)\n"},
+      {"PRINT without quote or semicolon", "PRINT Hello\r\n",
+       "s:1:1: warning: this PRINT prints nothing (its item ends neither in \" "
+       "nor in ;)\n"},
+      {"misspelled keywords", "COLOUR\r\n14, 1\r\nCENTRE\r\n5\r\nBOXX\r\nSLEPP\r\n1\r\n",
+       "s:1:1: warning: 'COLOUR' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean COLOR?\n"
+       "s:3:1: warning: 'CENTRE' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean CENTER?\n"
+       "s:5:1: warning: 'BOXX' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean BOX?\n"
+       "s:6:1: warning: 'SLEPP' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean SLEEP?\n"},
+      {"a shortened keyword", "CEN\r\n",
+       "s:1:1: warning: 'CEN' is not a command and is skipped with the items "
+       "after it up to the next command; keywords cannot be shortened: did you "
+       "mean CENTER?\n"},
+      {"a prefix is the keyword", "COLORFUL\r\n14, 1\r\n", ""},
+      {"unquoted comma in a caption",
+       "BUTTON\r\n100, 50, 0, Yes, please, 1\r\n",
+       "s:2:18: warning: argument 5 of BUTTON is 'please': no digits, read as 0\n"
+       "s:2:26: warning: '1' is not a command and is skipped with the items "
+       "after it up to the next command; it looks like an argument left over "
+       "from the BUTTON on line 1 (a text holding a comma must be in double "
+       "quotes)\n"},
+      {"a number where a command is expected", "BEEP\r\n3\r\n",
+       "s:2:1: warning: '3' is not a command and is skipped with the items "
+       "after it up to the next command; a number where a command is expected: "
+       "an argument too many, or one a command before it did not take\n"},
+      {"no digits", "COLOR\r\nabc, 1x\r\n",
+       "s:2:1: warning: argument 1 of COLOR is 'abc': no digits, read as 0\n"},
+      {"a comment where CENTER's text goes", "CENTER\r\n5 ' row five\r\n",
+       "s:2:3: warning: CENTER's text '' row five' begins with ': no comment "
+       "can stand here, it is printed\n"},
+      {"input past end", "BOX\r\n7, 20, 60\r\n",
+       "s:1:1: error: input past end of file: the file ends after 3 arguments "
+       "of BOX\n"},
+      {"overflow", "LOCATE\r\n3, 99999\r\n",
+       "s:2:4: error: overflow: argument 2 of LOCATE, '99999', does not fit an "
+       "integer (-32768 to 32767)\n"},
+      {"type mismatch", "SLEEP\r\n1.5%\r\n",
+       "s:2:1: error: type mismatch: argument 1 of SLEEP, '1.5%', has a type "
+       "that does not fit a single-precision number\n"},
+      {"no such mode", "SCREEN\r\n5\r\n",
+       "s:1:1: error: illegal function call: SCREEN 5: no such mode (modes: 0, "
+       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
+      {"colour for mode 9", "COLOR\r\n16, 0\r\n",
+       "s:1:1: error: illegal function call: COLOR 16, 0: mode 9 refuses it "
+       "(foreground 0 to 15, background 0 to 63)\n"},
+      {"colour for mode 13: one argument", "SCREEN\r\n13\r\nCOLOR\r\n200\r\nCOLOR\r\n256\r\n",
+       "s:5:1: error: illegal function call: COLOR 256: mode 13 refuses it "
+       "(foreground 0 to 255, no background)\n"},
+      {"LOCATE off the grid", "LOCATE\r\n0, 5\r\n",
+       "s:1:1: error: illegal function call: LOCATE row 0, column 5: mode 9 has "
+       "rows 1 to 25 and columns 1 to 80\n"},
+      {"CENTER row", "CENTER\r\n26\r\nx\r\n",
+       "s:1:1: error: illegal function call: CENTER row 26, a text of 1 "
+       "character from column 40: mode 9 has rows 1 to 25 and columns 1 to "
+       "80\n"},
+      {"CENTER text too long", "CENTER\r\n2\r\n" + std::string(81, 'x') + "\r\n",
+       "s:1:1: error: illegal function call: CENTER row 2, a text of 81 "
+       "characters from column 0: mode 9 has rows 1 to 25 and columns 1 to "
+       "80\n"},
+      {"drawing after a CLS without SCREEN",
+       "CLS\r\nBOX\r\n7, 10, 10, 300, 200, W, 15, 0, 1, 0\r\n",
+       "s:2:1: error: illegal function call: BOX draws pixels, and mode 0 is a "
+       "text mode (the CLS on line 1 returned to it: no SCREEN came before; "
+       "begin the script with SCREEN 9)\n"},
+      {"the check ends at the error", "SCREEN\r\n5\r\nCOLOUR\r\n",
+       "s:1:1: error: illegal function call: SCREEN 5: no such mode (modes: 0, "
+       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
+      {"PRINT too short", "PRINT\";\r\n",
+       "s:1:1: error: illegal function call: this PRINT item is too short to "
+       "hold its text\n"},
+      {"BOX and BUTTON geometry",
+       "BOX\r\n7, 700, 10, 800, 100, A, 15, 3, 0, 1\r\n"
+       "BOX\r\n7, 10, 10, 10, 100, x, 15, 0, 0, 1\r\n"
+       "BOX\r\n7, 10, 10, 50, 100, Much too long, 15, 0, 0, 1\r\n"
+       "BUTTON\r\n-200, 10, 0, OK, 1\r\n",
+       "s:1:1: warning: BOX lies wholly off the 640x350 screen\n"
+       "s:2:30: warning: BOX's 8th argument is reserved and has no effect\n"
+       "s:3:1: warning: BOX has zero width\n"
+       "s:6:21: warning: the caption (104 pixels from x1 + 5) is wider than "
+       "its window\n"
+       "s:7:1: warning: BUTTON lies wholly off the 640x350 screen\n"},
+      {"UTF-8 without the mark", "CENTER\r\n3\r\nCaf\xC3\xA9\r\n",
+       "s:3:4: warning: UTF-8 text (1 character, the first here) in a script "
+       "without the UTF-8 mark: it plays as code page 437; begin the file with "
+       "the mark (EF BB BF) or play it with --utf8\n"},
+      {"UTF-8 with the mark", "\xEF\xBB\xBF" "CENTER\r\n3\r\nCaf\xC3\xA9 \xE2\x82\xAC\r\n",
+       "s:3:6: warning: U+20AC has no code page 437 form: shown as ?\n"},
+      {"bytes after Ctrl-Z", "BEEP\r\n\x1A" "COLOUR\r\n",
+       "s:2:1: warning: 8 bytes after Ctrl-Z (code 26), which ends the script: "
+       "they are never read\n"},
+      {"a binary chunk", std::string("BEEP\r\n\0\0\x01\x02", 10),
+       "s:2:1: warning: '?" "?' is not a command and is skipped with the items "
+       "after it up to the next command\n"
+       "s:2:1: warning: 2 NUL bytes, the first here: this does not look like a "
+       "script\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.script), c.want) << c.name;
+  EXPECT_EQ(Check("CENTER\r\n3\r\nCaf\xC3\xA9 \xE2\x82\xAC\r\n", true),
+            "s:3:6: warning: U+20AC has no code page 437 form: shown as ?\n")
+      << "--utf8";
+}
+
+TEST(Check, LineEndFix) {
+  EXPECT_EQ(LoneLineFeeds("a\nb\r\nc\rd\n\x1A\n"), 2);
+  EXPECT_EQ(WithCrLf("a\nb\r\nc\rd\n\x1A\n"), "a\r\nb\r\nc\rd\r\n\x1A\n");
+}
+
+// --check --fix on files: CR LF written in place, permissions kept, checked
+// again; the summary and the exit status.
+TEST(Check, RunCheckFixesAndSummarises) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/wexapro_check_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string lf = (dir / "lf.wex").string();
+  const std::string bad = (dir / "bad.wex").string();
+  std::ofstream(lf, std::ios::binary) << "COLOR\n14, 1\nCENTER\n3\nHi\n";
+  std::ofstream(bad, std::ios::binary) << "SCREEN\r\n5\r\n";
+  ASSERT_EQ(::chmod(lf.c_str(), 0640), 0);
+
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck({lf}, true, false, out), 0);
+  EXPECT_EQ(out.str(), lf + ": fixed: 5 line ends now CR LF\n"
+                            "1 script checked: 0 errors, 0 warnings\n");
+  std::ifstream in(lf, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "COLOR\r\n14, 1\r\nCENTER\r\n3\r\nHi\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(lf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+      << "no temporary file left";
+
+  std::ostringstream out2;
+  EXPECT_EQ(RunCheck({lf, bad, (dir / "none.wex").string(), dir.string()},
+                     false, false, out2), 1);
+  EXPECT_EQ(out2.str(),
+            bad + ":1:1: error: illegal function call: SCREEN 5: no such mode "
+                  "(modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n" +
+            (dir / "none.wex").string() +
+            ": error: cannot open it: No such file or directory\n" +
+            dir.string() + ": error: is a folder, not a script\n"
+            "4 scripts checked: 3 errors, 0 warnings\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace interpreter

@@ -1,0 +1,106 @@
+// UTF-8 scripts: the mark or --utf8 turns the text into code page 437.
+#include "interpreter/utf8_source.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fake_host.h"
+#include "interpreter/run_line.h"
+#include "interpreter/wexapro.h"
+
+namespace interpreter {
+namespace {
+
+struct Decoded {
+  std::string bytes;
+  std::vector<std::pair<int64_t, uint32_t>> replaced;
+};
+
+Decoded Decode(const std::string& input, bool force, size_t read_size) {
+  MemorySource inner(input);
+  Decoded d;
+  Utf8Source source(inner, force, [&](int64_t at, uint32_t cp) {
+    d.replaced.emplace_back(at, cp);
+  });
+  std::string chunk(read_size, '\0');
+  while (size_t n = source.Read(chunk.data(), read_size)) d.bytes.append(chunk, 0, n);
+  return d;
+}
+
+TEST(Utf8Source, Cases) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool force;
+    std::string want;
+    std::vector<std::pair<int64_t, uint32_t>> replaced;
+  };
+  const Case cases[] = {
+      {"no mark: bytes pass", "Caf\xC3\xA9\r\n", false, "Caf\xC3\xA9\r\n", {}},
+      {"mark: decoded, mark dropped", "\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x96\x88\r\n",
+       false, "Caf\x82 \xDB\r\n", {}},
+      {"--utf8 without the mark", "\xC3\xA9", true, "\x82", {}},
+      {"no code page 437 form", "\xEF\xBB\xBF" "a\xE2\x82\xAC" "b", false, "a?b",
+       {{1, 0x20AC}}},
+      {"malformed bytes", "\xEF\xBB\xBF" "\xFF" "x\xC3", false, "?x?",
+       {{0, Utf8Source::kMalformed + 0xFF}, {2, Utf8Source::kMalformed + 0xC3}}},
+      {"overlong form", "\xE0\x80\xAF", true, "???",
+       {{0, Utf8Source::kMalformed + 0xE0}, {1, Utf8Source::kMalformed + 0x80},
+        {2, Utf8Source::kMalformed + 0xAF}}},
+      {"only part of the mark", "\xEF\xBB", false, "\xEF\xBB", {}},
+      {"empty", "", false, "", {}},
+  };
+  for (const Case& c : cases) {
+    for (size_t read_size : {size_t(1), size_t(2), size_t(4096)}) {
+      Decoded d = Decode(c.input, c.force, read_size);
+      EXPECT_EQ(d.bytes, c.want) << c.name << " reads of " << read_size;
+      EXPECT_EQ(d.replaced, c.replaced) << c.name << " reads of " << read_size;
+    }
+  }
+}
+
+// Played headless: the screen equals one drawn with the code page 437 text.
+TEST(Utf8Source, PlayedScripts) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/wexapro_utf8_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string body = "CENTER\r\n3\r\nCaf\xC3\xA9 \xE2\x82\xAC\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+    std::string shown;  // the text as code page 437
+  };
+  const Case cases[] = {
+      {"with the mark", "\xEF\xBB\xBF" + body, false, "Caf\x82 ?"},
+      {"--utf8", body, true, "Caf\x82 ?"},
+      {"no mark: code page 437", body, false, "Caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "s.wex", std::ios::binary) << c.bytes;
+    platform::Machine machine;
+    testing::FakeHost host(machine);
+    host.AnswerKeyWaits(1);
+    std::ostringstream err;
+    ASSERT_EQ(RunWexapro(machine, (dir / "s.wex").string(), err, c.utf8), 0)
+        << c.name << ": " << err.str();
+    platform::Display want;
+    StartScreen(want);
+    CenterText(want, 3, c.shown);
+    want.Print("", true);
+    int differ = 0;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x)
+        differ += machine.display.PixelAt(0, x, y) != want.PixelAt(0, x, y);
+    EXPECT_EQ(differ, 0) << c.name;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace interpreter
