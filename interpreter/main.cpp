@@ -1,10 +1,12 @@
 // wexapro: plays a WexaBASIC script in a window or headless.
 #include <iostream>
+#include <string_view>
 #include <variant>
 
 #include "interpreter/wexapro.h"
 #include "platform/hosts/host_options.h"
 #include "platform/machine.h"
+#include "wexabasic_version.h"
 
 namespace {
 
@@ -20,7 +22,8 @@ void PrintUsage() {
          "\n"
          "Options:\n"
       << platform::hosts::HostOptionsHelp()
-      << "\n"
+      << "  -V, --version          print the version and exit\n"
+         "\n"
          "Hotkeys in the window:\n"
          "  Alt+Enter   toggle fullscreen\n"
          "  Ctrl+F5     save a screenshot (PNG) in the current directory\n"
@@ -30,9 +33,25 @@ void PrintUsage() {
          "line.\n";
 }
 
+// Whether -V or --version is among the options (before "--" and the first
+// argument; the values of --events and --screenshot are skipped).
+bool VersionAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-V" || arg == "--version") return true;
+    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
+    if (arg == "--events" || arg == "--screenshot") ++i;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (VersionAsked(argc, argv)) {
+    std::cout << "wexapro " << wexabasic::kVersion << "\n";
+    return 0;
+  }
   auto parsed = platform::hosts::ParseHostOptions(argc, argv);
   if (auto* message = std::get_if<std::string>(&parsed)) {
     std::cerr << "wexapro: " << *message << "\n"
