@@ -37,9 +37,20 @@ find_program(WEXA_GZIP gzip REQUIRED)
 find_program(WEXA_SCDOC scdoc)
 
 # --- programs ---
+# A stripped install (the package) also drops the compiler's notes, as
+# Debian's own tools do.
+find_program(WEXA_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
 foreach(program wexapro wexavis)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    if(WEXA_OBJCOPY)
+      install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+          execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
+            --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+        endif()")
+    endif()
   endif()
 endforeach()
 
@@ -156,9 +167,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The extended description (CPack puts the summary above it).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-WexaBASIC makes screens of coloured text, framed windows with a title bar
+"WexaBASIC makes screens of coloured text, framed windows with a title bar
 and bevelled push buttons captioned in big bitmap letters, in an emulated
 640x350 16-colour PC graphics mode.
 .
