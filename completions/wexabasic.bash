@@ -4,13 +4,13 @@
 # Files and directories matching $cur; with an extension, only files that
 # end in it (in any case).
 _wexabasic_files() {
-  local ext=$1 f IFS=$'\n'
+  local ext=$1 f
   compopt -o filenames 2>/dev/null
-  COMPREPLY=($(compgen -d -- "$cur"))
-  for f in $(compgen -f -- "$cur"); do
+  mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+  while IFS= read -r f; do
     [[ -d $f ]] && continue
     [[ -z $ext || ${f,,} == *."$ext" ]] && COMPREPLY+=("$f")
-  done
+  done < <(compgen -f -- "$cur")
 }
 
 _wexabasic() {
@@ -42,8 +42,8 @@ _wexabasic() {
       --screenshot) _wexabasic_files png; return ;;
     esac
     if [[ $cur == -* || $1 == wexavis ]]; then
-      COMPREPLY=($(compgen -W '--headless --events --screenshot --no-mouse
-        --help --version --' -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W '--headless --events --screenshot
+        --no-mouse --help --version --' -- "$cur")
       return
     fi
   fi

@@ -10,7 +10,7 @@ build=${1:-build-package}
 # Debian's compiler and linker flags (hardening, optimisation), and the time
 # of the latest changelog entry for reproducible dates.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CXXFLAGS="$CPPFLAGS $CXXFLAGS"  # CMake reads no CPPFLAGS
+export CXXFLAGS="${CPPFLAGS:-} ${CXXFLAGS:-}"  # CMake reads no CPPFLAGS
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/debian/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
 

@@ -16,7 +16,9 @@ skip() {
   exit 0
 }
 [ "$(id -u)" -eq 0 ] || skip "it installs a system package and must run as root"
-command -v apt-get >/dev/null && command -v dpkg >/dev/null || skip "not a Debian system"
+if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
+  skip "not a Debian system"
+fi
 if dpkg-query -W -f='${Status}' wexabasic 2>/dev/null | grep -q "installed"; then
   skip "wexabasic is already installed here; it is left alone"
 fi
@@ -68,6 +70,13 @@ check "wexapro on PATH is the installed one" test "$(command -v wexapro)" = /usr
 check "wexavis on PATH is the installed one" test "$(command -v wexavis)" = /usr/bin/wexavis
 check "wexapro --version" test "$(wexapro --version)" = "wexapro $version"
 check "wexavis -V" test "$(wexavis -V)" = "wexavis $version"
+check "--version among other options" test "$(wexapro --headless --version)" = "wexapro $version"
+check "--help lists --version" bash -c 'wexavis --help | grep -q -- "-V, --version"'
+# After "--", and as the value of --screenshot, -V is a file name.
+check "wexapro -- -V looks for the script -V.wex" \
+  bash -c "cd '$work' && ! wexapro --headless -- -V >/dev/null 2>err.txt && grep -qi 'loading -V.wex' err.txt"
+check "--screenshot -V names the screenshot" \
+  bash -c "cd '$work' && wexapro --headless --screenshot -V >/dev/null && test -s ./-V"
 check "binaries are stripped" \
   bash -c '! file /usr/bin/wexapro /usr/bin/wexavis | grep -q "not stripped"'
 
@@ -86,7 +95,7 @@ done
 # --- desktop entries, MIME type, icons ---
 check "desktop-file-validate" desktop-file-validate \
   /usr/share/applications/wexapro.desktop /usr/share/applications/wexavis.desktop
-check "MIME database knows *.wex (dpkg trigger)" grep -q ":text/x-wexabasic:\*\.wex" /usr/share/mime/globs2
+check "MIME database knows *.wex (dpkg trigger)" grep -qx "[0-9]*:text/x-wexabasic:\*\.wex" /usr/share/mime/globs2
 printf 'CLS\r\n' >"$work/demo.wex"
 mime_type=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$work" \
   XDG_DATA_HOME="$work/.local/share" XDG_CONFIG_HOME="$work/.config" \
