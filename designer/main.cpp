@@ -1,9 +1,11 @@
 // wexavis: the visual designer. Parses the host options, makes the host and
 // runs the designer in the current directory.
 #include <iostream>
+#include <string_view>
 
 #include "designer/wexavis.h"
 #include "platform/hosts/host_options.h"
+#include "wexabasic_version.h"
 
 namespace {
 
@@ -17,7 +19,8 @@ void PrintHelp(std::ostream& out) {
          "\n"
          "Options:\n"
       << platform::hosts::HostOptionsHelp()
-      << "\n"
+      << "  -V, --version          print the version and exit\n"
+         "\n"
          "Keys:\n"
          "  F2         window tool: drag out a window, then type its name\n"
          "  F3         button tool: click a button into place, then type its\n"
@@ -28,9 +31,25 @@ void PrintHelp(std::ostream& out) {
          "  Ctrl+F5    saves a PNG of the screen (window)\n";
 }
 
+// Whether -V or --version is among the options (before "--" and the first
+// argument; the values of --events and --screenshot are skipped).
+bool VersionAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-V" || arg == "--version") return true;
+    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
+    if (arg == "--events" || arg == "--screenshot") ++i;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (VersionAsked(argc, argv)) {
+    std::cout << "wexavis " << wexabasic::kVersion << "\n";
+    return 0;
+  }
   auto parsed = platform::hosts::ParseHostOptions(argc, argv);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "wexavis: " << *error << "\n"

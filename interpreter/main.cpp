@@ -8,6 +8,7 @@
 #include "interpreter/wexapro.h"
 #include "platform/hosts/host_options.h"
 #include "platform/machine.h"
+#include "wexabasic_version.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ void PrintUsage() {
          "                         path:line:column: error|warning: ...\n"
          "  --fix                  with --check: first rewrite LF-only line\n"
          "                         ends as CR LF\n"
-      << "\n"
+      << "  -V, --version          print the version and exit\n"
+         "\n"
          "Hotkeys in the window:\n"
          "  Alt+Enter   toggle fullscreen\n"
          "  Ctrl+F5     save a screenshot (PNG) in the current directory\n"
@@ -38,6 +40,18 @@ void PrintUsage() {
          "Exit status: 0 when the script has played (or after the help\n"
          "screen), 1 when it cannot be opened or fails, 2 for a bad command\n"
          "line. With --check: 0 when no script has an error, 1 when one has.\n";
+}
+
+// Whether -V or --version is among the options (before "--" and the first
+// argument; the values of --events and --screenshot are skipped).
+bool VersionAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-V" || arg == "--version") return true;
+    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
+    if (arg == "--events" || arg == "--screenshot") ++i;
+  }
+  return false;
 }
 
 }  // namespace
@@ -49,6 +63,10 @@ static int UsageError(const std::string& message) {
 }
 
 int main(int argc, char** argv) {
+  if (VersionAsked(argc, argv)) {
+    std::cout << "wexapro " << wexabasic::kVersion << "\n";
+    return 0;
+  }
   // The player's own options, taken out before the host options are read.
   bool check = false, fix = false, utf8 = false;
   std::vector<char*> rest{argv[0]};

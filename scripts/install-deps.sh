@@ -6,20 +6,22 @@
 #   build   compiler, CMake, Python, SDL2, libpng: both programs
 #   test    GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
 #   fuzz    clang with its sanitizer and libFuzzer runtimes
+#   package man pages, the Debian package and its checks
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake g++ make pkg-config python3 libsdl2-dev libpng-dev"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps"
   [fuzz]="clang libclang-rt-14-dev"
+  [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
 )
 
-usage() { echo "usage: $0 [build|test|fuzz]..." >&2; exit 2; }
+usage() { echo "usage: $0 [build|test|fuzz|package]..." >&2; exit 2; }
 case "${1:-}" in
   -h|--help) sed -n '2,9s/^# \{0,1\}//p' "$0"; exit 0 ;;
 esac
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(build test fuzz)
+[ ${#names[@]} -gt 0 ] || names=(build test fuzz package)
 packages=()
 for name in "${names[@]}"; do
   [ -n "${groups[$name]+set}" ] || usage

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Debian package wexabasic_<version>_<arch>.deb with Debian's
+# hardening flags, in a build folder of its own.
+# Usage: scripts/package.sh [build-dir]   (default: build-package)
+# Prints the path of the package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+./scripts/install-deps.sh build package
+
+# Debian's compiler and linker flags (hardening, optimisation), and the time
+# of the latest changelog entry for reproducible dates.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CXXFLAGS="${CPPFLAGS:-} ${CXXFLAGS:-}"  # CMake reads no CPPFLAGS
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/debian/changelog -S Timestamp)
+export SOURCE_DATE_EPOCH
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEXA_INSTALL=ON \
+  -DWEXA_TESTS=OFF -DWEXA_BENCH=OFF -DWEXA_FUZZ=OFF -DWEXA_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+# The Debian changelog and the programs must agree on the version.
+changelog=$(dpkg-parsechangelog -l data/debian/changelog -S Version)
+version=$("$build/interpreter/wexapro" --version)
+if [ "$version" != "wexapro $changelog" ]; then
+  echo "package.sh: data/debian/changelog is at $changelog, the program says '$version'" >&2
+  exit 1
+fi
+
+(cd "$build" && cpack -G DEB >/dev/null)
+ls "$build"/wexabasic_"$changelog"_*.deb
