@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-apps
   clang libclang-rt-14-dev
+  emscripten brotli chromium nodejs npm
 )
 missing=()
 for p in "${packages[@]}"; do

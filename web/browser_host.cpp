@@ -6,6 +6,7 @@
 //   present(rgba, w, h)    a new picture
 //   wait(ms, wake)         calls wake() after ms, or at the next input event
 //   beep(hz, seconds)      a square tone
+//   keyTaken(a, s)        (optional) a key went to the keyboard buffer
 //   keyWait(on)            the program waits for a key with the screen shown
 //   stopRequested()        the page wants the program ended
 //   exit(status)           the program has ended
@@ -43,6 +44,9 @@ EM_JS(void, wexa_present, (const uint8_t* rgba, int w, int h), {
 });
 EM_JS(void, wexa_beep, (double hz, double seconds), {
   Module.wexaHost.beep(hz, seconds);
+});
+EM_JS(void, wexa_key_taken, (int ascii, int scan), {
+  if (Module.wexaHost.keyTaken) Module.wexaHost.keyTaken(ascii, scan);
 });
 EM_JS(void, wexa_key_wait, (int on), { Module.wexaHost.keyWait(!!on); });
 EM_JS(int, wexa_stop_requested, (), {
@@ -182,10 +186,12 @@ class BrowserHost : public platform::Host {
     reading_keys_ = service == Service::kKeyboard && idle;
     MaybePresent(now);
     bool frame_waits = FrameWaits();
-    if (service == Service::kKeyboard) {
-      if (idle && !frame_waits) SetKeyWait(true);
-      if (!idle) SetKeyWait(false);
-    } else if (service == Service::kClock) {
+    // A key wait: key reads alone finding nothing (a loop that also reads
+    // the clock is a timed wait).
+    if (service == Service::kKeyboard && idle) {
+      if (++idle_key_turns_ >= 3 && !frame_waits) SetKeyWait(true);
+    } else if (service != Service::kMouse) {
+      idle_key_turns_ = 0;
       SetKeyWait(false);
     }
     if (idle) {
@@ -350,6 +356,7 @@ class BrowserHost : public platform::Host {
   }
 
   void PushKey(Key key) {
+    wexa_key_taken(key.ascii, key.scan);
     keys_.push_back(key);
     DrainKeys();
   }
@@ -465,6 +472,7 @@ class BrowserHost : public platform::Host {
   std::deque<MouseEvent> mouse_;
   bool reading_keys_ = false;
   bool key_wait_ = false;
+  int idle_key_turns_ = 0;
   platform::FrameSource frame_;
   platform::Image image_;
   std::vector<uint32_t> argb_, shown_, rgba_;
