@@ -155,6 +155,7 @@ const Wexa = (() => {
 
     // A new picture of w x h mode pixels (RGBA bytes).
     present(rgba, w, h) {
+      if (this.firstFrameAt === undefined) this.firstFrameAt = performance.now();
       const p = this.picture;
       if (p.width !== w || p.height !== h) { p.width = w; p.height = h; }
       p.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
