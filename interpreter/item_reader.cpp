@@ -273,10 +273,19 @@ RealValue RealFromText(std::string_view text) {
   literal += 'e';
   literal += std::to_string(s.exp10);
   float v = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   auto [end, ec] =
       std::from_chars(literal.data(), literal.data() + literal.size(), v);
   (void)end;
-  if (ec == std::errc::result_out_of_range) {
+  bool out_of_range = ec == std::errc::result_out_of_range;
+#else
+  // No float from_chars (libc++ 13): strtof rounds correctly too. The
+  // literal has no sign and a '.' point, which every locale reads here
+  // only under "C"; the programs never change the locale.
+  v = std::strtof(literal.c_str(), nullptr);
+  bool out_of_range = std::isinf(v) || v == 0;  // digits hold a non-zero
+#endif
+  if (out_of_range) {
     if (s.exp10 > 0) return {0, ErrorKind::kOverflow};
     v = 0;  // below the smallest single
   }

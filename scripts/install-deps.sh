@@ -6,6 +6,7 @@
 #   build   compiler, CMake, Python, SDL2, libpng: both programs
 #   test    GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
 #   fuzz    clang with its sanitizer and libFuzzer runtimes
+#   web     emscripten, brotli and Chromium: the web site and its tests
 #   package man pages, the Debian package and its checks
 set -euo pipefail
 
@@ -13,21 +14,27 @@ declare -A groups=(
   [build]="cmake g++ make pkg-config python3 libsdl2-dev libpng-dev"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps"
   [fuzz]="clang libclang-rt-14-dev"
+  [web]="emscripten brotli chromium python3"
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
 )
 
-usage() { echo "usage: $0 [build|test|fuzz|package]..." >&2; exit 2; }
+usage() { echo "usage: $0 [build|test|fuzz|web|package]..." >&2; exit 2; }
 case "${1:-}" in
-  -h|--help) sed -n '2,9s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
 esac
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(build test fuzz package)
+[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package)
 packages=()
 for name in "${names[@]}"; do
   [ -n "${groups[$name]+set}" ] || usage
   read -ra list <<<"${groups[$name]}"
   packages+=("${list[@]}")
 done
+# node and npm for the web tests, unless this machine has its own.
+if [[ " ${names[*]} " == *" web "* ]]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 # One dpkg-query for all; a package it does not know is missing.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |

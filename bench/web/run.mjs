@@ -1,0 +1,97 @@
+// See run.sh. Prints one line a figure, with its goal.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+
+const require = createRequire(import.meta.url);
+const puppeteer = require(path.join(process.env.NODE_PATH, "puppeteer-core"));
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const site = path.join(root, "build-web/site");
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-bench-"));
+
+// A drawing-heavy script: full-screen windows and buttons, then a key wait.
+let script = "SCREEN\n9\n";
+for (let i = 0; i < 4000; i++)
+  script += `BOX\n${i % 7}, ${i % 40}, ${i % 30}, ${639 - (i % 40)}, ${349 - (i % 30)}, Box ${i}, 15, ${i % 16}, 1, 1\n` +
+    `BUTTON\n${100 + (i % 300)}, ${50 + (i % 200)}, ${i % 2}, Button ${i}, 1\n`;
+fs.writeFileSync(path.join(tmp, "draw.wex"), script);
+fs.writeFileSync(path.join(tmp, "sleep.wex"), "SCREEN\n9\nSLEEP\n30\n");
+fs.writeFileSync(path.join(tmp, "key.txt"), "key space\n");
+
+const server = http.createServer((req, res) => {
+  const u = new URL(req.url, "http://x").pathname;
+  const file = u.startsWith("/fixtures/") ? path.join(tmp, u.slice(10)) : path.join(site, u);
+  if (!fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); return res.end(); }
+  const type = { ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html" }[path.extname(file)];
+  res.writeHead(200, type ? { "content-type": type } : {});
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, "127.0.0.1", r));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM, args: ["--no-sandbox"] });
+const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const report = (name, value, unit, goal) => console.log(`${name}: ${value.toFixed(unit === "KB" ? 1 : 2)} ${unit} (goal ${goal})`);
+
+const gz = (f) => fs.statSync(path.join(site, f + ".gz")).size / 1024;
+report("wexapro .wasm + .js gzipped", gz("wexapro.wasm") + gz("wexapro.js"), "KB", "<= 150 KB");
+report("wexavis .wasm + .js gzipped", gz("wexavis.wasm") + gz("wexavis.js"), "KB", "<= 150 KB");
+
+// Cold loads: a fresh context (no cache) each time.
+const firsts = [];
+for (let i = 0; i < 7; i++) {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setCacheEnabled(false);
+  await page.goto(origin + "/index.html");
+  await page.waitForFunction(() => window.wexaPlayer && window.wexaPlayer.screen.firstFrameAt !== undefined);
+  firsts.push(await page.evaluate(() => window.wexaPlayer.screen.firstFrameAt));
+  await ctx.close();
+}
+report("navigation to first frame, median of 7 cold loads", median(firsts), "ms", "<= 200 ms");
+
+// CPU of the tab: main-thread task time over wall time.
+async function cpu(url, ready, seconds = 5) {
+  const page = await browser.newPage();
+  await page.goto(origin + url);
+  await page.waitForFunction(ready, { timeout: 30000 });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const t0 = await task(), w0 = Date.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const used = (await task()) - t0, wall = (Date.now() - w0) / 1000;
+  await page.close();
+  return 100 * used / wall;
+}
+report("tab CPU at a key wait", await cpu("/index.html",
+  () => wexaPlayer.screen.keyWaiting && performance.now() - wexaPlayer.screen.keyWaitSince > 500), "% of a core", "<= 0.5%");
+report("tab CPU during SLEEP", await cpu("/index.html?script=/fixtures/sleep.wex",
+  () => wexaPlayer.screen.picture.width === 640 && performance.now() > 1500), "% of a core", "<= 1%");
+
+// The drawing-heavy script: a key typed at once skips the loading pause
+// and ends the final wait, natively and in the page.
+const nativeRuns = [], webRuns = [];
+for (let i = 0; i < 5; i++) {
+  const t = process.hrtime.bigint();
+  const r = spawnSync(path.join(root, "build/interpreter/wexapro"), ["--headless", "--events", "key.txt", "draw.wex"], { cwd: tmp });
+  if (r.status !== 0) throw new Error("native run failed: " + r.stderr);
+  nativeRuns.push(Number(process.hrtime.bigint() - t) / 1e6);
+}
+const page = await browser.newPage();
+for (let i = 0; i < 5; i++) {
+  await page.goto(origin + "/index.html?script=/fixtures/draw.wex");
+  await page.waitForFunction(() => window.wexaPlayer.phase === "running");
+  const t0 = await page.evaluate(() => performance.now());
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => window.wexaPlayer.phase === "ended", { timeout: 60000 });
+  webRuns.push((await page.evaluate(() => performance.now())) - t0);
+}
+const n = median(nativeRuns), w = median(webRuns);
+console.log(`drawing-heavy script: native ${n.toFixed(1)} ms, web ${w.toFixed(1)} ms, ratio ${(w / n).toFixed(2)}x (goal <= 2.5x)`);
+await browser.close();
+server.close();
+fs.rmSync(tmp, { recursive: true, force: true });

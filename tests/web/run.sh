@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The web tests: builds what is missing (the native programs, the sites),
+# installs the pinned puppeteer-core, runs the tests in Debian's chromium.
+# Usage: tests/web/run.sh [node --test options]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native=${WEXA_NATIVE:-build}
+[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" >/dev/null
+cmake --build "$native" -j8 --target wexapro wexavis >/dev/null
+scripts/build-web.sh >/dev/null
+scripts/build-web.sh --O0 >/dev/null
+cd tests/web
+[ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null
+WEXA_NATIVE=$(cd ../.. && realpath "$native") CHROMIUM=${CHROMIUM:-$(command -v chromium)} \
+  node --test --test-concurrency=1 "$@" web.test.mjs

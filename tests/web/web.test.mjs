@@ -1,0 +1,252 @@
+// The web player and designer in headless Chromium, against the native
+// headless programs. Run by tests/web/run.sh (WEXA_NATIVE: the native build
+// folder; WEXA_SITE, WEXA_SITE_O0: the built sites).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const native = path.resolve(root, process.env.WEXA_NATIVE || "build");
+const sites = {
+  O2: path.resolve(root, process.env.WEXA_SITE || "build-web/site"),
+  O0: path.resolve(root, process.env.WEXA_SITE_O0 || "build-web/site-O0"),
+};
+const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".wex")).sort();
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-web-"));
+
+// A static server: /O2/... and /O0/... are the sites, /fixtures/ the
+// scripts written by the tests.
+function serve() {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+    ".css": "text/css", ".json": "application/json" };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://x");
+    const [, top, ...rest] = url.pathname.split("/");
+    const base = top === "fixtures" ? tmp : sites[top];
+    const file = base && path.join(base, ...rest.map(decodeURIComponent));
+    if (!file || !file.startsWith(base) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      return res.end("not found");
+    }
+    res.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+let server, browser, origin;
+before(async () => {
+  server = await serve();
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "chromium",
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+  });
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+async function open(url, viewport = { width: 800, height: 600 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on("pageerror", (e) => { page.pageErrors = (page.pageErrors || []).concat(e.message); });
+  await page.goto(origin + url);
+  return page;
+}
+
+// Until the program has waited for a key, its screen shown, for `ms`.
+async function keyWait(page, which = "wexaPlayer", ms = 400) {
+  await page.waitForFunction((w, ms) => {
+    const s = window[w] && window[w].screen;
+    return s && s.keyWaiting && performance.now() - s.keyWaitSince > ms;
+  }, { timeout: 90000, polling: 50 }, which, ms);
+}
+
+async function ended(page) {
+  await page.waitForFunction(() => ["ended", "error"].includes(window.wexaPlayer.phase), { timeout: 30000 });
+  return page.evaluate(() => ({ ...window.wexaPlayer, screen: undefined }));
+}
+
+// Pixels of the page's picture that differ from a PNG (RGB).
+async function differingPixels(page, png) {
+  const data = "data:image/png;base64," + fs.readFileSync(png).toString("base64");
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = data;
+    await img.decode();
+    const p = window.wexaPlayer.screen.picture;
+    if (img.width !== p.width || img.height !== p.height)
+      return `size ${p.width}x${p.height}, expected ${img.width}x${img.height}`;
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    c.getContext("2d").drawImage(img, 0, 0);
+    const want = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const got = p.getContext("2d").getImageData(0, 0, p.width, p.height).data;
+    let n = 0;
+    for (let i = 0; i < want.length; i += 4)
+      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) n++;
+    return n;
+  }, data);
+}
+
+function nativePng(example) {
+  const out = path.join(tmp, example.replace(/\.wex$/, ".png"));
+  if (!fs.existsSync(out)) {
+    const r = spawnSync(path.join(native, "interpreter/wexapro"),
+      ["--headless", "--screenshot", out, path.join(root, "examples", example)], { encoding: "utf8" });
+    assert.equal(r.status, 0, r.stderr);
+  }
+  return out;
+}
+
+// The CSS point at the centre of mode pixel (x, y) of a w x h mode, on a
+// canvas of the given CSS size (the picture letterboxed in device pixels).
+async function modePoint(page, x, y, w = 640, h = 350) {
+  return page.evaluate((x, y, w, h) => {
+    const s = document.getElementById("screen").getBoundingClientRect();
+    const dpr = window.devicePixelRatio;
+    const v = Wexa.letterbox(Math.round(s.width * dpr), Math.round(s.height * dpr));
+    return { x: s.left + (v.x + (x + 0.5) * v.w / w) / dpr, y: s.top + (v.y + (y + 0.5) * v.h / h) / dpr };
+  }, x, y, w, h);
+}
+
+for (const variant of ["O2", "O0"]) {
+  const list = variant === "O2" ? examples : ["tour.wex"];
+  for (const example of list) {
+    test(`${variant}: ${example}: final canvas equals the native screenshot; a key ends with status 0`, async () => {
+      const png = nativePng(example);
+      const page = await open(`/${variant}/index.html?example=${example}`);
+      await keyWait(page);
+      assert.equal(await differingPixels(page, png), 0);
+      if (variant === "O2" && example === "tour.wex" && process.env.WEXA_PAGE_SCREENSHOT)
+        await page.screenshot({ path: process.env.WEXA_PAGE_SCREENSHOT });
+      await page.keyboard.press("Space");
+      const r = await ended(page);
+      assert.deepEqual([r.phase, r.status, r.errors], ["ended", 0, []]);
+      assert.equal(page.pageErrors, undefined);
+      await page.close();
+    });
+  }
+}
+
+test("no script: the help screen, then a key ends with status 0", async () => {
+  const page = await open("/O2/index.html");
+  await keyWait(page);
+  const text = await page.evaluate(() => {
+    // Row 1 is red (colour 4) behind the title; the rest is black.
+    const p = window.wexaPlayer.screen.picture.getContext("2d").getImageData(0, 0, 720, 400).data;
+    return [p[0], p[1], p[2], p[(20 * 720) * 4]];
+  });
+  assert.deepEqual(text, [170, 0, 0, 0]);
+  await page.keyboard.press("Enter");
+  const r = await ended(page);
+  assert.equal(r.status, 0);
+  await page.close();
+});
+
+test("page errors: a script that cannot be fetched; a failing script's report", async () => {
+  let page = await open("/O2/index.html?script=/fixtures/missing.wex");
+  let r = await ended(page);
+  assert.equal(r.phase, "error");
+  assert.match(r.errors[0], /missing\.wex could not be fetched: 404/);
+  assert.match(await page.$eval("#message", (m) => m.textContent), /could not be fetched/);
+  await page.close();
+
+  fs.writeFileSync(path.join(tmp, "bad.wex"), "COLOR\n99, 0\n");
+  page = await open("/O2/index.html?script=/fixtures/bad.wex");
+  await keyWait(page);
+  await page.keyboard.press("Enter");
+  r = await ended(page);
+  assert.equal(r.status, 1);
+  assert.deepEqual(r.errors, ["wexapro: BAD.WEX line 3: COLOR: Input past end of file"]);
+  const shown = await page.$eval("#message", (m) => m.textContent);
+  assert.match(shown, /exit status 1/);
+  assert.match(shown, /Input past end of file/);
+  await page.close();
+});
+
+test("keys and modifiers give the BIOS codes of the key tables", async () => {
+  const page = await open("/O2/designer.html");
+  await page.waitForFunction(() => window.wexaDesigner.phase === "running" && window.wexaDesigner.screen.running);
+  await page.evaluate(() => { window.keys = []; wexaDesigner.screen.onKey = (a, s) => keys.push([a, s]); });
+  // [keys held, key, expected ascii, scan]
+  const cases = [
+    [[], "F2", 0, 60], [["Shift"], "F2", 0, 85], [["Control"], "F2", 0, 95], [["Alt"], "F2", 0, 105],
+    [[], "KeyA", 97, 30], [["Shift"], "KeyA", 65, 30], [["Control"], "KeyA", 1, 30], [["Alt"], "KeyA", 0, 30],
+    [[], "Digit1", 49, 2], [["Shift"], "Digit1", 33, 2], [["Alt"], "Digit1", 0, 120],
+    [[], "Enter", 13, 28], [[], "Backspace", 8, 14], [[], "Tab", 9, 15],
+    [[], "ArrowUp", 0, 72], [["Control"], "ArrowLeft", 0, 115], [[], "Delete", 0, 83],
+    [[], "NumpadMultiply", 42, 55], [["Control"], "NumpadMultiply", 0, 150], [[], "NumpadAdd", 43, 78],
+  ];
+  const want = [];
+  for (const [mods, key, a, s] of cases) {
+    for (const m of mods) await page.keyboard.down(m);
+    await page.keyboard.press(key);
+    for (const m of mods) await page.keyboard.up(m);
+    want.push([a, s]);
+  }
+  // Typed text goes through code page 437.
+  await page.focus("#keys");
+  await page.keyboard.sendCharacter("é");
+  want.push([130, 0]);
+  await page.waitForFunction((n) => window.keys.length >= n, { timeout: 5000 }, want.length).catch(() => {});
+  const got = await page.evaluate(() => window.keys);
+  assert.deepEqual(got.map(([a, s], i) => i >= cases.length ? [a, 0] : [a, s]), want);
+  await page.close();
+});
+
+test("designer: mouse and keys give the native temp.wex; it survives a reload and downloads", async () => {
+  // [event, x, y, text]: mode pixels; the same events natively.
+  const events = [["key", "f2"], ["move", 100, 80], ["press"], ["move", 300, 200], ["release"],
+    ["type", "Hello"], ["key", "enter"], ["key", "f3"], ["click", 400, 250], ["type", "OK"],
+    ["key", "enter"], ["key", "esc"]];
+  const dir = fs.mkdtempSync(path.join(tmp, "native-"));
+  fs.writeFileSync(path.join(dir, "ev.txt"), events.map((e) =>
+    e[0] === "press" || e[0] === "release" ? `${e[0]} left` : e.join(" ")).join("\n") + "\n");
+  const r = spawnSync(path.join(native, "designer/wexavis"), ["--headless", "--events", "ev.txt"], { cwd: dir });
+  assert.equal(r.status, 0, String(r.stderr));
+  const want = fs.readFileSync(path.join(dir, "temp.wex"));
+
+  // A wide window at twice the density: bars left and right.
+  const page = await open("/O2/designer.html", { width: 1000, height: 500, deviceScaleFactor: 2 });
+  await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  const names = { f2: "F2", f3: "F3", enter: "Enter", esc: "Escape" };
+  const pause = () => new Promise((r) => setTimeout(r, 120));
+  for (const [kind, a, b] of events) {
+    if (kind === "key") await page.keyboard.press(names[a]);
+    else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
+    else if (kind === "move") { const p = await modePoint(page, a, b); await page.mouse.move(p.x, p.y); }
+    else if (kind === "press") await page.mouse.down();
+    else if (kind === "release") await page.mouse.up();
+    else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
+    await pause();
+  }
+  await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
+  const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
+  assert.deepEqual(await stored("current"), want);
+  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);  // one store a record
+
+  await page.reload();
+  await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.deepEqual(await stored("kept"), want);
+  const downloads = fs.mkdtempSync(path.join(tmp, "dl-"));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.waitForSelector("#downloadKept:not(.hidden)");
+  await page.click("#downloadKept");
+  const file = path.join(downloads, "temp.wex");
+  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  assert.deepEqual(fs.readFileSync(file), want);
+  await page.close();
+});

@@ -1,0 +1,514 @@
+// The browser host. The page's side is Module.wexaHost (web/wexa.js):
+//   now()                  ms since the host started (performance.now)
+//   dayStart()             local seconds since midnight at now() == 0
+//   refreshMs()            the display's refresh period
+//   nextEvent()            the next input event {kind, ints, text} or null
+//   present(rgba, w, h)    a new picture
+//   wait(ms, wake)         calls wake() after ms, or at the next input event
+//   beep(hz, seconds)      a square tone
+//   keyTaken(a, s)        (optional) a key went to the keyboard buffer
+//   keyWait(on)            the program waits for a key with the screen shown
+//   stopRequested()        the page wants the program ended
+//   exit(status)           the program has ended
+#include "web/browser_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/frame_view.h"
+#include "platform/keys.h"
+
+// clang-format off
+EM_JS(double, wexa_now, (), { return Module.wexaHost.now(); });
+EM_JS(double, wexa_day_start, (), { return Module.wexaHost.dayStart(); });
+EM_JS(double, wexa_refresh_ms, (), { return Module.wexaHost.refreshMs(); });
+EM_JS(int, wexa_next_event, (int32_t* ints, char* text, int cap), {
+  var e = Module.wexaHost.nextEvent();
+  if (!e) return 0;
+  for (var i = 0; i < 6; i++) HEAP32[(ints >> 2) + i] = e.ints[i] | 0;
+  stringToUTF8(e.text || "", text, cap);
+  return e.kind;
+});
+EM_JS(void, wexa_present, (const uint8_t* rgba, int w, int h), {
+  Module.wexaHost.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
+EM_JS(void, wexa_beep, (double hz, double seconds), {
+  Module.wexaHost.beep(hz, seconds);
+});
+EM_JS(void, wexa_key_taken, (int ascii, int scan), {
+  if (Module.wexaHost.keyTaken) Module.wexaHost.keyTaken(ascii, scan);
+});
+EM_JS(void, wexa_key_wait, (int on), { Module.wexaHost.keyWait(!!on); });
+EM_JS(int, wexa_stop_requested, (), {
+  return Module.wexaHost.stopRequested() ? 1 : 0;
+});
+EM_JS(void, wexa_exit, (int status), { Module.wexaHost.exit(status); });
+EM_ASYNC_JS(void, wexa_wait, (int ms), {
+  await new Promise(function(wake) { Module.wexaHost.wait(ms, wake); });
+});
+// clang-format on
+
+namespace web {
+namespace {
+
+using platform::Key;
+using platform::Machine;
+using platform::Modifiers;
+using platform::Service;
+using platform::SpecialKey;
+
+// Event kinds and the fields of ints[] (see wexa.js).
+enum EventKind { kNone, kKeyDown, kText, kMove, kPress, kRelease, kTap };
+enum ModBits { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
+// ints: [0] mods or button bit, [1] x, [2] y (CSS px x 64), [3] width,
+// [4] height (CSS px x 64), [5] device pixel ratio x 1000.
+// text: key events "code\tkey"; text events the text; UTF-8.
+
+// Blink: on for 16 frames, off for 16, at the adapter's 70 Hz.
+constexpr double kBlinkHalfPeriod = 16.0 / 70.0;
+
+// DOM key codes (physical keys) of the keys that are not typed characters.
+std::optional<SpecialKey> SpecialOf(std::string_view code) {
+  struct Entry { std::string_view code; SpecialKey key; };
+  static constexpr Entry kSpecial[] = {
+      {"Enter", SpecialKey::kEnter}, {"NumpadEnter", SpecialKey::kEnter},
+      {"Escape", SpecialKey::kEsc}, {"Backspace", SpecialKey::kBackspace},
+      {"Tab", SpecialKey::kTab}, {"F1", SpecialKey::kF1},
+      {"F2", SpecialKey::kF2}, {"F3", SpecialKey::kF3},
+      {"F4", SpecialKey::kF4}, {"F5", SpecialKey::kF5},
+      {"F6", SpecialKey::kF6}, {"F7", SpecialKey::kF7},
+      {"F8", SpecialKey::kF8}, {"F9", SpecialKey::kF9},
+      {"F10", SpecialKey::kF10}, {"F11", SpecialKey::kF11},
+      {"F12", SpecialKey::kF12}, {"ArrowUp", SpecialKey::kUp},
+      {"ArrowDown", SpecialKey::kDown}, {"ArrowLeft", SpecialKey::kLeft},
+      {"ArrowRight", SpecialKey::kRight}, {"Home", SpecialKey::kHome},
+      {"End", SpecialKey::kEnd}, {"PageUp", SpecialKey::kPgUp},
+      {"PageDown", SpecialKey::kPgDn}, {"Insert", SpecialKey::kIns},
+      {"Delete", SpecialKey::kDel},
+  };
+  for (const Entry& e : kSpecial)
+    if (e.code == code) return e.key;
+  return std::nullopt;
+}
+
+// Keypad keys: the cursor key (Num Lock off) and the digit with its scan.
+// The same table as the window host's, by DOM code.
+struct KeypadKey {
+  std::string_view code;
+  SpecialKey cursor;
+  char digit;
+  uint8_t scan;
+};
+constexpr KeypadKey kKeypad[] = {
+    {"Numpad7", SpecialKey::kHome, '7', 71},
+    {"Numpad8", SpecialKey::kUp, '8', 72},
+    {"Numpad9", SpecialKey::kPgUp, '9', 73},
+    {"Numpad4", SpecialKey::kLeft, '4', 75},
+    {"Numpad6", SpecialKey::kRight, '6', 77},
+    {"Numpad1", SpecialKey::kEnd, '1', 79},
+    {"Numpad2", SpecialKey::kDown, '2', 80},
+    {"Numpad3", SpecialKey::kPgDn, '3', 81},
+    {"Numpad0", SpecialKey::kIns, '0', 82},
+    {"NumpadDecimal", SpecialKey::kDel, '.', 83},
+};
+// Keypad operators: plain, Ctrl, Alt (a scan of 0: dropped).
+struct KeypadOperator {
+  std::string_view code;
+  Key plain, ctrl, alt;
+};
+constexpr KeypadOperator kKeypadOperators[] = {
+    {"NumpadMultiply", {42, 55}, {0, 150}, {0, 55}},
+    {"NumpadSubtract", {45, 74}, {0, 142}, {0, 74}},
+    {"NumpadAdd", {43, 78}, {0, 144}, {0, 78}},
+    {"NumpadDivide", {47, 53}, {0, 149}, {0, 164}},
+};
+
+// The character a key gives without modifiers on a US keyboard (0: none).
+char UsChar(std::string_view code) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' &&
+      code[3] <= 'Z')
+    return char(code[3] - 'A' + 'a');
+  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' &&
+      code[5] <= '9')
+    return code[5];
+  struct Entry { std::string_view code; char ch; };
+  static constexpr Entry kPunctuation[] = {
+      {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['},
+      {"BracketRight", ']'}, {"Backslash", '\\'}, {"IntlBackslash", '\\'},
+      {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},
+      {"Comma", ','}, {"Period", '.'}, {"Slash", '/'}, {"Space", ' '},
+  };
+  for (const Entry& e : kPunctuation)
+    if (e.code == code) return e.ch;
+  return 0;
+}
+
+// A key's DOM name is its character when it is one code point ("a", "@");
+// other names ("Shift", "Dead", "Unidentified") type nothing.
+bool OneCodePoint(std::string_view utf8) {
+  if (utf8.empty()) return false;
+  uint8_t lead = uint8_t(utf8[0]);
+  size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return utf8.size() == n;
+}
+
+class BrowserHost : public platform::Host {
+ public:
+  explicit BrowserHost(Machine& machine)
+      : machine_(machine), day_start_(wexa_day_start()) {
+    double refresh = wexa_refresh_ms();
+    if (refresh >= 2 && refresh <= 42) frame_period_ = refresh / 1000;
+    machine_.SetHost(this);
+    last_yield_ = Now();
+    Present(true);
+  }
+  ~BrowserHost() override {
+    if (machine_.host() == this) machine_.SetHost(nullptr);
+    SetKeyWait(false);
+  }
+
+  void Turn(Service service, bool idle) override {
+    double now = Now();
+    Pump();
+    ThrowIfStopped();
+    DrainKeys();
+    if (service == Service::kMouse) ApplyMouse();
+    reading_keys_ = service == Service::kKeyboard && idle;
+    MaybePresent(now);
+    bool frame_waits = FrameWaits();
+    // A key wait: key reads alone finding nothing (a loop that also reads
+    // the clock is a timed wait).
+    if (service == Service::kKeyboard && idle) {
+      if (++idle_key_turns_ >= 3 && !frame_waits) SetKeyWait(true);
+    } else if (service != Service::kMouse) {
+      idle_key_turns_ = 0;
+      SetKeyWait(false);
+    }
+    if (idle) {
+      Wait(now, frame_waits);
+    } else if (now - last_yield_ >= 0.010) {
+      PageTurn(0);  // a busy program still lets the page draw and take input
+    }
+  }
+
+  double Now() override { return wexa_now() / 1000; }
+
+  double SecondsSinceMidnight() override {
+    return std::fmod(day_start_ + Now(), 86400.0);
+  }
+
+  void Beep(double hz, double seconds) override {
+    seconds = std::clamp(seconds, 0.0, 10.0);
+    if (hz > 0) wexa_beep(hz, seconds);
+    double end = Now() + seconds;
+    for (;;) {
+      double now = Now();
+      Pump();
+      ThrowIfStopped();
+      DrainKeys();
+      MaybePresent(now);
+      if (now >= end) break;
+      PageTurn(std::clamp(int(std::ceil((end - now) * 1000)), 1, 10));
+    }
+  }
+
+  void Yield() override {
+    double now = Now();
+    if (now - last_yield_ < 0.010) return;
+    Pump();
+    ThrowIfStopped();
+    DrainKeys();
+    MaybePresent(now);
+    PageTurn(0);
+  }
+
+  // The picture stays: the visible page, as the display shows it.
+  void Finish() override {
+    machine_.display.DropLatch();
+    Present(true);
+  }
+
+ private:
+  struct MouseEvent {
+    int x = 0, y = 0;
+    int button = 0;  // 0: a move; else the bit that changed
+    bool down = false;
+  };
+
+  void ThrowIfStopped() {
+    if (wexa_stop_requested()) throw platform::WindowClosed{};
+  }
+
+  void PageTurn(int ms) {
+    wexa_wait(ms);
+    last_yield_ = Now();
+  }
+
+  void SetKeyWait(bool on) {
+    if (on == key_wait_) return;
+    key_wait_ = on;
+    wexa_key_wait(on);
+  }
+
+  // Takes every event the page has queued.
+  void Pump() {
+    int32_t ints[6];
+    char text[256];
+    for (;;) {
+      int kind = wexa_next_event(ints, text, int(sizeof text));
+      if (kind == kNone) break;
+      std::string_view t(text);
+      switch (kind) {
+        case kKeyDown: {
+          size_t tab = t.find('\t');
+          if (tab == std::string_view::npos) break;
+          KeyDown(t.substr(0, tab), t.substr(tab + 1), ints[0]);
+          break;
+        }
+        case kText:
+          TypeText(t);
+          break;
+        case kMove:
+        case kPress:
+        case kRelease: {
+          MouseEvent m;
+          MapMouse(ints, m.x, m.y);
+          if (kind == kMove) {
+            // Motion coalesces; a button change never does.
+            if (!mouse_.empty() && mouse_.back().button == 0)
+              mouse_.back() = m;
+            else
+              mouse_.push_back(m);
+          } else {
+            m.button = ints[0];
+            m.down = kind == kPress;
+            mouse_.push_back(m);
+          }
+          break;
+        }
+        case kTap:
+          // A tap continues a key wait of a program that shows no pointer.
+          if (reading_keys_ && !machine_.mouse.pointer_visible())
+            if (auto key = platform::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
+          break;
+      }
+    }
+  }
+
+  void KeyDown(std::string_view code, std::string_view key, int bits) {
+    Modifiers mods;
+    mods.shift = bits & kShift;
+    mods.ctrl = bits & kCtrl;
+    mods.alt = bits & kAlt;
+    if (auto special = SpecialOf(code)) {
+      if (auto k = platform::SpecialKeyCode(*special, mods)) PushKey(*k);
+      return;
+    }
+    for (const KeypadKey& k : kKeypad) {
+      if (k.code != code) continue;
+      bool num_lock = bits & kNumLock;
+      if (num_lock == mods.shift) {  // Shift inverts Num Lock
+        if (auto c = platform::SpecialKeyCode(k.cursor, mods)) PushKey(*c);
+      } else if (!mods.ctrl && !mods.alt) {
+        PushKey(Key{uint8_t(k.digit), k.scan});
+      }
+      return;
+    }
+    for (const KeypadOperator& k : kKeypadOperators) {
+      if (k.code != code) continue;
+      Key c = mods.alt ? k.alt : mods.ctrl ? k.ctrl : k.plain;
+      if (c.scan) PushKey(c);
+      return;
+    }
+    char us = UsChar(code);
+    if ((bits & kAltGraph) || !us || (!mods.ctrl && !mods.alt)) {
+      // A typed character (AltGr's too): its text, in code page 437.
+      if ((!mods.ctrl || (bits & kAltGraph)) && OneCodePoint(key))
+        TypeText(key);
+      return;
+    }
+    // Letters follow the layout; other keys their place on the keyboard.
+    char plain = us;
+    if (key.size() == 1) {
+      char c = char(std::tolower(uint8_t(key[0])));
+      if (c >= 'a' && c <= 'z') plain = c;
+    }
+    if (auto k = platform::CharKeyCode(uint8_t(plain), mods)) PushKey(*k);
+  }
+
+  // Characters as typed, in code page 437.
+  void TypeText(std::string_view utf8) {
+    for (char c : platform::Utf8ToCp437(utf8)) {
+      uint8_t ch = uint8_t(c);
+      if (ch < 32) continue;
+      if (auto key = platform::CharKeyCode(ch, {})) PushKey(*key);
+    }
+  }
+
+  void PushKey(Key key) {
+    wexa_key_taken(key.ascii, key.scan);
+    keys_.push_back(key);
+    DrainKeys();
+  }
+
+  void DrainKeys() {
+    while (!keys_.empty() && machine_.keyboard.Push(keys_.front()))
+      keys_.pop_front();
+  }
+
+  void ApplyMouse() {
+    const platform::ModeInfo& mode = machine_.display.mode();
+    while (!mouse_.empty()) {
+      MouseEvent m = mouse_.front();
+      mouse_.pop_front();
+      machine_.mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
+                            std::clamp(m.y, 0, mode.height - 1));
+      if (m.button) {
+        uint16_t b = machine_.mouse.buttons();
+        machine_.mouse.SetButtons(
+            uint16_t(m.down ? b | m.button : b & ~m.button));
+        break;  // one button change a status call, as a program sees it
+      }
+    }
+  }
+
+  // A point on the canvas (CSS px) as a pixel of the current mode, through
+  // the 4:3 letterbox in device pixels.
+  void MapMouse(const int32_t* ints, int& x, int& y) {
+    double dpr = ints[5] > 0 ? ints[5] / 1000.0 : 1.0;
+    int w = int(std::lround(ints[3] / 64.0 * dpr));
+    int h = int(std::lround(ints[4] / 64.0 * dpr));
+    const platform::ModeInfo& mode = machine_.display.mode();
+    platform::hosts::OutputToMode(platform::hosts::Letterbox(w, h), mode.width,
+                                  mode.height, ints[1] / 64.0 * dpr,
+                                  ints[2] / 64.0 * dpr, x, y);
+  }
+
+  bool Blinking() const {
+    const platform::ModeInfo& m = machine_.display.mode();
+    return m.text || m.number == 10;
+  }
+  bool BlinkOn(double now) const {
+    return std::fmod(now, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+  }
+
+  bool FrameWaits() const {
+    const platform::Display& d = machine_.display;
+    bool pointer = machine_.mouse.pointer_visible();
+    return d.generation() != shown_generation_ || d.latched() ||
+           pointer != shown_pointer_ ||
+           (pointer && (machine_.mouse.x() != shown_px_ ||
+                        machine_.mouse.y() != shown_py_));
+  }
+
+  void MaybePresent(double now) {
+    if (now - last_present_ < frame_period_) return;
+    if (FrameWaits() || (Blinking() && BlinkOn(now) != shown_blink_))
+      Present(false);
+  }
+
+  void Present(bool force) {
+    double now = Now();
+    platform::Display& d = machine_.display;
+    bool blink = BlinkOn(now);
+    if (force || image_.pixels.empty() || d.generation() != shown_generation_ ||
+        d.latched() || (Blinking() && blink != shown_blink_)) {
+      shown_generation_ = d.generation();  // before a latch moves it on
+      d.TakeFrame(frame_);
+      platform::RenderFrame(frame_, blink, image_);
+      shown_blink_ = blink;
+    }
+    bool pointer = machine_.mouse.pointer_visible();
+    shown_pointer_ = pointer;
+    shown_px_ = machine_.mouse.x();
+    shown_py_ = machine_.mouse.y();
+    const platform::ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
+    platform::hosts::Compose(image_, mode, pointer,
+                             std::clamp(shown_px_, 0, image_.width - 1),
+                             std::clamp(shown_py_, 0, image_.height - 1),
+                             argb_);
+    // This refresh is spent even when it brings nothing new.
+    last_present_ = now;
+    if (!force && argb_ == shown_) return;
+    rgba_.resize(argb_.size());
+    for (size_t i = 0; i < argb_.size(); ++i) {
+      uint32_t v = argb_[i];  // 0xAARRGGBB as bytes R G B A
+      rgba_[i] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+    }
+    wexa_present(reinterpret_cast<const uint8_t*>(rgba_.data()), image_.width,
+                 image_.height);
+    shown_.swap(argb_);
+  }
+
+  // Sleeps until the next clock tick, the next frame or blink deadline, or
+  // an input event, whichever comes first; whole milliseconds, rounded up
+  // so that the wake falls after the deadline.
+  void Wait(double now, bool frame_waits) {
+    double wake =
+        (std::floor(now * Machine::kTicksPerSecond) + 1) / Machine::kTicksPerSecond;
+    if (frame_waits) wake = std::min(wake, last_present_ + frame_period_);
+    if (Blinking())
+      wake = std::min(
+          wake, (std::floor(now / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod);
+    PageTurn(std::max(0, int(std::ceil((wake - now) * 1000))));
+  }
+
+  Machine& machine_;
+  double day_start_;
+  double frame_period_ = 1.0 / 60;
+  double last_present_ = -1;
+  double last_yield_ = 0;
+  std::deque<Key> keys_;
+  std::deque<MouseEvent> mouse_;
+  bool reading_keys_ = false;
+  bool key_wait_ = false;
+  int idle_key_turns_ = 0;
+  platform::FrameSource frame_;
+  platform::Image image_;
+  std::vector<uint32_t> argb_, shown_, rgba_;
+  uint64_t shown_generation_ = ~uint64_t(0);
+  bool shown_blink_ = true;
+  bool shown_pointer_ = false;
+  int shown_px_ = -1, shown_py_ = -1;
+};
+
+}  // namespace
+
+int RunInBrowser(const std::string& name,
+                 const std::function<int(Machine&)>& program) {
+  int status = 0;
+  {
+    Machine machine;
+    std::optional<BrowserHost> host;
+    try {
+      host.emplace(machine);
+      status = program(machine);
+    } catch (const platform::WindowClosed&) {
+      status = 0;
+    } catch (const platform::HostFailure& failure) {
+      std::cerr << name << ": " << failure.what() << std::endl;
+      status = failure.status();
+    } catch (const std::exception& e) {
+      std::cerr << name << ": " << e.what() << std::endl;
+      status = 1;
+    }
+    try {
+      if (host) host->Finish();
+    } catch (...) {
+    }
+  }
+  wexa_exit(status);
+  return status;
+}
+
+}  // namespace web

@@ -1,0 +1,329 @@
+// The page side of the browser host: the screen canvas, input, clock,
+// speaker, and the run of one program at a time. Used by both pages.
+"use strict";
+
+const Wexa = (() => {
+  // The largest 4:3 rectangle centred in w x h (as the hosts' Letterbox).
+  function letterbox(w, h) {
+    if (w <= 0 || h <= 0) return { x: 0, y: 0, w: 0, h: 0 };
+    let rw, rh;
+    if (w * 3 > h * 4) { rh = h; rw = Math.max(1, Math.floor(h * 4 / 3)); }
+    else { rw = w; rh = Math.max(1, Math.floor(w * 3 / 4)); }
+    return { x: Math.floor((w - rw) / 2), y: Math.floor((h - rh) / 2), w: rw, h: rh };
+  }
+
+  let audio = null;
+  function audioContext() {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    return audio;
+  }
+  // Browsers start sound only after a gesture: resume at the first one.
+  for (const type of ["keydown", "pointerdown"])
+    window.addEventListener(type, () => {
+      const a = audioContext();
+      if (a && a.state === "suspended") a.resume();
+    }, { capture: true });
+
+  function downloadBytes(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    const a = document.createElement("a");
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // One screen: `stage` is the canvas the picture is letterboxed into,
+  // `keyboard` a hidden text input for on-screen keyboards.
+  class Screen {
+    constructor(stage, keyboard) {
+      this.stage = stage;
+      this.keyboard = keyboard;
+      this.picture = document.createElement("canvas");  // mode pixels
+      this.picture.width = 640;
+      this.picture.height = 350;
+      this.enlarged = document.createElement("canvas");
+      this.queue = [];
+      this.waker = null;
+      this.stop = false;
+      this.running = false;
+      this.keyWaiting = false;
+      this.refresh = 1000 / 60;
+      this.measureRefresh();
+      this.deviceSize = null;
+      const ro = new ResizeObserver((entries) => {
+        const e = entries[0];
+        const box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        this.deviceSize = box ? [box.inlineSize, box.blockSize] : null;
+        this.draw();
+      });
+      try { ro.observe(stage, { box: "device-pixel-content-box" }); }
+      catch (_) { ro.observe(stage); }
+      this.listen();
+    }
+
+    measureRefresh() {
+      const times = [];
+      const step = (t) => {
+        times.push(t);
+        if (times.length < 6) return requestAnimationFrame(step);
+        const d = times.slice(1).map((v, i) => v - times[i]).sort((a, b) => a - b);
+        const median = d[Math.floor(d.length / 2)];
+        if (median >= 2 && median <= 42) this.refresh = median;
+      };
+      requestAnimationFrame(step);
+    }
+
+    push(kind, ints, text) {
+      if (!this.running) return;
+      this.queue.push({ kind, ints, text });
+      this.wake();
+    }
+    wake() {
+      const w = this.waker;
+      this.waker = null;
+      if (w) w();
+    }
+
+    mods(e) {
+      return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) |
+        (e.altKey && !e.getModifierState("AltGraph") ? 4 : 0) |
+        (e.getModifierState("AltGraph") ? 8 : 0) |
+        (e.getModifierState("NumLock") ? 16 : 0);
+    }
+
+    pointerInts(e, button) {
+      const r = this.stage.getBoundingClientRect();
+      return [button, Math.round((e.clientX - r.left) * 64), Math.round((e.clientY - r.top) * 64),
+        Math.round(r.width * 64), Math.round(r.height * 64),
+        Math.round((window.devicePixelRatio || 1) * 1000)];
+    }
+
+    listen() {
+      window.addEventListener("keydown", (e) => {
+        if (e.key === "Enter" && e.altKey && !e.ctrlKey) {
+          e.preventDefault();
+          if (!e.repeat) this.toggleFullscreen();
+          return;
+        }
+        if (!this.running || e.metaKey) return;
+        if (e.target !== this.keyboard && e.target.closest && e.target.closest("input, select, textarea, button, a")) return;
+        // The browser's own keys stay its own.
+        if (["F5", "F11", "F12"].includes(e.code) && !e.altKey) return;
+        if (e.ctrlKey && e.shiftKey && ["KeyI", "KeyJ"].includes(e.code)) return;
+        if (e.key === "Unidentified" || e.key === "Process" || e.isComposing) return;  // text follows
+        e.preventDefault();
+        this.push(1, [this.mods(e), 0, 0, 0, 0, 0], e.code + "\t" + e.key);
+      });
+      if (this.keyboard) {
+        this.keyboard.addEventListener("input", () => {
+          const t = this.keyboard.value;
+          this.keyboard.value = "";
+          if (t) this.push(2, [0, 0, 0, 0, 0, 0], t);
+        });
+      }
+      const s = this.stage;
+      s.addEventListener("contextmenu", (e) => e.preventDefault());
+      s.addEventListener("pointermove", (e) => this.push(3, this.pointerInts(e, 0)));
+      s.addEventListener("pointerdown", (e) => {
+        const bit = e.button === 0 ? 1 : e.button === 2 ? 2 : 0;
+        if (!bit) return;
+        e.preventDefault();
+        s.setPointerCapture(e.pointerId);
+        this.push(3, this.pointerInts(e, 0));
+        this.push(4, this.pointerInts(e, bit));
+      });
+      s.addEventListener("pointerup", (e) => {
+        const bit = e.button === 0 ? 1 : e.button === 2 ? 2 : 0;
+        if (!bit) return;
+        this.push(5, this.pointerInts(e, bit));
+        if (e.pointerType === "touch") this.push(6, this.pointerInts(e, 0));
+      });
+    }
+
+    toggleFullscreen() {
+      const box = this.stage.parentElement;
+      if (document.fullscreenElement) { document.exitFullscreen(); return; }
+      if (!box.requestFullscreen) return;
+      box.requestFullscreen().then(() => {
+        // Esc is the program's key, not only the browser's.
+        if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(["Escape"]).catch(() => {});
+      }, () => {});
+    }
+
+    // A new picture of w x h mode pixels (RGBA bytes).
+    present(rgba, w, h) {
+      if (this.firstFrameAt === undefined) this.firstFrameAt = performance.now();
+      const p = this.picture;
+      if (p.width !== w || p.height !== h) { p.width = w; p.height = h; }
+      p.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+      this.draw();
+    }
+
+    // Integer enlargement without smoothing, then smooth to the exact size.
+    draw() {
+      const s = this.stage, p = this.picture;
+      const dpr = window.devicePixelRatio || 1;
+      const [dw, dh] = this.deviceSize ||
+        [Math.round(s.clientWidth * dpr), Math.round(s.clientHeight * dpr)];
+      if (!dw || !dh) return;
+      if (s.width !== dw || s.height !== dh) { s.width = dw; s.height = dh; }
+      const view = letterbox(dw, dh);
+      const kx = Math.max(1, Math.floor(view.w / p.width));
+      const ky = Math.max(1, Math.floor(view.h / p.height));
+      const m = this.enlarged;
+      if (m.width !== p.width * kx || m.height !== p.height * ky) {
+        m.width = p.width * kx;
+        m.height = p.height * ky;
+      }
+      const mc = m.getContext("2d");
+      mc.imageSmoothingEnabled = false;
+      mc.drawImage(p, 0, 0, m.width, m.height);
+      const c = s.getContext("2d");
+      c.fillStyle = "#000";
+      c.fillRect(0, 0, dw, dh);
+      c.imageSmoothingEnabled = true;
+      c.imageSmoothingQuality = "high";
+      c.drawImage(m, view.x, view.y, view.w, view.h);
+    }
+
+    // The Module.wexaHost of one run (see web/browser_host.cpp).
+    host(onExit) {
+      const t0 = performance.now();
+      const d = new Date();
+      const dayStart = d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() +
+        d.getMilliseconds() / 1000;
+      const screen = this;
+      return {
+        now: () => performance.now() - t0,
+        dayStart: () => dayStart,
+        refreshMs: () => screen.refresh,
+        nextEvent: () => screen.queue.shift() || null,
+        present: (rgba, w, h) => screen.present(rgba, w, h),
+        wait(ms, wake) {
+          let timer = 0;
+          const done = () => { clearTimeout(timer); screen.waker = null; wake(); };
+          if (screen.queue.length || screen.stop || ms <= 0) {
+            // A task of its own, so the page draws and takes input.
+            const ch = new MessageChannel();
+            ch.port1.onmessage = done;
+            ch.port2.postMessage(0);
+            return;
+          }
+          screen.waker = done;
+          timer = setTimeout(done, ms);
+        },
+        beep(hz, seconds) {
+          const a = audioContext();
+          if (!a) return;
+          const osc = a.createOscillator(), gain = a.createGain();
+          osc.type = "square";
+          osc.frequency.value = hz;
+          gain.gain.value = 0.08;
+          osc.connect(gain).connect(a.destination);
+          osc.start();
+          osc.stop(a.currentTime + seconds);
+        },
+        keyWait(on) {
+          screen.keyWaiting = on;
+          screen.keyWaitSince = performance.now();
+          if (screen.onKeyWait) screen.onKeyWait(on);
+        },
+        keyTaken(ascii, scan) { if (screen.onKey) screen.onKey(ascii, scan); },
+        stopRequested: () => screen.stop,
+        exit: (status) => onExit(status),
+      };
+    }
+  }
+
+  // Runs `call(module)` (an async export) on a fresh module whose output
+  // and exit come back here. Resolves with {status, errors}.
+  // Each run gets a fresh instance; the compiled code is made once.
+  const compiledCache = {};
+  function compiled(file) {
+    if (!compiledCache[file]) {
+      compiledCache[file] = fetch(file).then((r) => {
+        if (!r.ok) throw new Error(file + ": " + r.status + " " + r.statusText);
+        return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+          : r.arrayBuffer().then((b) => WebAssembly.compile(b));
+      });
+    }
+    return compiledCache[file];
+  }
+
+  async function run(screen, factory, wasmFile, prepare, call) {
+    const errors = [];
+    let exitStatus = null;
+    const hostProxy = {};
+    const module = await factory({
+      instantiateWasm(imports, success) {
+        compiled(wasmFile).then((m) => WebAssembly.instantiate(m, imports))
+          .then((inst) => success(inst), (e) => { errors.push(String(e)); });
+        return {};
+      },
+      wexaHost: hostProxy,
+      print: (t) => console.log(t),
+      printErr: (t) => { errors.push(t); console.warn(t); },
+      locateFile: (f) => f,
+    });
+    Object.assign(hostProxy, screen.host((s) => { exitStatus = s; }));
+    prepare(module);
+    screen.queue = [];
+    screen.stop = false;
+    screen.running = true;
+    let status;
+    try {
+      status = await call(module);
+    } finally {
+      screen.running = false;
+      screen.keyWaiting = false;
+    }
+    return { status: exitStatus === null ? status : exitStatus, errors };
+  }
+
+  function scriptName(raw) {
+    let n = (raw || "").split(/[\\/]/).pop();
+    try { n = decodeURIComponent(n); } catch (_) {}
+    n = n.replace(/[^A-Za-z0-9._-]/g, "_").replace(/^\.+/, "");
+    if (!n) n = "script.wex";
+    if (!n.includes(".")) n += ".wex";
+    return n.slice(0, 60);
+  }
+
+  // The designs kept in the browser: "current" (the design being made) and
+  // "kept" (the one before it).
+  const designs = {
+    db: null,
+    open() {
+      if (this.db) return Promise.resolve(this.db);
+      return new Promise((resolve, reject) => {
+        const r = indexedDB.open("wexavis", 1);
+        r.onupgradeneeded = () => r.result.createObjectStore("designs");
+        r.onsuccess = () => { this.db = r.result; resolve(this.db); };
+        r.onerror = () => reject(r.error);
+      });
+    },
+    async get(key) {
+      const db = await this.open();
+      return new Promise((resolve, reject) => {
+        const r = db.transaction("designs").objectStore("designs").get(key);
+        r.onsuccess = () => resolve(r.result ? new Uint8Array(r.result) : new Uint8Array(0));
+        r.onerror = () => reject(r.error);
+      });
+    },
+    async put(key, bytes) {
+      const db = await this.open();
+      return new Promise((resolve, reject) => {
+        const t = db.transaction("designs", "readwrite");
+        t.objectStore("designs").put(new Uint8Array(bytes), key);
+        t.oncomplete = () => resolve();
+        t.onerror = () => reject(t.error);
+        t.onabort = () => reject(t.error);
+      });
+    },
+  };
+
+  return { Screen, run, compiled, scriptName, designs, downloadBytes, letterbox };
+})();
