@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "designer/wexavis.h"
-#include "platform/hosts/host_options.h"
+#include "platform/hosts/program_lifetime.h"
 
 namespace {
 

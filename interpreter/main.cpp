@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "interpreter/wexapro.h"
-#include "platform/hosts/host_options.h"
+#include "platform/hosts/program_lifetime.h"
 #include "platform/machine.h"
 
 namespace {

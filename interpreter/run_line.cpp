@@ -46,7 +46,7 @@ void CenterText(platform::Display& display, int16_t row,
 void WaitSeconds(platform::Machine& machine, float seconds) {
   // A new wait: a host that speeds long waits up measures this one alone,
   // not together with the waits just before it.
-  if (machine.host()) machine.host()->Yield();
+  machine.WaitBegins();
   double start = machine.MonotonicSeconds();
   while (!(machine.MonotonicSeconds() - start > double(seconds))) {
   }
@@ -56,7 +56,7 @@ void Interpreter::RunLine(const std::string& item) {
   if (!item.empty() && item[0] == '\'') return;  // comment
   const char* command = "";
   const int64_t line = reader_.item_line();  // where the command item began
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   try {
     if (StartsWith(item, "PRINT .")) {
       command = "PRINT";
@@ -120,10 +120,10 @@ void Interpreter::Print(const std::string& item) {
   char last = item.back();  // "PRINT" is there, so the item is not empty
   if (last == ';') {
     if (length < 9) throw platform::IllegalFunctionCall();
-    machine_.display.Print(std::string_view(item).substr(7, length - 9), false);
+    machine_.display().Print(std::string_view(item).substr(7, length - 9), false);
   } else if (last == '"') {
     if (length < 8) throw platform::IllegalFunctionCall();
-    machine_.display.Print(std::string_view(item).substr(7, length - 8), true);
+    machine_.display().Print(std::string_view(item).substr(7, length - 8), true);
   }
 }
 
@@ -139,7 +139,7 @@ void Interpreter::Box() {
   int16_t caption_reserved = reader_.ReadInteger();
   int16_t caption_shadow = reader_.ReadInteger();
   int16_t style = reader_.ReadInteger();
-  widgets::DrawWindow(machine_.display, fill, x1, y1, x2, y2, caption,
+  widgets::DrawWindow(machine_.display(), fill, x1, y1, x2, y2, caption,
                       caption_color, caption_reserved, caption_shadow, style);
 }
 
@@ -149,7 +149,7 @@ void Interpreter::Button() {
   int16_t pressed = reader_.ReadInteger();
   std::string caption = reader_.ReadString();
   int16_t outline = reader_.ReadInteger();
-  widgets::DrawButton(machine_.display, x, y, pressed, caption, outline);
+  widgets::DrawButton(machine_.display(), x, y, pressed, caption, outline);
 }
 
 }  // namespace interpreter

@@ -14,7 +14,7 @@
 #include "designer/script_file.h"
 #include "pixels.h"
 #include "platform/display.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 #include "widgets/widgets.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "picture.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 
 namespace widgets_test {
 namespace {
