@@ -36,9 +36,9 @@
 #include "interpreter/item_reader.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
+#include "platform/hosts/host_port.h"
 #include "platform/hosts/keys.h"
 #include "platform/machine.h"
-#include "platform/hosts/host_port.h"
 #include "work_dir.h"
 
 namespace {

@@ -120,10 +120,12 @@ void Interpreter::Print(const std::string& item) {
   char last = item.back();  // "PRINT" is there, so the item is not empty
   if (last == ';') {
     if (length < 9) throw platform::IllegalFunctionCall();
-    machine_.display().Print(std::string_view(item).substr(7, length - 9), false);
+    machine_.display().Print(std::string_view(item).substr(7, length - 9),
+                             false);
   } else if (last == '"') {
     if (length < 8) throw platform::IllegalFunctionCall();
-    machine_.display().Print(std::string_view(item).substr(7, length - 8), true);
+    machine_.display().Print(std::string_view(item).substr(7, length - 8),
+                             true);
   }
 }
 

@@ -5,8 +5,8 @@
 #include "designer/mouse.h"
 #include "designer/script_file.h"
 #include "designer/wexavis.h"
-#include "platform/machine.h"
 #include "platform/hosts/host_port.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ void BM_DragPreviewPass(benchmark::State& state) {
   Held h;
   for (auto _ : state) {
     h.program.PreviewPass();
-    benchmark::DoNotOptimize(platform::hosts::HostPort(h.machine).display().latched());
+    benchmark::DoNotOptimize(
+        platform::hosts::HostPort(h.machine).display().latched());
   }
   state.counters["passes/s"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

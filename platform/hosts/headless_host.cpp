@@ -95,9 +95,8 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
   if (now_us_ >= kLifetimeUs) throw WindowClosed{};
   // Polling with nothing to take: a mouse status call, or a key read that
   // finds the buffer empty. Clock reads alone never count.
-  bool polling =
-      service == Service::kMouse ||
-      (service == Service::kKeyboard && port_.keys_buffered() == 0);
+  bool polling = service == Service::kMouse ||
+                 (service == Service::kKeyboard && port_.keys_buffered() == 0);
   if (polling && waiting) polled_us_ += kTurnUs;
   port_.display().DropLatch();
   if (polled_us_ < kPatienceUs) return;

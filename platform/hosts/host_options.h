@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-
 namespace platform::hosts {
 
 struct HostOptions {

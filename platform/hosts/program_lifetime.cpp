@@ -16,8 +16,7 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
   if (options.no_mouse) port.mouse().SetPresent(false);
   if (options.headless) {
     std::vector<Event> events;
-    if (!options.events_file.empty())
-      events = LoadEvents(options.events_file);
+    if (!options.events_file.empty()) events = LoadEvents(options.events_file);
     auto host = std::make_unique<HeadlessHost>(
         port, std::move(events),
         options.events_file.empty() ? "events" : options.events_file);

@@ -14,9 +14,9 @@
 namespace platform::hosts {
 
 // The host the options ask for, attached to `machine` through the
-// machine's HostPort. Throws HostFailure (status 1) when it cannot be made: no display
-// for a window, an unreadable or malformed events file (the message names
-// the file and line).
+// machine's HostPort. Throws HostFailure (status 1) when it cannot be made: no
+// display for a window, an unreadable or malformed events file (the message
+// names the file and line).
 std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
                                const std::string& window_title);
 

@@ -134,8 +134,8 @@ TEST(EditField, MarkFollowsTheTextInItsOwnColour) {
     f.host.Add(c.keys);
     // The script runs out while the field waits for the next key.
     EXPECT_THROW(EditField(f.machine, 3, 14, 12), platform::WindowClosed);
-    EXPECT_TRUE(
-        ShowsRow(f.machine.display(), ExpectedRow(5, 20, c.cells, c.colours), 5))
+    EXPECT_TRUE(ShowsRow(f.machine.display(),
+                         ExpectedRow(5, 20, c.cells, c.colours), 5))
         << c.cells;
   }
 }
@@ -145,7 +145,8 @@ TEST(EditField, FitTestRefusesAFieldPastColumn80) {
   platform::hosts::HostPort(f.machine).PushKey({'x', 45});
   EditField(f.machine, 30, 15, 15);
   EXPECT_EQ(FieldText, "");
-  EXPECT_EQ(platform::hosts::HostPort(f.machine).keys_buffered(), 1);  // no key was read
+  EXPECT_EQ(platform::hosts::HostPort(f.machine).keys_buffered(),
+            1);  // no key was read
   // The message at the cursor: 36 characters from column 51 wrap once.
   std::string message = kFieldTooLong;
   platform::Display expected;
@@ -163,13 +164,14 @@ TEST(EditField, FieldEndingInColumn80Fits) {
   f.host.Type(thirty + "more");
   EXPECT_THROW(EditField(f.machine, 30, 15, 15), platform::WindowClosed);
   EXPECT_EQ(FieldText, thirty);
-  EXPECT_TRUE(ShowsRow(f.machine.display(),
-                       ExpectedRow(20, 50, thirty + "_"), 20));
+  EXPECT_TRUE(
+      ShowsRow(f.machine.display(), ExpectedRow(20, 50, thirty + "_"), 20));
 }
 
 TEST(EditField, KeysWaitingBeforeTheCallAreReadFirst) {
   Field f(20, 14);
-  for (char c : std::string("pre")) platform::hosts::HostPort(f.machine).PushKey({uint8_t(c), 0});
+  for (char c : std::string("pre"))
+    platform::hosts::HostPort(f.machine).PushKey({uint8_t(c), 0});
   f.host.Type("x");
   f.host.AddKey(kEnter);
   EditField(f.machine, 30, 15, 15);

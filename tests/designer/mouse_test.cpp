@@ -1,9 +1,10 @@
+#include "designer/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include "designer/cpu8086.h"
-#include "designer/mouse.h"
-#include "platform/machine.h"
 #include "platform/hosts/host_port.h"
+#include "platform/machine.h"
 
 namespace designer {
 namespace {
@@ -115,11 +116,14 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
   platform::Machine machine;
   platform::hosts::HostPort(machine).mouse().SetPresent(true);
   EXPECT_EQ(MouseReset(machine), -1);
-  EXPECT_FALSE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  EXPECT_FALSE(
+      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
   MouseShow(machine);
-  EXPECT_TRUE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  EXPECT_TRUE(
+      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
   MouseHide(machine);
-  EXPECT_FALSE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  EXPECT_FALSE(
+      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
   MouseShow(machine);
 
   struct Case {

@@ -15,20 +15,23 @@ void ScriptedHost::Turn(platform::Service service, bool) {
     ~Refresh() { d.DropLatch(); }
   } refresh{platform::hosts::HostPort(machine_).display()};
   now_ += 0.001;
-  trace.push_back({service, machine_.display().active_page(),
-                   machine_.display().visible_page(),
-                   platform::hosts::HostPort(machine_).mouse_driver().pointer_visible(),
-                   platform::hosts::HostPort(machine_).keys_buffered()});
+  trace.push_back(
+      {service, machine_.display().active_page(),
+       machine_.display().visible_page(),
+       platform::hosts::HostPort(machine_).mouse_driver().pointer_visible(),
+       platform::hosts::HostPort(machine_).keys_buffered()});
   if (on_turn) on_turn(service);
   if (steps_.empty()) {
     // The script is used up: close once the keys it gave are read.
-    if (platform::hosts::HostPort(machine_).keys_buffered() == 0) throw platform::WindowClosed{};
+    if (platform::hosts::HostPort(machine_).keys_buffered() == 0)
+      throw platform::WindowClosed{};
     return;
   }
   const Step& step = steps_.front();
   switch (step.kind) {
     case Step::kKey:
-      if (platform::hosts::HostPort(machine_).PushKey(step.key)) steps_.pop_front();
+      if (platform::hosts::HostPort(machine_).PushKey(step.key))
+        steps_.pop_front();
       return;
     case Step::kMouse:
       if (service != platform::Service::kMouse) return;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/machine.h"
 #include "platform/hosts/host_port.h"
+#include "platform/machine.h"
 
 namespace designer_test {
 
@@ -52,7 +52,9 @@ class ScriptedHost : public platform::Host {
   explicit ScriptedHost(platform::Machine& machine) : machine_(machine) {
     platform::hosts::HostPort(machine).Attach(*this);
   }
-  ~ScriptedHost() override { platform::hosts::HostPort(machine_).Detach(*this); }
+  ~ScriptedHost() override {
+    platform::hosts::HostPort(machine_).Detach(*this);
+  }
 
   void Add(const Step& step) { steps_.push_back(step); }
   void Add(const std::vector<Step>& steps) {

@@ -94,7 +94,8 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   EXPECT_EQ(d.mode().number, 9);
   EXPECT_EQ(d.active_page(), 0);
   EXPECT_EQ(d.visible_page(), 0);
-  EXPECT_TRUE(platform::hosts::HostPort(machine_).mouse_driver().pointer_visible());
+  EXPECT_TRUE(
+      platform::hosts::HostPort(machine_).mouse_driver().pointer_visible());
   // Grid: white at (gx - 1, gy - 1), black at (gx, gy), 64 dots a row.
   EXPECT_EQ(d.PixelAt(0, 2, 39), 15);
   EXPECT_EQ(d.PixelAt(0, 3, 40), 0);
@@ -192,12 +193,14 @@ TEST_F(DesignerRun, DragPreviewIsLatchedAndNeverReachesTheDesignPage) {
   host_.AddKey(kEsc);
   int checked = 0;
   host_.on_turn = [&](Service s) {
-    if (s != Service::kMouse || platform::hosts::HostPort(machine_).mouse_driver().buttons() != 1 ||
+    if (s != Service::kMouse ||
+        platform::hosts::HostPort(machine_).mouse_driver().buttons() != 1 ||
         !platform::hosts::HostPort(machine_).display().latched())
       return;
     platform::FrameSource frame;
     platform::hosts::HostPort(machine_).display().PeekFrame(frame);
-    int x = platform::hosts::HostPort(machine_).mouse_driver().x(), y = platform::hosts::HostPort(machine_).mouse_driver().y();
+    int x = platform::hosts::HostPort(machine_).mouse_driver().x(),
+        y = platform::hosts::HostPort(machine_).mouse_driver().y();
     // The caption-less button's light top edge at (x + 2 .. x + 50, y + 2).
     auto at = [&](int px, int py) { return frame.page[size_t(py) * 640 + px]; };
     EXPECT_EQ(at(x + 2, y + 2), 15);
@@ -251,8 +254,8 @@ TEST_F(DesignerRun, UndobInAnyCaseCancelsTheButton) {
     EXPECT_EQ(File(), "");
     platform::Display expected = StartScreen();
     ShowToolName(expected, "BUTTON");
-    EXPECT_TRUE(
-        SameRegion(PageOf(m.display(), 0), PageOf(expected, 0), 0, 0, 640, 350));
+    EXPECT_TRUE(SameRegion(PageOf(m.display(), 0), PageOf(expected, 0), 0, 0,
+                           640, 350));
     EXPECT_EQ(m.display().visible_page(), 0);
     EXPECT_TRUE(platform::hosts::HostPort(m).mouse_driver().pointer_visible());
   }

@@ -1,14 +1,13 @@
 #include "platform/hosts/headless_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include <unistd.h>
-
-#include "platform/hosts/png_file.h"
 #include "platform/hosts/host_port.h"
+#include "platform/hosts/png_file.h"
 
 namespace platform::hosts {
 namespace {
@@ -17,8 +16,8 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void Start(const std::string& events_text) {
     std::istringstream in(events_text);
-    host_ = std::make_unique<HeadlessHost>(HostPort(machine_), ParseEvents(in, "t.ev"),
-                                           "t.ev");
+    host_ = std::make_unique<HeadlessHost>(HostPort(machine_),
+                                           ParseEvents(in, "t.ev"), "t.ev");
   }
 
   // Key reads until one gives a key; the key read's result.
@@ -118,7 +117,8 @@ TEST_F(HeadlessTest, LongClockWaitsJumpButStopAtTheNextEvent) {
   Start("wait 3600\nkey a\n");
   // An hour of clock reads costs few turns and lands on the event exactly.
   int reads = 0;
-  while (platform::hosts::HostPort(machine_).keys_buffered() == 0 && reads < 100'000) {
+  while (platform::hosts::HostPort(machine_).keys_buffered() == 0 &&
+         reads < 100'000) {
     machine_.Ticks();
     ++reads;
   }

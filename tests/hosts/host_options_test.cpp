@@ -1,5 +1,4 @@
 #include "platform/hosts/host_options.h"
-#include "platform/hosts/program_lifetime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
+#include "platform/hosts/program_lifetime.h"
 
 namespace platform::hosts {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/hosts/host_port.h"
 
 namespace interpreter::testing {
 

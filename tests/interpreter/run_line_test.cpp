@@ -189,7 +189,8 @@ TEST(CenterText, PrintsAtTheColumnAndRefusesOffScreen) {
                platform::IllegalFunctionCall);
   EXPECT_THROW(CenterText(machine.display(), 5, std::string(100000, 'w')),
                platform::IllegalFunctionCall);
-  EXPECT_THROW(CenterText(machine.display(), 26, "x"), platform::IllegalFunctionCall);
+  EXPECT_THROW(CenterText(machine.display(), 26, "x"),
+               platform::IllegalFunctionCall);
 }
 
 TEST(WaitSeconds, LastsAtLeastTheTimeOnTheTickClock) {

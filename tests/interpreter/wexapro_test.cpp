@@ -10,8 +10,8 @@
 
 #include "fake_host.h"
 #include "interpreter/script_file.h"
-#include "platform/machine.h"
 #include "platform/hosts/host_port.h"
+#include "platform/machine.h"
 #include "widgets/widgets.h"
 
 namespace interpreter {

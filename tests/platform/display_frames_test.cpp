@@ -58,7 +58,8 @@ TEST(DisplayFrames, PageDrawnWhileVisibleThenHiddenIsTheFrame) {
   hosts::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(FramePixel(f, 5, 5), 5);
   EXPECT_FALSE(hosts::DisplayPort(d).latched());
-  EXPECT_GT(hosts::DisplayPort(d).generation(), g);  // page 0 is still to be shown
+  EXPECT_GT(hosts::DisplayPort(d).generation(),
+            g);  // page 0 is still to be shown
   hosts::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(FramePixel(f, 5, 5), 0);
 }

@@ -1,4 +1,6 @@
 // Display adapter rules: modes, colours, text output, lines, fills.
+#include "platform/display.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,12 +8,11 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/hosts/host_port.h"
 #include "tests/platform/pixel_dump.h"

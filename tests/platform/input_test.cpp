@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/hosts/host_port.h"
 
 namespace platform {
 namespace {
