@@ -6,7 +6,7 @@ std::string FieldText;
 
 void EditField(platform::Machine& machine, int16_t max_length,
                int16_t text_color, int16_t cursor_color) {
-  platform::Display& display = machine.display;
+  platform::Display& display = machine.display();
   FieldText.clear();
   std::string last_key;
 

@@ -6,6 +6,7 @@
 #include "designer/wexavis.h"
 #include "platform/hosts/host_options.h"
 #include "wexabasic_version.h"
+#include "platform/hosts/program_lifetime.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ void DrawGrid(platform::Display& display) {
 }
 
 void Wexavis::StartUp() {
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   BuildMouseCode();
   display.SetMode(9);
   if (MouseReset(machine_) != -1) display.Print("Mouse not found", true);
@@ -64,17 +64,17 @@ void Wexavis::MainLoop() {
     if (LastKey == kEsc) return;
     if (LastKey == kF2) {
       CurrentTool = "box";
-      ShowToolName(machine_.display, "WINDOW");
+      ShowToolName(machine_.display(), "WINDOW");
     }
     if (LastKey == kF3) {
       CurrentTool = "button";
-      ShowToolName(machine_.display, "BUTTON");
+      ShowToolName(machine_.display(), "BUTTON");
     }
   }
 }
 
 bool Wexavis::AskCaption(const char* prompt, bool button) {
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   bool refused = false;
   for (;;) {
     display.CopyPage(0, 1);
@@ -97,7 +97,7 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
 }
 
 void Wexavis::PreviewPass() {
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   MouseStatus(machine_, MouseLeft, MouseRight, MouseX, MouseY);
   PlaceX = MouseX;
   PlaceY = MouseY;
@@ -108,7 +108,7 @@ void Wexavis::PreviewPass() {
 }
 
 void Wexavis::ButtonPlacement() {
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   // The design page never receives the preview; the display latches each
   // shown preview, so every frame while the button is held shows one.
   while (MouseLeft == -1) PreviewPass();
@@ -125,7 +125,7 @@ void Wexavis::ButtonPlacement() {
 }
 
 void Wexavis::WindowPlacement() {
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   PlaceX = MouseX;
   PlaceY = MouseY;
   while (MouseLeft == -1)

@@ -16,7 +16,7 @@
 
 #include "interpreter/wexapro.h"
 #include "platform/hosts/headless_host.h"
-#include "platform/keys.h"
+#include "platform/hosts/keys.h"
 #include "platform/machine.h"
 #include "work_dir.h"
 

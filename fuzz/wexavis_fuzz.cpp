@@ -36,7 +36,8 @@
 #include "interpreter/item_reader.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
-#include "platform/keys.h"
+#include "platform/hosts/host_port.h"
+#include "platform/hosts/keys.h"
 #include "platform/machine.h"
 #include "work_dir.h"
 
@@ -232,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool no_mouse = size > 0 && data[0] == 0xFF;
   std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
-  if (no_mouse) machine.mouse.SetPresent(false);
+  if (no_mouse) platform::hosts::HostPort(machine).mouse().SetPresent(false);
   BoundedHost host(machine, std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;

@@ -362,9 +362,9 @@ void Checker::CommandItem(const std::string& item) {
       break;
   }
   skipping_ = false;
-  const platform::ModeInfo& before = machine_.display.mode();
+  const platform::ModeInfo& before = machine_.display().mode();
   RunLine(item);
-  if (command_ == Command::kCls && machine_.display.mode().text && !before.text)
+  if (command_ == Command::kCls && machine_.display().mode().text && !before.text)
     text_mode_cls_ = line_;
   if (command_ == Command::kScreen) text_mode_cls_ = 0;
   if (!args_.empty()) {
@@ -376,7 +376,7 @@ void Checker::CommandItem(const std::string& item) {
 }
 
 void Checker::Geometry() {
-  const platform::ModeInfo& m = machine_.display.mode();
+  const platform::ModeInfo& m = machine_.display().mode();
   auto off = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     return std::max(x1, x2) < 0 || std::min(x1, x2) >= m.width ||
            std::max(y1, y2) < 0 || std::min(y1, y2) >= m.height;
@@ -407,7 +407,7 @@ void Checker::Geometry() {
 }
 
 std::string Checker::Refusal() {
-  platform::Display& d = machine_.display;
+  platform::Display& d = machine_.display();
   const platform::ModeInfo& m = d.mode();
   std::string mode = "mode " + std::to_string(m.number);
   auto value = [&](size_t i) {
@@ -501,7 +501,7 @@ std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
   });
   Scanner scanner(decoded, !decoded.utf8());
   platform::Machine machine;
-  StartScreen(machine.display);
+  StartScreen(machine.display());
   ItemReader reader(scanner);
   Checker checker(machine, reader, out);
   checker.Run();

@@ -6,7 +6,7 @@
 
 #include "interpreter/check.h"
 #include "interpreter/wexapro.h"
-#include "platform/hosts/host_options.h"
+#include "platform/hosts/program_lifetime.h"
 #include "platform/machine.h"
 #include "wexabasic_version.h"
 

@@ -46,7 +46,7 @@ void CenterText(platform::Display& display, int16_t row,
 void WaitSeconds(platform::Machine& machine, float seconds) {
   // A new wait: a host that speeds long waits up measures this one alone,
   // not together with the waits just before it.
-  if (machine.host()) machine.host()->Yield();
+  machine.WaitBegins();
   double start = machine.MonotonicSeconds();
   while (!(machine.MonotonicSeconds() - start > double(seconds))) {
   }
@@ -104,7 +104,7 @@ void Interpreter::RunLine(const std::string& item) {
   if (found == Command::kNone || found == Command::kComment) return;
   const std::string command(CommandName(found));
   const int64_t line = reader_.item_line();  // where the command item began
-  platform::Display& display = machine_.display;
+  platform::Display& display = machine_.display();
   try {
     switch (found) {
       case Command::kPrintDot:
@@ -171,7 +171,7 @@ void Interpreter::Print(const std::string& item) {
   PrintForm form = FindPrintForm(item);
   if (form.kind == PrintForm::kTooShort) throw platform::IllegalFunctionCall();
   if (form.kind == PrintForm::kText)
-    machine_.display.Print(form.text, form.line_end);
+    machine_.display().Print(form.text, form.line_end);
 }
 
 // All argument items are read before the one drawing call.
@@ -186,7 +186,7 @@ void Interpreter::Box() {
   int16_t caption_reserved = ReadInteger();
   int16_t caption_shadow = ReadInteger();
   int16_t style = ReadInteger();
-  widgets::DrawWindow(machine_.display, fill, x1, y1, x2, y2, caption,
+  widgets::DrawWindow(machine_.display(), fill, x1, y1, x2, y2, caption,
                       caption_color, caption_reserved, caption_shadow, style);
 }
 
@@ -196,7 +196,7 @@ void Interpreter::Button() {
   int16_t pressed = ReadInteger();
   std::string caption = ReadString();
   int16_t outline = ReadInteger();
-  widgets::DrawButton(machine_.display, x, y, pressed, caption, outline);
+  widgets::DrawButton(machine_.display(), x, y, pressed, caption, outline);
 }
 
 }  // namespace interpreter

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/keys.h"
+#include "platform/code_page_437.h"
 
 namespace interpreter {
 namespace {

@@ -24,7 +24,7 @@ void WaitForKey(platform::Machine& machine) {
 }
 
 void ShowHelp(platform::Machine& machine) {
-  platform::Display& d = machine.display;
+  platform::Display& d = machine.display();
   d.SetColor(15, 4);
   d.Print(std::string(80, ' '), true);
   CenterText(d, 1, "WexaBASIC Help");
@@ -59,7 +59,7 @@ int ReportFailure(platform::Machine& machine, const std::string& name,
   std::string_view what = ErrorName(error.kind);
   err << "wexapro: " << name << " line " << error.line << ": "
       << error.command << ": " << what << std::endl;
-  platform::Display& d = machine.display;
+  platform::Display& d = machine.display();
   try {
     d.SetColor(14, std::nullopt);
   } catch (const platform::IllegalFunctionCall&) {
@@ -115,7 +115,7 @@ std::string FormatNumber(int64_t value) {
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                std::ostream& err, bool utf8) {
-  platform::Display& d = machine.display;
+  platform::Display& d = machine.display();
   d.Cls();
   std::string tail = NormalizeTail(command_tail);
   if (tail.empty() || tail == "/?") {

@@ -10,21 +10,54 @@ namespace platform {
 
 namespace {
 
-//                  n  width height cols rows cw  ch colours pages text font
+constexpr int kAny = 0x7FFFFFFF;  // any non-negative value
+using P = Palette;
+using B = Background;
+
+//  n  width height cols rows cw  ch colours pages text font
+//     palette  foreground background              blinks
 constexpr ModeInfo kModes[] = {
-    {0, 720, 400, 80, 25, 9, 16, 16, 8, true, 16},
-    {1, 320, 200, 40, 25, 8, 8, 4, 1, false, 8},
-    {2, 640, 200, 80, 25, 8, 8, 2, 1, false, 8},
-    {3, 720, 348, 80, 25, 9, 14, 2, 2, false, 14},
-    {4, 640, 400, 80, 25, 8, 16, 2, 1, false, 16},
-    {7, 320, 200, 40, 25, 8, 8, 16, 8, false, 8},
-    {8, 640, 200, 80, 25, 8, 8, 16, 4, false, 8},
-    {9, 640, 350, 80, 25, 8, 14, 16, 2, false, 14},
-    {10, 640, 350, 80, 25, 8, 14, 4, 2, false, 14},
-    {11, 640, 480, 80, 30, 8, 16, 2, 1, false, 16},
-    {12, 640, 480, 80, 30, 8, 16, 16, 1, false, 16},
-    {13, 320, 200, 40, 25, 8, 8, 256, 1, false, 8},
+    {0, 720, 400, 80, 25, 9, 16, 16, 8, true, 16,
+     P::kEga16, 31, 15, B::kAttribute, true},
+    {1, 320, 200, 40, 25, 8, 8, 4, 1, false, 8,
+     P::kCga4, 15, kAny, B::kCgaPalette, false},
+    {2, 640, 200, 80, 25, 8, 8, 2, 1, false, 8,
+     P::kTwoColour, -1, -1, B::kNone, false},
+    {3, 720, 348, 80, 25, 9, 14, 2, 2, false, 14,
+     P::kTwoColour, -1, -1, B::kNone, false},
+    {4, 640, 400, 80, 25, 8, 16, 2, 1, false, 16,
+     P::kTwoColour, 1, -1, B::kNone, false},
+    {7, 320, 200, 40, 25, 8, 8, 16, 8, false, 8,
+     P::kEga16, 15, 15, B::kRegisterOf, false},
+    {8, 640, 200, 80, 25, 8, 8, 16, 4, false, 8,
+     P::kEga16, 15, 15, B::kRegisterOf, false},
+    {9, 640, 350, 80, 25, 8, 14, 16, 2, false, 14,
+     P::kEga16, 15, 63, B::kRegister, false},
+    {10, 640, 350, 80, 25, 8, 14, 4, 2, false, 14,
+     P::kMono4, 3, 8, B::kRegister, true},
+    {11, 640, 480, 80, 30, 8, 16, 2, 1, false, 16,
+     P::kTwoColour, 1, -1, B::kNone, false},
+    {12, 640, 480, 80, 30, 8, 16, 16, 1, false, 16,
+     P::kEga16, 15, 15, B::kRegisterOf, false},
+    {13, 320, 200, 40, 25, 8, 8, 256, 1, false, 8,
+     P::kDac256, 255, -1, B::kNone, false},
 };
+
+// The model's own rules.
+constexpr bool Consistent(const ModeInfo& m) {
+  const int attributes[] = {16, 4, 4, 2, 256};
+  return m.colours == attributes[int(m.palette)] &&
+         (m.background == B::kNone) == (m.background_last < 0) &&
+         (m.foreground_last >= 0 || m.background == B::kNone) &&
+         (m.background != B::kAttribute || m.text) &&
+         (m.blinks == (m.text || m.palette == P::kMono4));
+}
+constexpr bool AllConsistent() {
+  for (const ModeInfo& m : kModes)
+    if (!Consistent(m)) return false;
+  return true;
+}
+static_assert(AllConsistent(), "a mode's colour model contradicts itself");
 
 // Attribute -> display colour after a mode set (EGA 64-colour space).
 constexpr uint8_t kDefaultRegisters[16] = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -71,10 +104,6 @@ struct BitSpread {
   }
 };
 constexpr BitSpread kSpread;
-
-bool SixteenColourRegisters(const ModeInfo& m) {
-  return m.colours == 16;  // modes 0, 7, 8, 9, 12
-}
 
 size_t PageBytes(const ModeInfo& m) {
   return m.text ? size_t(m.columns) * m.rows * 2
@@ -127,20 +156,27 @@ void Display::Reset(const ModeInfo& mode, int active, int visible) {
     default: foreground_ = 15; break;
   }
   registers_.fill(0);
-  if (SixteenColourRegisters(mode)) {
-    std::copy(std::begin(kDefaultRegisters), std::end(kDefaultRegisters),
-              registers_.begin());
-  } else if (mode.number == 1) {
-    registers_[0] = 0;
-    for (int i = 0; i < 3; ++i) registers_[i + 1] = kCgaPalettes[1][i];
-  } else if (mode.number == 10) {
-    std::copy(std::begin(kMonoRegisters), std::end(kMonoRegisters),
-              registers_.begin());
-  } else if (mode.colours == 2) {
-    registers_[0] = 0;
-    registers_[1] = 63;
+  switch (mode.palette) {
+    case Palette::kEga16:
+      std::copy(std::begin(kDefaultRegisters), std::end(kDefaultRegisters),
+                registers_.begin());
+      break;
+    case Palette::kCga4:
+      registers_[0] = 0;
+      for (int i = 0; i < 3; ++i) registers_[i + 1] = kCgaPalettes[1][i];
+      break;
+    case Palette::kMono4:
+      std::copy(std::begin(kMonoRegisters), std::end(kMonoRegisters),
+                registers_.begin());
+      break;
+    case Palette::kTwoColour:
+      registers_[0] = 0;
+      registers_[1] = 63;
+      break;
+    case Palette::kDac256:
+      break;
   }
-  if (mode.colours == 256) {
+  if (mode.palette == Palette::kDac256) {
     for (int i = 0; i < 256; ++i) {
       auto scale = [](uint8_t v) { return uint8_t((v * 255 + 31) / 63); };
       dac_[i] = Rgb{scale(palette::kDefaultDac256[3 * i]),
@@ -197,46 +233,14 @@ void Display::SetColor(std::optional<int> foreground,
   auto in = [](std::optional<int> v, int last) {
     return !v || (*v >= 0 && *v <= last);
   };
-  const int n = mode_->number;
+  const ModeInfo& m = *mode_;
+  if (m.foreground_last < 0) throw IllegalFunctionCall();
+  if (!in(foreground, m.foreground_last) ||
+      (background && m.background == Background::kNone) ||
+      !in(background, m.background_last))
+    throw IllegalFunctionCall();
   bool registers_changed = false;
-  switch (n) {
-    case 0:
-      if (!in(foreground, 31) || !in(background, 15))
-        throw IllegalFunctionCall();
-      break;
-    case 1:
-      // First value: background colour (register 0); second: palette.
-      if (!in(foreground, 15) || (background && *background < 0))
-        throw IllegalFunctionCall();
-      break;
-    case 2:
-    case 3:
-      throw IllegalFunctionCall();
-    case 4:
-    case 11:
-      if (!in(foreground, 1) || background) throw IllegalFunctionCall();
-      break;
-    case 7:
-    case 8:
-    case 12:
-      if (!in(foreground, 15) || !in(background, 15))
-        throw IllegalFunctionCall();
-      break;
-    case 9:
-      if (!in(foreground, 15) || !in(background, 63))
-        throw IllegalFunctionCall();
-      break;
-    case 10:
-      if (!in(foreground, 3) || !in(background, 8))
-        throw IllegalFunctionCall();
-      break;
-    case 13:
-      if (!in(foreground, 255) || background) throw IllegalFunctionCall();
-      break;
-    default:
-      throw IllegalFunctionCall();
-  }
-  if (n == 1) {
+  if (m.background == Background::kCgaPalette) {
     if (foreground) {
       background_ = *foreground;
       registers_[0] = kDefaultRegisters[*foreground];
@@ -252,10 +256,10 @@ void Display::SetColor(std::optional<int> foreground,
     if (foreground) foreground_ = *foreground;
     if (background) {
       background_ = *background;
-      if (n == 9 || n == 10) {
+      if (m.background == Background::kRegister) {
         registers_[0] = uint8_t(*background);
         registers_changed = true;
-      } else if (n != 0) {
+      } else if (m.background == Background::kRegisterOf) {
         registers_[0] = kDefaultRegisters[*background];
         registers_changed = true;
       }
@@ -617,28 +621,32 @@ void Display::PeekFrame(FrameSource& out) const {
   }
 }
 
-void Display::DropLatch() { latched_ = false; }
-
 void RenderFrame(const FrameSource& frame, bool blink_on, Image& out) {
   const ModeInfo& m = frame.mode ? *frame.mode : *FindMode(0);
   out.width = m.width;
   out.height = m.height;
   out.colours = m.colours;
   out.palette.fill(Rgb{});
-  if (m.colours == 256) {
-    out.palette = frame.dac;
-  } else if (m.number == 10) {
-    for (int i = 0; i < 4; ++i) {
-      uint8_t v = kMonoLevels[std::min<int>(frame.registers[i], 8)]
-                             [blink_on ? 0 : 1];
-      out.palette[i] = Rgb{v, v, v};
-    }
-  } else if (m.colours == 2) {
-    out.palette[0] = Rgb{0, 0, 0};
-    out.palette[1] = Rgb{0xFF, 0xFF, 0xFF};
-  } else {
-    for (int i = 0; i < m.colours; ++i)
-      out.palette[i] = EgaColour(frame.registers[i]);
+  switch (m.palette) {
+    case Palette::kDac256:
+      out.palette = frame.dac;
+      break;
+    case Palette::kMono4:
+      for (int i = 0; i < 4; ++i) {
+        uint8_t v = kMonoLevels[std::min<int>(frame.registers[i], 8)]
+                               [blink_on ? 0 : 1];
+        out.palette[i] = Rgb{v, v, v};
+      }
+      break;
+    case Palette::kTwoColour:
+      out.palette[0] = Rgb{0, 0, 0};
+      out.palette[1] = Rgb{0xFF, 0xFF, 0xFF};
+      break;
+    case Palette::kEga16:
+    case Palette::kCga4:
+      for (int i = 0; i < m.colours; ++i)
+        out.palette[i] = EgaColour(frame.registers[i]);
+      break;
   }
   const size_t size = size_t(m.width) * m.height;
   if (!m.text) {

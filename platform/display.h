@@ -13,10 +13,33 @@
 
 namespace platform {
 
+namespace hosts {
+class DisplayPort;
+}
+
 // The adapter refused an operation (bad mode, page, colour or position).
 class IllegalFunctionCall : public std::runtime_error {
  public:
   IllegalFunctionCall() : std::runtime_error("Illegal function call") {}
+};
+
+// How a mode's attributes become colours on the monitor.
+enum class Palette {
+  kEga16,      // 16 palette registers holding EGA display colours 0-63
+  kCga4,       // background register and one of two fixed 3-colour sets
+  kMono4,      // 4 registers holding monochrome display colours 0-8
+  kTwoColour,  // black and white
+  kDac256,     // 256 DAC entries
+};
+
+// What COLOR's second value (the background) sets in a mode.
+enum class Background {
+  kNone,        // no second value
+  kAttribute,   // text: the attribute's background; no register
+  kRegisterOf,  // register 0 takes the default colour of attribute n
+  kRegister,    // register 0 takes display colour n itself
+  kCgaPalette,  // the first value is the background (register 0), the
+                // second picks colour set 0 or 1 (by its low bit)
 };
 
 struct ModeInfo {
@@ -28,6 +51,12 @@ struct ModeInfo {
   int pages;
   bool text;                    // character mode (pages hold char/attr)
   int font_height;              // 8, 14 or 16
+  // The colour model.
+  Palette palette;
+  int foreground_last;    // COLOR's first value: 0 to this (-1: COLOR fails)
+  int background_last;    // COLOR's second value: 0 to this
+  Background background;  // what the second value sets
+  bool blinks;            // the picture changes with the blink phase
 };
 
 // nullptr when the adapter has no such mode.
@@ -75,9 +104,9 @@ class Display {
   void SetPages(int active, int visible);
   void CopyPage(int from, int to);
 
-  // Foreground and background as the mode defines them (mode 9: background
-  // is a display colour 0-63 given to palette register 0; mode 0:
-  // foreground 0-31, 16-31 blinking, background 0-15).
+  // Foreground and background as the mode's colour model defines them
+  // (mode 9: background is a display colour 0-63 given to palette register
+  // 0; mode 0: foreground 0-31, 16-31 blinking, background 0-15).
   void SetColor(std::optional<int> foreground, std::optional<int> background);
   int foreground() const { return foreground_; }
   int background() const { return background_; }
@@ -123,23 +152,12 @@ class Display {
   // Attributes outside the mode: IllegalFunctionCall.
   int PaletteRegister(int attribute) const;
 
-  // --- frames (what the eye sees) ---
-  // Bumped whenever what the screen shows may have changed.
-  uint64_t generation() const { return generation_; }
-  // The picture to show now: if a page was drawn on while visible and then
-  // hidden since the last TakeFrame, that page as it was when hidden;
-  // otherwise the visible page. Clears the latch; when the latch is what it
-  // returns, the generation moves on, so the visible page follows in a
-  // later frame.
-  void TakeFrame(FrameSource& out);
-  // The same without clearing the latch (for screenshots).
-  void PeekFrame(FrameSource& out) const;
-  // Whether a hidden page's picture waits to be shown.
-  bool latched() const { return latched_; }
-  // Forgets that picture (a host that shows only the current page).
-  void DropLatch();
-
  private:
+  // The frames (what the eye sees) are the host's: hosts::DisplayPort.
+  friend class hosts::DisplayPort;
+  void TakeFrame(FrameSource& out);
+  void PeekFrame(FrameSource& out) const;
+
   // (implementation state; see display.cpp)
   void Reset(const ModeInfo& mode, int active, int visible);
   void Touch();                                   // drawing on the active page

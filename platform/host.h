@@ -1,6 +1,7 @@
 // How the emulated PC meets the real machine. The platform reads input and
 // time only through its host; every key read, mouse call and clock read
-// gives the host a turn first.
+// gives the host a turn first. A host is attached, and feeds the devices,
+// through hosts::HostPort.
 #pragma once
 
 #include <stdexcept>
@@ -47,6 +48,12 @@ class Host {
 
   // The speaker: a square tone; returns when it has sounded.
   virtual void Beep(double hz, double seconds) = 0;
+
+  // A wait on the clock begins (a SLEEP, a timed pause): the clock reads
+  // that follow are this wait alone, not the end of an earlier one. A host
+  // that speeds long waits up measures it afresh; a host may also show the
+  // picture the wait begins on.
+  virtual void WaitBegins() {}
 
   // Called now and then from long computations that make no other calls,
   // so a window stays responsive. Cheap when there is nothing to do.

@@ -6,27 +6,27 @@ namespace platform {
 
 std::string Machine::KeyRead() {
   Turn(Service::kKeyboard, key_idle_);
-  auto key = keyboard.Pop();
+  auto key = keyboard_.Pop();
   key_idle_ = !key.has_value();
   return key ? KeyString(*key) : std::string();
 }
 
 bool Machine::KeyAvailable() {
   Turn(Service::kKeyboard, key_idle_);
-  bool available = keyboard.Peek().has_value();
+  bool available = keyboard_.Peek().has_value();
   key_idle_ = !available;
   return available;
 }
 
 void Machine::MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx,
                              int16_t& dx) {
-  if (ax == 0) mouse.SetRange(display.mode().width, display.mode().height);
+  if (ax == 0) mouse_.SetRange(display_.mode().width, display_.mode().height);
   if (ax == 3) Turn(Service::kMouse, mouse_idle_);
   bool status = ax == 3;
-  mouse.Interrupt(ax, bx, cx, dx);
+  mouse_.Interrupt(ax, bx, cx, dx);
   if (status) {
-    uint32_t state = uint32_t(mouse.buttons()) << 24 ^
-                     uint32_t(mouse.x()) << 12 ^ uint32_t(mouse.y());
+    uint32_t state = uint32_t(mouse_.buttons()) << 24 ^
+                     uint32_t(mouse_.x()) << 12 ^ uint32_t(mouse_.y());
     mouse_idle_ = state == last_mouse_state_;
     last_mouse_state_ = state;
   }

@@ -1,5 +1,7 @@
-// The emulated PC as the programs see it: display, keyboard buffer, mouse
-// driver, clock and speaker, with the services the programs call.
+// The emulated PC as the programs see it: the display's drawing calls and
+// the services below (keyboard, mouse interrupt, clocks, speaker, waits).
+// The devices' host side (keys in, mouse state, frames out, the host
+// itself) is reached only through hosts::HostPort.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +14,22 @@
 
 namespace platform {
 
+namespace hosts {
+class HostPort;
+}
+
 class Machine {
  public:
   // PC clock: 1193180 / 65536 ticks a second.
   static constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
-  explicit Machine(Host* host = nullptr) : host_(host) {}
-  void SetHost(Host* host) { host_ = host; }
-  Host* host() const { return host_; }
+  Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
-  Display display;
-  Keyboard keyboard;
-  MouseDriver mouse;
+  // The display adapter: modes, pages, colours, cursor and drawing.
+  Display& display() { return display_; }
+  const Display& display() const { return display_; }
 
   // BIOS key read: never waits. Empty when no key waits; otherwise one
   // character, or code 0 and the scan code.
@@ -46,19 +52,30 @@ class Machine {
   // The speaker beep: about 900 Hz for about a third of a second.
   void Beep();
 
+  // A wait on the clock begins: the clock reads that follow belong to this
+  // wait alone.
+  void WaitBegins() {
+    if (host_) host_->WaitBegins();
+  }
+
   // For long computations without other calls.
   void Yield() {
     if (host_ && ++yield_count_ % 256 == 0) host_->Yield();
   }
 
  private:
+  friend class hosts::HostPort;
+
   void Turn(Service s, bool idle) {
     if (host_) host_->Turn(s, idle);
   }
 
   uint64_t RawTicks() const;
 
-  Host* host_;
+  Host* host_ = nullptr;
+  Display display_;
+  Keyboard keyboard_;
+  MouseDriver mouse_;
   bool key_idle_ = false;
   bool mouse_idle_ = false;
   bool clock_idle_ = false;

@@ -5,17 +5,19 @@
 
 namespace platform {
 
+class Machine;
+namespace hosts {
+class MousePort;
+}
+
 class MouseDriver {
  public:
   static constexpr int kButtons = 2;
 
-  // Host side: whether a mouse is attached, where it is (in pixels of the
-  // current mode) and which buttons are held (bit 0 left, bit 1 right).
-  void SetPresent(bool present) { present_ = present; }
+  // Whether a mouse is attached, where it is (in pixels of the current
+  // mode) and which buttons are held (bit 0 left, bit 1 right). The host
+  // sets them through hosts::MousePort.
   bool present() const { return present_; }
-  void SetRange(int width, int height);
-  void MoveTo(int x, int y);
-  void SetButtons(uint16_t buttons) { buttons_ = buttons & 3; }
   uint16_t buttons() const { return buttons_; }
   int x() const { return x_; }
   int y() const { return y_; }
@@ -30,6 +32,11 @@ class MouseDriver {
   void Interrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 
  private:
+  friend class Machine;           // function 0 sets the range to the mode
+  friend class hosts::MousePort;  // the host's side of the mouse
+  void SetRange(int width, int height);
+  void MoveTo(int x, int y);
+
   bool present_ = true;
   int counter_ = -1;  // hidden after reset
   int x_ = 0, y_ = 0;

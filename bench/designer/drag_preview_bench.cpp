@@ -5,6 +5,7 @@
 #include "designer/mouse.h"
 #include "designer/script_file.h"
 #include "designer/wexavis.h"
+#include "platform/hosts/host_port.h"
 #include "platform/machine.h"
 
 namespace {
@@ -15,8 +16,8 @@ struct Held {
   designer::Wexavis program{machine, file};
   Held() {
     program.StartUp();
-    machine.mouse.MoveTo(300, 150);
-    machine.mouse.SetButtons(1);
+    platform::hosts::HostPort(machine).mouse().MoveTo(300, 150);
+    platform::hosts::HostPort(machine).mouse().SetButtons(1);
   }
 };
 
@@ -24,7 +25,8 @@ void BM_DragPreviewPass(benchmark::State& state) {
   Held h;
   for (auto _ : state) {
     h.program.PreviewPass();
-    benchmark::DoNotOptimize(h.machine.display.latched());
+    benchmark::DoNotOptimize(
+        platform::hosts::HostPort(h.machine).display().latched());
   }
   state.counters["passes/s"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -45,7 +47,7 @@ BENCHMARK(BM_MouseStatusCall);
 void BM_PageCopy(benchmark::State& state) {
   Held h;
   for (auto _ : state) {
-    h.machine.display.CopyPage(0, 1);
+    h.machine.display().CopyPage(0, 1);
     benchmark::ClobberMemory();
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/hosts/host_port.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void BM_TakeAndRenderFrame(benchmark::State& state) {
   platform::FrameSource f;
   platform::Image img;
   for (auto _ : state) {
-    d.TakeFrame(f);
+    platform::hosts::DisplayPort(d).TakeFrame(f);
     platform::RenderFrame(f, true, img);
     benchmark::DoNotOptimize(img.pixels.data());
   }

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/host.h"
-#include "platform/keys.h"
+#include "platform/hosts/keys.h"
 
 namespace platform::hosts {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 
 namespace platform::hosts {
 
@@ -17,21 +17,18 @@ int64_t Microseconds(double seconds) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(Machine& machine, std::vector<Event> events,
+HeadlessHost::HeadlessHost(HostPort port, std::vector<Event> events,
                            std::string events_name)
-    : machine_(machine),
+    : port_(port),
       events_(std::move(events)),
       events_name_(std::move(events_name)) {
-  machine_.SetHost(this);
+  port_.Attach(*this);
 }
 
-HeadlessHost::~HeadlessHost() {
-  if (machine_.host() == this) machine_.SetHost(nullptr);
-}
+HeadlessHost::~HeadlessHost() { port_.Detach(*this); }
 
 void HeadlessHost::DrainKeys() {
-  while (!keys_.empty() && machine_.keyboard.Push(keys_.front()))
-    keys_.pop_front();
+  while (!keys_.empty() && port_.PushKey(keys_.front())) keys_.pop_front();
 }
 
 void HeadlessHost::TakeEvent(const Event& e) {
@@ -41,17 +38,18 @@ void HeadlessHost::TakeEvent(const Event& e) {
       DrainKeys();
       break;
     case Event::Kind::kMove: {
-      const ModeInfo& mode = machine_.display.mode();
-      machine_.mouse.MoveTo(std::clamp(e.x, 0, mode.width - 1),
-                            std::clamp(e.y, 0, mode.height - 1));
+      const ModeInfo& mode = port_.mode();
+      port_.mouse().MoveTo(std::clamp(e.x, 0, mode.width - 1),
+                           std::clamp(e.y, 0, mode.height - 1));
       break;
     }
     case Event::Kind::kPress:
-      machine_.mouse.SetButtons(uint16_t(machine_.mouse.buttons() | e.button));
+      port_.mouse().SetButtons(
+          uint16_t(port_.mouse_driver().buttons() | e.button));
       break;
     case Event::Kind::kRelease:
-      machine_.mouse.SetButtons(
-          uint16_t(machine_.mouse.buttons() & ~e.button));
+      port_.mouse().SetButtons(
+          uint16_t(port_.mouse_driver().buttons() & ~e.button));
       break;
     case Event::Kind::kShot:
       SaveScreen(e.file);
@@ -73,7 +71,7 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
       polled_us_ = 0;
       clock_wait_us_ = 0;
       TakeEvent(e);
-      machine_.display.DropLatch();
+      port_.display().DropLatch();
       return;
     }
     waiting = due;
@@ -97,11 +95,10 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
   if (now_us_ >= kLifetimeUs) throw WindowClosed{};
   // Polling with nothing to take: a mouse status call, or a key read that
   // finds the buffer empty. Clock reads alone never count.
-  bool polling =
-      service == Service::kMouse ||
-      (service == Service::kKeyboard && machine_.keyboard.size() == 0);
+  bool polling = service == Service::kMouse ||
+                 (service == Service::kKeyboard && port_.keys_buffered() == 0);
   if (polling && waiting) polled_us_ += kTurnUs;
-  machine_.display.DropLatch();
+  port_.display().DropLatch();
   if (polled_us_ < kPatienceUs) return;
   if (next_ >= events_.size()) throw WindowClosed{};
   const Event& e = events_[next_];
@@ -122,7 +119,8 @@ void HeadlessHost::Beep(double /*hz*/, double seconds) {
 
 void HeadlessHost::SaveScreen(const std::string& path) const {
   FrameSource frame;
-  machine_.display.PeekFrame(frame);
+  HostPort port = port_;
+  port.display().PeekFrame(frame);
   Image image;
   RenderFrame(frame, /*blink_on=*/true, image);
   WritePng(image, path);
@@ -132,7 +130,7 @@ void HeadlessHost::Finish() {
   if (screenshot_.empty()) return;
   // At the end the display shows its visible page, not a frame latched by
   // a page flip that no later turn presented.
-  machine_.display.DropLatch();
+  port_.display().DropLatch();
   SaveScreen(screenshot_);
 }
 

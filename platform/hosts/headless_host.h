@@ -9,7 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/events.h"
-#include "platform/machine.h"
+#include "platform/hosts/host_port.h"
 
 namespace platform::hosts {
 
@@ -27,9 +27,9 @@ class HeadlessHost : public Host {
   // Time of day when the virtual clock starts: 12:00:00.
   static constexpr double kStartOfDay = 12 * 3600.0;
 
-  // Attaches itself to `machine`. `events_name`: the events file, for
-  // messages.
-  HeadlessHost(Machine& machine, std::vector<Event> events = {},
+  // Attaches itself to the port's machine. `events_name`: the events file,
+  // for messages.
+  HeadlessHost(HostPort port, std::vector<Event> events = {},
                std::string events_name = "events");
   ~HeadlessHost() override;
 
@@ -44,9 +44,8 @@ class HeadlessHost : public Host {
   double Now() override { return double(now_us_) / 1e6; }
   double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
-  // The program is computing, or about to start a new wait: the clock reads
-  // that follow are a new wait, and jump ahead as one.
-  void Yield() override { clock_wait_us_ = 0; }
+  // The clock reads that follow are a new wait, and jump ahead as one.
+  void WaitBegins() override { clock_wait_us_ = 0; }
   void Finish() override;
 
   // Saves what the screen shows now, as the eye would see it.
@@ -60,7 +59,7 @@ class HeadlessHost : public Host {
   void TakeEvent(const Event& e);
   void DrainKeys();
 
-  Machine& machine_;
+  HostPort port_;
   std::vector<Event> events_;
   size_t next_ = 0;
   std::string events_name_;

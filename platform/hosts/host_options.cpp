@@ -1,12 +1,6 @@
 #include "platform/hosts/host_options.h"
 
-#include <exception>
-#include <iostream>
 #include <string_view>
-
-#include "platform/hosts/events.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/sdl_host.h"
 
 namespace platform::hosts {
 
@@ -76,60 +70,6 @@ std::string HostOptionsHelp() {
          "  --no-mouse             run as if no mouse were attached\n"
          "  --help                 print this help and exit\n"
          "  --                     end of the options\n";
-}
-
-std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
-                               const std::string& window_title) {
-  if (options.no_mouse) machine.mouse.SetPresent(false);
-  if (options.headless) {
-    std::vector<Event> events;
-    if (!options.events_file.empty())
-      events = LoadEvents(options.events_file);
-    auto host = std::make_unique<HeadlessHost>(
-        machine, std::move(events),
-        options.events_file.empty() ? "events" : options.events_file);
-    host->set_screenshot(options.screenshot);
-    return host;
-  }
-  if (!options.events_file.empty())
-    throw HostFailure("scripted input (--events) needs --headless", 1);
-  auto host = std::make_unique<SdlHost>(machine, window_title);
-  host->set_screenshot(options.screenshot);
-  return host;
-}
-
-int RunOnHost(const HostOptions& options, const std::string& name,
-              const std::string& window_title,
-              const std::function<int(Machine&)>& program) {
-  Machine machine;
-  std::unique_ptr<Host> host;
-  try {
-    host = MakeHost(options, machine, window_title);
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    return failure.status();
-  }
-
-  int status = 0;
-  try {
-    status = program(machine);
-  } catch (const WindowClosed&) {
-    status = 0;
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    status = failure.status();
-  } catch (const std::exception& e) {
-    std::cerr << name << ": " << e.what() << "\n";
-    status = 1;
-  }
-  try {
-    host->Finish();
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    if (status == 0) status = failure.status();
-  } catch (const WindowClosed&) {
-  }
-  return status;
 }
 
 }  // namespace platform::hosts

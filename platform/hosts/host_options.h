@@ -1,14 +1,10 @@
-// Command-line options shared by both programs, and the host they select.
+// The command-line options both programs share: which host, scripted
+// input, the final screenshot. See program_lifetime.h for what they start.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "platform/host.h"
-#include "platform/machine.h"
 
 namespace platform::hosts {
 
@@ -28,21 +24,5 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
 
 // The option lines printed by --help (each ends with a line end).
 std::string HostOptionsHelp();
-
-// The host the options ask for, attached to `machine` (machine.SetHost is
-// called). Throws HostFailure (status 1) when it cannot be made: no display
-// for a window, an unreadable or malformed events file (the message names
-// the file and line).
-std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
-                               const std::string& window_title);
-
-// A program's life on the host the options ask for: makes the host, runs
-// `program` on the machine, then always finishes the host (its final
-// screenshot). Returns the exit status: the program's; 0 when the user
-// closed the window; a HostFailure's own status; 1 for any other failure.
-// Failures are reported on stderr as "NAME: what".
-int RunOnHost(const HostOptions& options, const std::string& name,
-              const std::string& window_title,
-              const std::function<int(Machine&)>& program);
 
 }  // namespace platform::hosts

@@ -5,16 +5,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
-#include "platform/hosts/png_writer.h"
-#include "platform/keys.h"
+#include "platform/hosts/png_file.h"
+#include "platform/hosts/speaker.h"
 
 namespace platform::hosts {
 
@@ -22,15 +19,13 @@ struct SdlHost::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  bool audio_tried = false;
-  SDL_AudioDeviceID audio = 0;
-  int audio_rate = 0;
+  Speaker speaker;
   int cursor_shown = -1;  // SDL_ShowCursor state set last (-1: not yet)
   int x11_fd = -1;        // the X connection, when the window is on X11
   bool presented = false;  // drawn since the last pump
 
   ~Sdl() {
-    if (audio) SDL_CloseAudioDevice(audio);
+    speaker.Close();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -42,102 +37,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::optional<SpecialKey> SpecialOf(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: return SpecialKey::kEnter;
-    case SDL_SCANCODE_ESCAPE: return SpecialKey::kEsc;
-    case SDL_SCANCODE_BACKSPACE: return SpecialKey::kBackspace;
-    case SDL_SCANCODE_TAB: return SpecialKey::kTab;
-    case SDL_SCANCODE_F1: return SpecialKey::kF1;
-    case SDL_SCANCODE_F2: return SpecialKey::kF2;
-    case SDL_SCANCODE_F3: return SpecialKey::kF3;
-    case SDL_SCANCODE_F4: return SpecialKey::kF4;
-    case SDL_SCANCODE_F5: return SpecialKey::kF5;
-    case SDL_SCANCODE_F6: return SpecialKey::kF6;
-    case SDL_SCANCODE_F7: return SpecialKey::kF7;
-    case SDL_SCANCODE_F8: return SpecialKey::kF8;
-    case SDL_SCANCODE_F9: return SpecialKey::kF9;
-    case SDL_SCANCODE_F10: return SpecialKey::kF10;
-    case SDL_SCANCODE_F11: return SpecialKey::kF11;
-    case SDL_SCANCODE_F12: return SpecialKey::kF12;
-    case SDL_SCANCODE_UP: return SpecialKey::kUp;
-    case SDL_SCANCODE_DOWN: return SpecialKey::kDown;
-    case SDL_SCANCODE_LEFT: return SpecialKey::kLeft;
-    case SDL_SCANCODE_RIGHT: return SpecialKey::kRight;
-    case SDL_SCANCODE_HOME: return SpecialKey::kHome;
-    case SDL_SCANCODE_END: return SpecialKey::kEnd;
-    case SDL_SCANCODE_PAGEUP: return SpecialKey::kPgUp;
-    case SDL_SCANCODE_PAGEDOWN: return SpecialKey::kPgDn;
-    case SDL_SCANCODE_INSERT: return SpecialKey::kIns;
-    case SDL_SCANCODE_DELETE: return SpecialKey::kDel;
-    default: return std::nullopt;
-  }
-}
-
-// Keypad keys: the cursor key (Num Lock off) and the digit with its scan.
-struct KeypadKey {
-  SDL_Scancode code;
-  SpecialKey cursor;
-  char digit;
-  uint8_t scan;
-};
-constexpr KeypadKey kKeypad[] = {
-    {SDL_SCANCODE_KP_7, SpecialKey::kHome, '7', 71},
-    {SDL_SCANCODE_KP_8, SpecialKey::kUp, '8', 72},
-    {SDL_SCANCODE_KP_9, SpecialKey::kPgUp, '9', 73},
-    {SDL_SCANCODE_KP_4, SpecialKey::kLeft, '4', 75},
-    {SDL_SCANCODE_KP_6, SpecialKey::kRight, '6', 77},
-    {SDL_SCANCODE_KP_1, SpecialKey::kEnd, '1', 79},
-    {SDL_SCANCODE_KP_2, SpecialKey::kDown, '2', 80},
-    {SDL_SCANCODE_KP_3, SpecialKey::kPgDn, '3', 81},
-    {SDL_SCANCODE_KP_0, SpecialKey::kIns, '0', 82},
-    {SDL_SCANCODE_KP_PERIOD, SpecialKey::kDel, '.', 83},
-};
-
-// Keypad operators: plain, Ctrl, Alt (a scan of 0: dropped).
-struct KeypadOperator {
-  SDL_Scancode code;
-  Key plain, ctrl, alt;
-};
-constexpr KeypadOperator kKeypadOperators[] = {
-    {SDL_SCANCODE_KP_MULTIPLY, {42, 55}, {0, 150}, {0, 55}},
-    {SDL_SCANCODE_KP_MINUS, {45, 74}, {0, 142}, {0, 74}},
-    {SDL_SCANCODE_KP_PLUS, {43, 78}, {0, 144}, {0, 78}},
-    {SDL_SCANCODE_KP_DIVIDE, {47, 53}, {0, 149}, {0, 164}},
-};
-
-// The character a key gives without modifiers on a US keyboard (0: none).
-char UsChar(SDL_Scancode code) {
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-    return char('a' + (code - SDL_SCANCODE_A));
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
-    return char('1' + (code - SDL_SCANCODE_1));
-  switch (code) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_MINUS: return '-';
-    case SDL_SCANCODE_EQUALS: return '=';
-    case SDL_SCANCODE_LEFTBRACKET: return '[';
-    case SDL_SCANCODE_RIGHTBRACKET: return ']';
-    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSBACKSLASH: return '\\';
-    case SDL_SCANCODE_SEMICOLON: return ';';
-    case SDL_SCANCODE_APOSTROPHE: return '\'';
-    case SDL_SCANCODE_GRAVE: return '`';
-    case SDL_SCANCODE_COMMA: return ',';
-    case SDL_SCANCODE_PERIOD: return '.';
-    case SDL_SCANCODE_SLASH: return '/';
-    case SDL_SCANCODE_SPACE: return ' ';
-    default: return 0;
-  }
-}
-
-// Blink: on for 16 frames, off for 16, at the adapter's 70 Hz.
-constexpr double kBlinkHalfPeriod = 16.0 / 70.0;
-
 }  // namespace
 
-SdlHost::SdlHost(Machine& machine, const std::string& title)
-    : machine_(machine), sdl_(std::make_unique<Sdl>()), start_(Clock::now()) {
+SdlHost::SdlHost(HostPort port, const std::string& title)
+    : port_(port),
+      sdl_(std::make_unique<Sdl>()),
+      start_(Clock::now()),
+      pacer_(start_) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   auto set = [](const char* name) {
     const char* v = SDL_getenv(name);
@@ -177,7 +83,7 @@ SdlHost::SdlHost(Machine& machine, const std::string& title)
     usable_h = std::max(240, usable.h - 48);
   }
   int w = 0, h = 0;
-  DefaultWindowSize(machine_.display.mode().width, usable_w, usable_h, w, h);
+  DefaultWindowSize(port_.mode().width, usable_w, usable_h, w, h);
   // Made hidden and for OpenGL from the start: an OpenGL renderer would
   // otherwise replace the window by a new one, and a window shown before
   // its renderer exists flashes.
@@ -212,17 +118,16 @@ SdlHost::SdlHost(Machine& machine, const std::string& title)
   SDL_DisplayMode dm;
   if (SDL_GetWindowDisplayMode(sdl_->window, &dm) == 0 &&
       dm.refresh_rate >= 24 && dm.refresh_rate <= 480)
-    frame_period_ = std::chrono::nanoseconds(1'000'000'000 / dm.refresh_rate);
+    pacer_.set_period(
+        std::chrono::nanoseconds(1'000'000'000 / dm.refresh_rate));
   SDL_StartTextInput();
-  machine_.SetHost(this);
-  last_pump_ = last_present_ = Clock::now() - milliseconds(1000);
+  port_.Attach(*this);
+  last_pump_ = Clock::now() - milliseconds(1000);
   Pump();
   Present(true);
 }
 
-SdlHost::~SdlHost() {
-  if (machine_.host() == this) machine_.SetHost(nullptr);
-}
+SdlHost::~SdlHost() { port_.Detach(*this); }
 
 double SdlHost::Now() {
   return std::chrono::duration<double>(Clock::now() - start_).count();
@@ -245,9 +150,17 @@ void SdlHost::ThrowIfClosed() {
   if (closed_) throw WindowClosed{};
 }
 
-bool SdlHost::BlinkOn(Clock::time_point now) const {
-  double t = std::chrono::duration<double>(now - start_).count();
-  return std::fmod(t, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+Picture SdlHost::Current() const {
+  const MouseDriver& mouse = port_.mouse_driver();
+  Picture p;
+  HostPort port = port_;
+  p.generation = port.display().generation();
+  p.latched = port.display().latched();
+  p.blinks = port_.mode().blinks;
+  p.pointer = mouse.pointer_visible();
+  p.px = mouse.x();
+  p.py = mouse.y();
+  return p;
 }
 
 bool SdlHost::Pump() {
@@ -260,7 +173,8 @@ bool SdlHost::Pump() {
     HandleEvent(e);
     any = true;
   }
-  FlushPendingAltKey();
+  translator_.Flush(translated_);
+  QueueTranslated();
   return any;
 }
 
@@ -280,19 +194,30 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          window_dirty_ = true;
+          pacer_.WindowDirty();
           break;
         default:
           break;
       }
       break;
     case SDL_KEYDOWN:
-      idle_streak_ = false;
-      HandleKeyDown(e);
+      pacer_.Busy();
+      switch (translator_.KeyDown(e.key, translated_)) {
+        case KeyTranslator::Hotkey::kToggleFullscreen:
+          ToggleFullscreen();
+          break;
+        case KeyTranslator::Hotkey::kScreenshot:
+          SaveScreenshot();
+          break;
+        case KeyTranslator::Hotkey::kNone:
+          break;
+      }
+      QueueTranslated();
       break;
     case SDL_TEXTINPUT:
-      idle_streak_ = false;
-      HandleText(e.text.text);
+      pacer_.Busy();
+      translator_.Text(e.text.text, translated_);
+      QueueTranslated();
       break;
     case SDL_MOUSEMOTION: {
       MouseEvent m;
@@ -310,7 +235,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 : e.button.button == SDL_BUTTON_RIGHT ? 2
                                                       : 0;
       if (!bit) break;
-      idle_streak_ = false;
+      pacer_.Busy();
       MouseEvent m;
       MapMouse(e.button.x, e.button.y, m.x, m.y);
       m.button = bit;
@@ -323,128 +248,27 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void SdlHost::HandleKeyDown(const SDL_Event& e) {
-  FlushPendingAltKey();
-  const SDL_Keysym& ks = e.key.keysym;
-  const SDL_Scancode code = ks.scancode;
-  const Uint16 mod = ks.mod;
-  Modifiers mods;
-  mods.shift = mod & KMOD_SHIFT;
-  mods.ctrl = mod & KMOD_CTRL;
-  bool left_alt = mod & KMOD_LALT;
-  bool right_alt = mod & (KMOD_RALT | KMOD_MODE);
-  mods.alt = left_alt || right_alt;
-
-  // The window's own hotkeys.
-  if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-      mods.alt && !mods.ctrl) {
-    if (!e.key.repeat) ToggleFullscreen();
-    suppress_text_ = true;
-    return;
-  }
-  if (code == SDL_SCANCODE_F5 && mods.ctrl && !mods.alt) {
-    if (!e.key.repeat) SaveScreenshot();
-    suppress_text_ = true;
-    return;
-  }
-
-  if (auto special = SpecialOf(code)) {
-    if (auto key = SpecialKeyCode(*special, mods)) PushKey(*key);
-    suppress_text_ = true;
-    return;
-  }
-  for (const KeypadKey& k : kKeypad) {
-    if (k.code != code) continue;
-    bool num_lock = mod & KMOD_NUM;
-    if (num_lock == mods.shift) {  // Shift inverts Num Lock
-      if (auto key = SpecialKeyCode(k.cursor, mods)) PushKey(*key);
-    } else if (!mods.ctrl && !mods.alt) {
-      PushKey(Key{uint8_t(k.digit), k.scan});
-    }
-    suppress_text_ = true;
-    return;
-  }
-  for (const KeypadOperator& k : kKeypadOperators) {
-    if (k.code != code) continue;
-    Key key = mods.alt ? k.alt : mods.ctrl ? k.ctrl : k.plain;
-    if (key.scan) PushKey(key);
-    suppress_text_ = true;
-    return;
-  }
-
-  char us = UsChar(code);
-  if (!us) return;  // modifiers and keys the PC lacks: no change
-  // Letters follow the layout; other keys their place on the keyboard.
-  char plain = (ks.sym >= 'a' && ks.sym <= 'z') ? char(ks.sym) : us;
-  char chord = plain;
-  if (mods.ctrl || left_alt) {
-    if (auto key = CharKeyCode(uint8_t(chord), mods)) PushKey(*key);
-    suppress_text_ = true;
-  } else if (right_alt) {
-    // Right Alt is AltGr on many layouts: if the key then types something
-    // other than its own character, that text is what the user meant.
-    pending_alt_ = true;
-    pending_alt_key_ = CharKeyCode(uint8_t(chord), mods).value_or(Key{});
-    pending_alt_char_ = uint8_t(
-        (ks.sym >= 32 && ks.sym < 127) ? char(ks.sym) : plain);
-    suppress_text_ = false;
-  } else {
-    suppress_text_ = false;  // its character comes as text
-  }
-}
-
-void SdlHost::FlushPendingAltKey() {
-  if (!pending_alt_) return;
-  pending_alt_ = false;
-  if (pending_alt_key_.scan || pending_alt_key_.ascii)
-    PushKey(pending_alt_key_);
-  suppress_text_ = true;
-}
-
-void SdlHost::HandleText(const char* utf8) {
-  std::string cp = Utf8ToCp437(utf8);
-  if (pending_alt_) {
-    pending_alt_ = false;
-    bool own_char = cp.size() == 1 &&
-                    std::tolower(uint8_t(cp[0])) ==
-                        std::tolower(pending_alt_char_);
-    if (own_char) {
-      if (pending_alt_key_.scan || pending_alt_key_.ascii)
-        PushKey(pending_alt_key_);
-      suppress_text_ = true;
-      return;
-    }
-  } else if (suppress_text_) {
-    return;
-  }
-  for (char c : cp) {
-    uint8_t ch = uint8_t(c);
-    if (ch < 32) continue;
-    if (auto key = CharKeyCode(ch, {})) PushKey(*key);
-  }
-}
-
-void SdlHost::PushKey(Key key) {
-  keys_.push_back(key);
+void SdlHost::QueueTranslated() {
+  keys_.insert(keys_.end(), translated_.begin(), translated_.end());
+  translated_.clear();
   DrainKeys();
 }
 
 void SdlHost::DrainKeys() {
-  while (!keys_.empty() && machine_.keyboard.Push(keys_.front()))
-    keys_.pop_front();
+  while (!keys_.empty() && port_.PushKey(keys_.front())) keys_.pop_front();
 }
 
 void SdlHost::ApplyMouse() {
-  const ModeInfo& mode = machine_.display.mode();
+  const ModeInfo& mode = port_.mode();
+  MousePort mouse = port_.mouse();
   while (!mouse_.empty()) {
     MouseEvent m = mouse_.front();
     mouse_.pop_front();
-    machine_.mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
-                          std::clamp(m.y, 0, mode.height - 1));
+    mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
+                 std::clamp(m.y, 0, mode.height - 1));
     if (m.button) {
-      uint16_t b = machine_.mouse.buttons();
-      machine_.mouse.SetButtons(uint16_t(m.down ? b | m.button
-                                                : b & ~m.button));
+      uint16_t b = mouse.driver().buttons();
+      mouse.SetButtons(uint16_t(m.down ? b | m.button : b & ~m.button));
       break;  // one button change per status call
     }
   }
@@ -456,7 +280,7 @@ void SdlHost::MapMouse(int wx, int wy, int& x, int& y) {
   SDL_GetRendererOutputSize(sdl_->renderer, &ow, &oh);
   double sx = ww > 0 ? double(ow) / ww : 1.0;
   double sy = wh > 0 ? double(oh) / wh : 1.0;
-  const ModeInfo& mode = machine_.display.mode();
+  const ModeInfo& mode = port_.mode();
   OutputToMode(Letterbox(ow, oh), mode.width, mode.height, (wx + 0.5) * sx,
                (wy + 0.5) * sy, x, y);
 }
@@ -466,14 +290,14 @@ void SdlHost::ToggleFullscreen() {
   bool full = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(sdl_->window,
                           full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  window_dirty_ = true;
+  pacer_.WindowDirty();
 }
 
 void SdlHost::SaveScreenshot() {
   Image picture = image_;
   if (picture.pixels.empty()) {
     FrameSource frame;
-    machine_.display.PeekFrame(frame);
+    port_.display().PeekFrame(frame);
     RenderFrame(frame, true, picture);
   }
   namespace fs = std::filesystem;
@@ -495,38 +319,25 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::MaybePresent(Clock::time_point now) {
-  if (now - last_present_ < frame_period_) return;
-  const Display& d = machine_.display;
-  bool pointer = machine_.mouse.pointer_visible();
-  bool blinking = d.mode().text || d.mode().number == 10;
-  bool changed = window_dirty_ || d.generation() != shown_generation_ ||
-                 d.latched() || pointer != shown_pointer_ ||
-                 (pointer && (machine_.mouse.x() != shown_px_ ||
-                              machine_.mouse.y() != shown_py_)) ||
-                 (blinking && BlinkOn(now) != shown_blink_);
-  if (changed) Present(false);
+  if (pacer_.Due(now) && pacer_.Changed(Current(), now)) Present(false);
 }
 
 void SdlHost::Present(bool force) {
   Clock::time_point now = Clock::now();
-  Display& d = machine_.display;
-  bool blink = BlinkOn(now);
-  bool blinking = d.mode().text || d.mode().number == 10;
-  if (force || image_.pixels.empty() || d.generation() != shown_generation_ ||
-      d.latched() || (blinking && blink != shown_blink_)) {
-    shown_generation_ = d.generation();  // before a latch moves it on
+  DisplayPort d = port_.display();
+  const Picture current = Current();
+  if (force || image_.pixels.empty() || pacer_.PageChanged(current, now)) {
+    bool blink = pacer_.BlinkOn(now);
+    pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
     d.TakeFrame(frame_);
     RenderFrame(frame_, blink, image_);
-    shown_blink_ = blink;
   }
-  bool pointer = machine_.mouse.pointer_visible();
-  shown_pointer_ = pointer;
+  bool pointer = current.pointer;
   // The pointer is where the driver has it, as the program sees it.
-  shown_px_ = machine_.mouse.x();
-  shown_py_ = machine_.mouse.y();
+  pacer_.PointerShown(pointer, current.px, current.py);
   const ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
-  Compose(image_, mode, pointer, std::clamp(shown_px_, 0, image_.width - 1),
-          std::clamp(shown_py_, 0, image_.height - 1), argb_);
+  Compose(image_, mode, pointer, std::clamp(current.px, 0, image_.width - 1),
+          std::clamp(current.py, 0, image_.height - 1), argb_);
 
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
@@ -539,8 +350,8 @@ void SdlHost::Present(bool force) {
   }
 
   // This refresh is spent even when it brings nothing new.
-  last_present_ = now;
-  if (!force && !window_dirty_ && argb_ == shown_) return;  // nothing new
+  pacer_.Refreshed(now);
+  if (!force && !pacer_.window_dirty() && argb_ == shown_) return;
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
   if (!sdl_->texture || texture_w_ != image_.width ||
       texture_h_ != image_.height) {
@@ -565,38 +376,12 @@ void SdlHost::Present(bool force) {
   SDL_RenderPresent(sdl_->renderer);
   sdl_->presented = true;
   shown_.swap(argb_);
-  last_present_ = now;
-  window_dirty_ = false;
+  pacer_.WindowDrawn();
 }
 
 void SdlHost::Wait(Clock::time_point now, bool idle) {
   if (!idle) return;
-  if (!idle_streak_) {
-    idle_streak_ = true;
-    idle_since_ = now;
-  }
-  // Short naps at first, so a program that is about to get input stays
-  // quick; longer ones once it has been waiting a while.
-  auto streak = now - idle_since_;
-  auto nap = streak < milliseconds(100)   ? milliseconds(1)
-             : streak < milliseconds(500) ? milliseconds(4)
-                                          : milliseconds(10);
-  const Display& d = machine_.display;
-  bool pointer = machine_.mouse.pointer_visible();
-  bool frame_waits =
-      window_dirty_ || d.generation() != shown_generation_ || d.latched() ||
-      pointer != shown_pointer_ ||
-      (pointer && (machine_.mouse.x() != shown_px_ ||
-                   machine_.mouse.y() != shown_py_));
-  bool blinking = d.mode().text || d.mode().number == 10;
-  auto wake = now + nap;
-  if (frame_waits) wake = std::min(wake, last_present_ + frame_period_);
-  if (blinking) {
-    double t = std::chrono::duration<double>(now - start_).count();
-    double next = (std::floor(t / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
-    wake = std::min(wake, start_ + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(next)));
-  }
+  auto wake = pacer_.Wake(now, Current());
   auto ms = std::chrono::duration_cast<milliseconds>(wake - now).count();
   if (ms <= 0) return;
   if (sdl_->x11_fd >= 0) {
@@ -623,7 +408,7 @@ void SdlHost::Turn(Service service, bool idle) {
   ThrowIfClosed();
   DrainKeys();
   if (service == Service::kMouse) ApplyMouse();
-  if (service != Service::kClock && !idle) idle_streak_ = false;
+  if (service != Service::kClock && !idle) pacer_.Busy();
   MaybePresent(now);
   Wait(now, idle);
 }
@@ -638,32 +423,9 @@ void SdlHost::Yield() {
 }
 
 void SdlHost::Beep(double hz, double seconds) {
-  if (!sdl_->audio_tried) {
-    sdl_->audio_tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{}, have{};
-      want.freq = 44100;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 1024;
-      sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      sdl_->audio_rate = want.freq;
-    }
-  }
   seconds = std::clamp(seconds, 0.0, 10.0);
   Clock::time_point start = Clock::now();
-  if (sdl_->audio && hz > 0) {
-    // A PC speaker square wave.
-    size_t count = size_t(seconds * sdl_->audio_rate);
-    std::vector<int16_t> samples(count);
-    double period = sdl_->audio_rate / hz;
-    for (size_t i = 0; i < count; ++i)
-      samples[i] = std::fmod(double(i), period) < period / 2 ? 6000 : -6000;
-    SDL_ClearQueuedAudio(sdl_->audio);
-    SDL_QueueAudio(sdl_->audio, samples.data(),
-                   Uint32(samples.size() * sizeof(int16_t)));
-    SDL_PauseAudioDevice(sdl_->audio, 0);
-  }
+  sdl_->speaker.Start(hz, seconds);
   auto length = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(seconds));
   // Wait for the tone, a little longer for the device to drain, never
@@ -675,7 +437,7 @@ void SdlHost::Beep(double hz, double seconds) {
     ThrowIfClosed();
     DrainKeys();
     MaybePresent(now);
-    bool drained = !sdl_->audio || SDL_GetQueuedAudioSize(sdl_->audio) == 0;
+    bool drained = sdl_->speaker.Drained();
     if ((now >= end && drained) || now >= limit) break;
     auto left = std::chrono::duration_cast<milliseconds>(
                     (now >= end ? limit : end) - now)
@@ -686,9 +448,10 @@ void SdlHost::Beep(double hz, double seconds) {
 
 void SdlHost::Finish() {
   if (screenshot_.empty()) return;
-  machine_.display.DropLatch();  // the visible page, as the display shows it
+  DisplayPort d = port_.display();
+  d.DropLatch();  // the visible page, as the display shows it
   FrameSource frame;
-  machine_.display.PeekFrame(frame);
+  d.PeekFrame(frame);
   Image picture;
   RenderFrame(frame, /*blink_on=*/true, picture);
   WritePng(picture, screenshot_);

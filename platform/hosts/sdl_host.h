@@ -1,6 +1,8 @@
 // The window host: the screen in a resizable window at 4:3, keyboard and
 // mouse from the window, the real clocks, and the speaker through the
-// sound device.
+// sound device. The glue of its parts: KeyTranslator (keys), FramePacer
+// (when to show a frame, when to wake), frame_view (the picture in the
+// window), Speaker (the beep).
 #pragma once
 
 #include <chrono>
@@ -12,8 +14,10 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/frame_view.h"
-#include "platform/machine.h"
+#include "platform/hosts/host_port.h"
+#include "platform/hosts/key_translator.h"
 
 union SDL_Event;
 
@@ -21,9 +25,9 @@ namespace platform::hosts {
 
 class SdlHost : public Host {
  public:
-  // Opens the window and attaches itself to `machine`. Throws HostFailure
-  // (status 1) when there is no display to open a window on.
-  SdlHost(Machine& machine, const std::string& title);
+  // Opens the window and attaches itself to the port's machine. Throws
+  // HostFailure (status 1) when there is no display to open a window on.
+  SdlHost(HostPort port, const std::string& title);
   ~SdlHost() override;
 
   // Saved by Finish (empty: none).
@@ -33,6 +37,9 @@ class SdlHost : public Host {
   double Now() override;
   double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
+  // Stays responsive, and shows the picture the wait begins on when a
+  // frame is due.
+  void WaitBegins() override { Yield(); }
   void Yield() override;
   void Finish() override;
 
@@ -48,10 +55,7 @@ class SdlHost : public Host {
 
   bool Pump();  // whether it handled any event
   void HandleEvent(const SDL_Event& event);
-  void HandleKeyDown(const SDL_Event& event);
-  void HandleText(const char* utf8);
-  void FlushPendingAltKey();
-  void PushKey(Key key);
+  void QueueTranslated();  // what the translator gave, towards the buffer
   void DrainKeys();
   void ApplyMouse();
   void MapMouse(int wx, int wy, int& x, int& y);
@@ -61,9 +65,9 @@ class SdlHost : public Host {
   void SaveScreenshot();
   void ToggleFullscreen();
   void ThrowIfClosed();
-  bool BlinkOn(Clock::time_point now) const;
+  Picture Current() const;  // what the window would show now
 
-  Machine& machine_;
+  HostPort port_;
   std::unique_ptr<Sdl> sdl_;
   std::string screenshot_;
   Clock::time_point start_;
@@ -71,25 +75,15 @@ class SdlHost : public Host {
   bool close_thrown_ = false;
 
   // Input.
-  std::deque<Key> keys_;
-  bool suppress_text_ = false;  // the last key press gave its code already
-  bool pending_alt_ = false;    // right Alt chord: Alt code or AltGr text
-  Key pending_alt_key_;
-  uint8_t pending_alt_char_ = 0;  // what the key types without modifiers
+  KeyTranslator translator_;
+  std::vector<Key> translated_;  // the translator's output, scratch
+  std::deque<Key> keys_;         // beyond the BIOS buffer's room
   std::deque<MouseEvent> mouse_;
 
   // Frames.
-  std::chrono::nanoseconds frame_period_{16'666'667};
-  Clock::time_point last_present_{};
+  FramePacer pacer_;
   Clock::time_point last_pump_{};
   bool events_waiting_ = false;  // the last nap ended on an event
-  Clock::time_point idle_since_{};
-  bool idle_streak_ = false;
-  bool window_dirty_ = true;
-  uint64_t shown_generation_ = ~uint64_t(0);
-  bool shown_blink_ = true;
-  bool shown_pointer_ = false;
-  int shown_px_ = -1, shown_py_ = -1;
   FrameSource frame_;
   Image image_;                  // the last picture shown, without pointer
   std::vector<uint32_t> argb_;   // composed picture

@@ -1,6 +1,7 @@
 // End-to-end runs of the built designer on the headless host, each followed
 // by the interpreter playing the temp.wex it wrote: the placed objects must
 // look the same in both programs.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "designer/script_file.h"
 #include "pixels.h"
 #include "platform/display.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 #include "widgets/widgets.h"
 
 namespace {

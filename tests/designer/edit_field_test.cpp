@@ -17,8 +17,8 @@ struct Field {
   platform::Machine machine;
   ScriptedHost host{machine};
   Field(int row, int column) {
-    machine.display.SetMode(9);
-    machine.display.Locate(row, column);
+    machine.display().SetMode(9);
+    machine.display().Locate(row, column);
   }
 };
 
@@ -85,11 +85,11 @@ TEST_P(EditFieldEntry, GivesTextAndCells) {
   FieldText = "stale";
   EditField(f.machine, int16_t(c.max_length), 15, 15);
   EXPECT_EQ(FieldText, c.text);
-  EXPECT_TRUE(ShowsRow(f.machine.display, ExpectedRow(20, 14, c.cells), 20));
+  EXPECT_TRUE(ShowsRow(f.machine.display(), ExpectedRow(20, 14, c.cells), 20));
   // Every write ends with a line end.
-  EXPECT_EQ(f.machine.display.CursorRow(), 21);
-  EXPECT_EQ(f.machine.display.CursorColumn(), 1);
-  EXPECT_EQ(f.machine.display.foreground(), 15);
+  EXPECT_EQ(f.machine.display().CursorRow(), 21);
+  EXPECT_EQ(f.machine.display().CursorColumn(), 1);
+  EXPECT_EQ(f.machine.display().foreground(), 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,27 +134,28 @@ TEST(EditField, MarkFollowsTheTextInItsOwnColour) {
     f.host.Add(c.keys);
     // The script runs out while the field waits for the next key.
     EXPECT_THROW(EditField(f.machine, 3, 14, 12), platform::WindowClosed);
-    EXPECT_TRUE(
-        ShowsRow(f.machine.display, ExpectedRow(5, 20, c.cells, c.colours), 5))
+    EXPECT_TRUE(ShowsRow(f.machine.display(),
+                         ExpectedRow(5, 20, c.cells, c.colours), 5))
         << c.cells;
   }
 }
 
 TEST(EditField, FitTestRefusesAFieldPastColumn80) {
   Field f(20, 51);
-  f.machine.keyboard.Push({'x', 45});
+  platform::hosts::HostPort(f.machine).PushKey({'x', 45});
   EditField(f.machine, 30, 15, 15);
   EXPECT_EQ(FieldText, "");
-  EXPECT_EQ(f.machine.keyboard.size(), 1);  // no key was read
+  EXPECT_EQ(platform::hosts::HostPort(f.machine).keys_buffered(),
+            1);  // no key was read
   // The message at the cursor: 36 characters from column 51 wrap once.
   std::string message = kFieldTooLong;
   platform::Display expected;
   expected.SetMode(9);
   expected.Locate(20, 51);
   expected.Print(message, true);
-  EXPECT_TRUE(ShowsRow(f.machine.display, expected, 20));
-  EXPECT_TRUE(ShowsRow(f.machine.display, expected, 21));
-  EXPECT_EQ(f.machine.display.CursorRow(), 22);
+  EXPECT_TRUE(ShowsRow(f.machine.display(), expected, 20));
+  EXPECT_TRUE(ShowsRow(f.machine.display(), expected, 21));
+  EXPECT_EQ(f.machine.display().CursorRow(), 22);
 }
 
 TEST(EditField, FieldEndingInColumn80Fits) {
@@ -163,13 +164,14 @@ TEST(EditField, FieldEndingInColumn80Fits) {
   f.host.Type(thirty + "more");
   EXPECT_THROW(EditField(f.machine, 30, 15, 15), platform::WindowClosed);
   EXPECT_EQ(FieldText, thirty);
-  EXPECT_TRUE(ShowsRow(f.machine.display,
-                       ExpectedRow(20, 50, thirty + "_"), 20));
+  EXPECT_TRUE(
+      ShowsRow(f.machine.display(), ExpectedRow(20, 50, thirty + "_"), 20));
 }
 
 TEST(EditField, KeysWaitingBeforeTheCallAreReadFirst) {
   Field f(20, 14);
-  for (char c : std::string("pre")) f.machine.keyboard.Push({uint8_t(c), 0});
+  for (char c : std::string("pre"))
+    platform::hosts::HostPort(f.machine).PushKey({uint8_t(c), 0});
   f.host.Type("x");
   f.host.AddKey(kEnter);
   EditField(f.machine, 30, 15, 15);

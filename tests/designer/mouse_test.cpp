@@ -1,7 +1,9 @@
+#include "designer/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include "designer/cpu8086.h"
-#include "designer/mouse.h"
+#include "platform/hosts/host_port.h"
 #include "platform/machine.h"
 
 namespace designer {
@@ -112,13 +114,16 @@ TEST(MouseCall, TruncatedRoutineRunsOffItsEndAndFails) {
 TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
   BuildMouseCode();
   platform::Machine machine;
-  machine.mouse.SetPresent(true);
+  platform::hosts::HostPort(machine).mouse().SetPresent(true);
   EXPECT_EQ(MouseReset(machine), -1);
-  EXPECT_FALSE(machine.mouse.pointer_visible());
+  EXPECT_FALSE(
+      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
   MouseShow(machine);
-  EXPECT_TRUE(machine.mouse.pointer_visible());
+  EXPECT_TRUE(
+      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
   MouseHide(machine);
-  EXPECT_FALSE(machine.mouse.pointer_visible());
+  EXPECT_FALSE(
+      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
   MouseShow(machine);
 
   struct Case {
@@ -127,8 +132,8 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
   };
   for (Case c : {Case{0, 0, 0}, Case{1, -1, 0}, Case{2, 0, -1},
                  Case{3, -1, -1}}) {
-    machine.mouse.MoveTo(639, 7 + c.buttons);
-    machine.mouse.SetButtons(c.buttons);
+    platform::hosts::HostPort(machine).mouse().MoveTo(639, 7 + c.buttons);
+    platform::hosts::HostPort(machine).mouse().SetButtons(c.buttons);
     int16_t left = 9, right = 9, x = 0, y = 0;
     MouseStatus(machine, left, right, x, y);
     EXPECT_EQ(left, c.left) << c.buttons;
@@ -141,7 +146,7 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
 TEST(MouseLayer, ResetWithoutAMouseIsNotMinusOne) {
   BuildMouseCode();
   platform::Machine machine;
-  machine.mouse.SetPresent(false);
+  platform::hosts::HostPort(machine).mouse().SetPresent(false);
   EXPECT_NE(MouseReset(machine), -1);
   int16_t left = 9, right = 9, x = 1, y = 1;
   MouseStatus(machine, left, right, x, y);

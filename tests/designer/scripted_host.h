@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/host_port.h"
 #include "platform/machine.h"
 
 namespace designer_test {
@@ -49,9 +50,11 @@ struct Seen {
 class ScriptedHost : public platform::Host {
  public:
   explicit ScriptedHost(platform::Machine& machine) : machine_(machine) {
-    machine.SetHost(this);
+    platform::hosts::HostPort(machine).Attach(*this);
   }
-  ~ScriptedHost() override { machine_.SetHost(nullptr); }
+  ~ScriptedHost() override {
+    platform::hosts::HostPort(machine_).Detach(*this);
+  }
 
   void Add(const Step& step) { steps_.push_back(step); }
   void Add(const std::vector<Step>& steps) {

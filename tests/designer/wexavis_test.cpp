@@ -52,7 +52,7 @@ class DesignerRun : public testing::Test {
     file.Close();
   }
   std::string File() const { return Slurp(path_); }
-  const platform::Display& display() const { return machine_.display; }
+  const platform::Display& display() const { return machine_.display(); }
 
   // The design surface as start-up leaves it.
   static const platform::Display& StartScreen() {
@@ -62,7 +62,7 @@ class DesignerRun : public testing::Test {
       ScriptFile file("/dev/null");
       Wexavis w(m, file);
       w.StartUp();
-      return m.display;
+      return m.display();
     }();
     return screen;
   }
@@ -94,7 +94,8 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   EXPECT_EQ(d.mode().number, 9);
   EXPECT_EQ(d.active_page(), 0);
   EXPECT_EQ(d.visible_page(), 0);
-  EXPECT_TRUE(machine_.mouse.pointer_visible());
+  EXPECT_TRUE(
+      platform::hosts::HostPort(machine_).mouse_driver().pointer_visible());
   // Grid: white at (gx - 1, gy - 1), black at (gx, gy), 64 dots a row.
   EXPECT_EQ(d.PixelAt(0, 2, 39), 15);
   EXPECT_EQ(d.PixelAt(0, 3, 40), 0);
@@ -130,7 +131,7 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
 }
 
 TEST_F(DesignerRun, WithoutAMouseTheSurfaceIsTheSameAndKeysWork) {
-  machine_.mouse.SetPresent(false);
+  platform::hosts::HostPort(machine_).mouse().SetPresent(false);
   host_.AddKey(kF3);
   host_.AddKey(kEsc);
   Run();
@@ -192,18 +193,20 @@ TEST_F(DesignerRun, DragPreviewIsLatchedAndNeverReachesTheDesignPage) {
   host_.AddKey(kEsc);
   int checked = 0;
   host_.on_turn = [&](Service s) {
-    if (s != Service::kMouse || machine_.mouse.buttons() != 1 ||
-        !machine_.display.latched())
+    if (s != Service::kMouse ||
+        platform::hosts::HostPort(machine_).mouse_driver().buttons() != 1 ||
+        !platform::hosts::HostPort(machine_).display().latched())
       return;
     platform::FrameSource frame;
-    machine_.display.PeekFrame(frame);
-    int x = machine_.mouse.x(), y = machine_.mouse.y();
+    platform::hosts::HostPort(machine_).display().PeekFrame(frame);
+    int x = platform::hosts::HostPort(machine_).mouse_driver().x(),
+        y = platform::hosts::HostPort(machine_).mouse_driver().y();
     // The caption-less button's light top edge at (x + 2 .. x + 50, y + 2).
     auto at = [&](int px, int py) { return frame.page[size_t(py) * 640 + px]; };
     EXPECT_EQ(at(x + 2, y + 2), 15);
     EXPECT_EQ(at(x + 50, y + 21), 8);
     EXPECT_EQ(at(x + 10, y + 10), 7);
-    EXPECT_NE(machine_.display.PixelAt(0, x + 10, y + 10), 7);
+    EXPECT_NE(machine_.display().PixelAt(0, x + 10, y + 10), 7);
     ++checked;
   };
   Run();
@@ -251,10 +254,10 @@ TEST_F(DesignerRun, UndobInAnyCaseCancelsTheButton) {
     EXPECT_EQ(File(), "");
     platform::Display expected = StartScreen();
     ShowToolName(expected, "BUTTON");
-    EXPECT_TRUE(
-        SameRegion(PageOf(m.display, 0), PageOf(expected, 0), 0, 0, 640, 350));
-    EXPECT_EQ(m.display.visible_page(), 0);
-    EXPECT_TRUE(m.mouse.pointer_visible());
+    EXPECT_TRUE(SameRegion(PageOf(m.display(), 0), PageOf(expected, 0), 0, 0,
+                           640, 350));
+    EXPECT_EQ(m.display().visible_page(), 0);
+    EXPECT_TRUE(platform::hosts::HostPort(m).mouse_driver().pointer_visible());
   }
 }
 
@@ -299,10 +302,10 @@ TEST_F(DesignerRun, WindowDraggedUpAndLeftKeepsItsCorners) {
   host_.AddKey(kEnter);
   int held = 0;
   host_.on_turn = [&](Service) {
-    if (machine_.mouse.buttons() & 1) {
+    if (platform::hosts::HostPort(machine_).mouse_driver().buttons() & 1) {
       // Nothing is drawn while the button is held.
-      EXPECT_EQ(machine_.display.visible_page(), 0);
-      EXPECT_EQ(machine_.display.PixelAt(0, 200, 150),
+      EXPECT_EQ(machine_.display().visible_page(), 0);
+      EXPECT_EQ(machine_.display().PixelAt(0, 200, 150),
                 StartScreen().PixelAt(0, 200, 150));
       ++held;
     }
@@ -377,7 +380,7 @@ TEST_F(DesignerRun, UnwritableCaptionIsRefusedAndAskedAgain) {
   host_.AddKey(kEnter);
   bool second_prompt_checked = false;
   host_.on_turn = [&](Service s) {
-    const platform::Display& d = machine_.display;
+    const platform::Display& d = machine_.display();
     // The first key read of the second prompt: eight keys and Enter left.
     if (s != Service::kKeyboard || d.active_page() != 1 ||
         host_.pending() != 9)

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 
 namespace faults_test {
 

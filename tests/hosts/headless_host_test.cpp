@@ -1,13 +1,13 @@
 #include "platform/hosts/headless_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include <unistd.h>
-
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/host_port.h"
+#include "platform/hosts/png_file.h"
 
 namespace platform::hosts {
 namespace {
@@ -16,8 +16,8 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void Start(const std::string& events_text) {
     std::istringstream in(events_text);
-    host_ = std::make_unique<HeadlessHost>(machine_, ParseEvents(in, "t.ev"),
-                                           "t.ev");
+    host_ = std::make_unique<HeadlessHost>(HostPort(machine_),
+                                           ParseEvents(in, "t.ev"), "t.ev");
   }
 
   // Key reads until one gives a key; the key read's result.
@@ -64,9 +64,9 @@ std::string Block(const Image& image, int x0, int y0, int w, int h) {
 TEST_F(HeadlessTest, EachTurnTakesAtMostOneEventInOrder) {
   Start("key a\nkey b\nshot " + Path("one.png") + "\nkey c\n");
   EXPECT_TRUE(machine_.KeyAvailable());
-  EXPECT_EQ(machine_.keyboard.size(), 1);
+  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 1);
   EXPECT_TRUE(machine_.KeyAvailable());
-  EXPECT_EQ(machine_.keyboard.size(), 2);
+  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 2);
   EXPECT_FALSE(std::filesystem::exists(Path("one.png")));
   machine_.TimeOfDay();  // the shot, at a clock turn
   EXPECT_TRUE(std::filesystem::exists(Path("one.png")));
@@ -80,7 +80,7 @@ TEST_F(HeadlessTest, EachTurnTakesAtMostOneEventInOrder) {
 }
 
 TEST_F(HeadlessTest, MouseEventsWaitForAMouseCallAndKeepTheirPlace) {
-  machine_.display.SetMode(9);
+  machine_.display().SetMode(9);
   Start("move 9999 -5\nkey x\nclick 5 6\n");
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   machine_.MouseInterrupt(ax, bx, cx, dx);  // reset: the mode's range
@@ -106,7 +106,7 @@ TEST_F(HeadlessTest, WaitsCountFromTheEventBefore) {
   EXPECT_NEAR(machine_.TimeOfDay(), 12 * 3600 + 2, 0.06);
   // Half a second of clock reads, then the key wait: b comes 1 s after a.
   while (host_->Now() < 2.5) machine_.Ticks();
-  EXPECT_EQ(machine_.keyboard.size(), 0);
+  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 0);
   EXPECT_EQ(WaitKey(), "b");
   EXPECT_DOUBLE_EQ(host_->Now(), 3.0);
   host_->Beep(900, 0.33);
@@ -117,7 +117,8 @@ TEST_F(HeadlessTest, LongClockWaitsJumpButStopAtTheNextEvent) {
   Start("wait 3600\nkey a\n");
   // An hour of clock reads costs few turns and lands on the event exactly.
   int reads = 0;
-  while (machine_.keyboard.size() == 0 && reads < 100'000) {
+  while (platform::hosts::HostPort(machine_).keys_buffered() == 0 &&
+         reads < 100'000) {
     machine_.Ticks();
     ++reads;
   }
@@ -189,7 +190,7 @@ TEST_F(HeadlessTest, AnEventNotTakenInAMinuteFailsWithStatus3) {
 TEST_F(HeadlessTest, KeysBeyondTheBufferWaitInTheHost) {
   Start("type abcdefghijklmnopqrstuvwxyz\n");
   for (int i = 0; i < 40; ++i) MouseStatus();  // nobody reads keys yet
-  EXPECT_EQ(machine_.keyboard.size(), 15);
+  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 15);
   EXPECT_EQ(host_->keys_waiting(), 11u);
   std::string got;
   for (int i = 0; i < 26; ++i) got += WaitKey();
@@ -197,16 +198,16 @@ TEST_F(HeadlessTest, KeysBeyondTheBufferWaitInTheHost) {
 }
 
 TEST_F(HeadlessTest, ShotsShowWhatTheEyeSaw) {
-  machine_.display.SetMode(9);
+  machine_.display().SetMode(9);
   const std::string drawn = Path("drawn.png"), flipped = Path("flipped.png"),
                     last = Path("last.png");
   Start("shot " + drawn + "\nshot " + flipped + "\n");
   host_->set_screenshot(last);
   // Drawn while visible, then hidden before the next refresh: that frame
   // shows it; the frame after shows the page now visible.
-  machine_.display.FilledBox(1, 1, 2, 2, 12);
-  machine_.display.SetPages(1, 1);
-  machine_.display.SetPixel(0, 0, 9);
+  machine_.display().FilledBox(1, 1, 2, 2, 12);
+  machine_.display().SetPages(1, 1);
+  machine_.display().SetPixel(0, 0, 9);
   machine_.KeyRead();
   machine_.KeyRead();
   host_->Finish();
@@ -223,7 +224,7 @@ TEST_F(HeadlessTest, ShotsShowWhatTheEyeSaw) {
 TEST_F(HeadlessTest, TextModeShotIsTheRenderedScreen) {
   Start("");
   host_->set_screenshot(Path("text.png"));
-  machine_.display.Print("A", false);
+  machine_.display().Print("A", false);
   host_->Finish();
   Image image = ReadPng(Path("text.png"));
   EXPECT_EQ(image.width, 720);

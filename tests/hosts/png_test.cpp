@@ -1,13 +1,11 @@
-#include "platform/hosts/png_writer.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "platform/host.h"
+#include "platform/hosts/png_file.h"
 
 namespace platform::hosts {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 #include "widgets/widgets.h"
 
 #ifndef WEXAPRO_PATH

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -15,9 +16,9 @@ namespace interpreter::testing {
 class FakeHost : public platform::Host {
  public:
   explicit FakeHost(platform::Machine& machine) : machine_(machine) {
-    machine.SetHost(this);
+    platform::hosts::HostPort(machine).Attach(*this);
   }
-  ~FakeHost() override { machine_.SetHost(nullptr); }
+  ~FakeHost() override { platform::hosts::HostPort(machine_).Detach(*this); }
 
   // A key pressed at virtual time `at`.
   void KeyAt(double at, platform::Key key = {13, 28}) {
@@ -35,13 +36,13 @@ class FakeHost : public platform::Host {
       if (++idle_key_polls_ >= 3 && answers_ > 0) {
         --answers_;
         idle_key_polls_ = 0;
-        machine_.keyboard.Push({13, 28});
+        platform::hosts::HostPort(machine_).PushKey({13, 28});
       }
     } else if (service != platform::Service::kKeyboard) {
       idle_key_polls_ = 0;
     }
     while (!timed_.empty() && timed_.front().at <= now_) {
-      machine_.keyboard.Push(timed_.front().key);
+      platform::hosts::HostPort(machine_).PushKey(timed_.front().key);
       timed_.pop_front();
     }
   }

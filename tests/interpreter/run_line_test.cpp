@@ -37,7 +37,7 @@ std::string RunAndDescribe(Rig& rig, const std::string& item) {
     o << ErrorName(f.error().kind) << " in line " << f.error().line << " ("
       << f.error().command << ") ";
   }
-  const platform::Display& d = rig.machine.display;
+  const platform::Display& d = rig.machine.display();
   o << "mode=" << d.mode().number << " smode=" << rig.interpreter.screen_mode()
     << " fg=" << d.foreground() << " bg=" << d.background() << " at="
     << d.CursorRow() << "," << d.CursorColumn()
@@ -140,31 +140,31 @@ TEST(RunLine, ScreenModeValueGovernsColorAndCls) {
   // SCREEN 13: COLOR takes one item; CLS re-selects 13.
   Rig rig("13, 40, X, 9, 5, 1, Y");
   rig.interpreter.RunLine("SCREEN");
-  EXPECT_EQ(rig.machine.display.mode().number, 13);
+  EXPECT_EQ(rig.machine.display().mode().number, 13);
   rig.interpreter.RunLine("COLOR");
-  EXPECT_EQ(rig.machine.display.foreground(), 40);
+  EXPECT_EQ(rig.machine.display().foreground(), 40);
   EXPECT_EQ(rig.reader.ReadString(), "X");
   rig.interpreter.RunLine("CLS");
-  EXPECT_EQ(rig.machine.display.mode().number, 13);
+  EXPECT_EQ(rig.machine.display().mode().number, 13);
   // Back to a mode below 13: two items again.
   rig.interpreter.RunLine("SCREEN");
   rig.interpreter.RunLine("COLOR");
-  EXPECT_EQ(rig.machine.display.foreground(), 5);
+  EXPECT_EQ(rig.machine.display().foreground(), 5);
   EXPECT_EQ(rig.reader.ReadString(), "Y");
 }
 
 TEST(RunLine, ClsWithoutScreenLeavesGraphicsForText) {
   Rig rig("X");
-  rig.machine.display.SetMode(9);
-  rig.machine.display.FloodFill(0, 0, 3);
+  rig.machine.display().SetMode(9);
+  rig.machine.display().FloodFill(0, 0, 3);
   rig.interpreter.RunLine("CLS");
-  EXPECT_EQ(rig.machine.display.mode().number, 0);
-  EXPECT_EQ(rig.machine.display.CursorRow(), 1);
-  EXPECT_EQ(rig.machine.display.CursorColumn(), 1);
+  EXPECT_EQ(rig.machine.display().mode().number, 0);
+  EXPECT_EQ(rig.machine.display().CursorRow(), 1);
+  EXPECT_EQ(rig.machine.display().CursorColumn(), 1);
   // In text mode CLS clears the text.
-  rig.machine.display.Print("junk", false);
+  rig.machine.display().Print("junk", false);
   rig.interpreter.RunLine("cls");
-  EXPECT_EQ(rig.machine.display.CharAt(0, 1, 1), ' ');
+  EXPECT_EQ(rig.machine.display().CharAt(0, 1, 1), ' ');
 }
 
 TEST(CenterText, Columns) {
@@ -182,14 +182,15 @@ TEST(CenterText, Columns) {
 
 TEST(CenterText, PrintsAtTheColumnAndRefusesOffScreen) {
   platform::Machine machine;
-  CenterText(machine.display, 5, std::string(80, 'w'));
-  EXPECT_EQ(machine.display.CharAt(0, 5, 1), 'w');
-  EXPECT_EQ(machine.display.CharAt(0, 5, 80), 'w');
-  EXPECT_THROW(CenterText(machine.display, 5, std::string(81, 'w')),
+  CenterText(machine.display(), 5, std::string(80, 'w'));
+  EXPECT_EQ(machine.display().CharAt(0, 5, 1), 'w');
+  EXPECT_EQ(machine.display().CharAt(0, 5, 80), 'w');
+  EXPECT_THROW(CenterText(machine.display(), 5, std::string(81, 'w')),
                platform::IllegalFunctionCall);
-  EXPECT_THROW(CenterText(machine.display, 5, std::string(100000, 'w')),
+  EXPECT_THROW(CenterText(machine.display(), 5, std::string(100000, 'w')),
                platform::IllegalFunctionCall);
-  EXPECT_THROW(CenterText(machine.display, 26, "x"), platform::IllegalFunctionCall);
+  EXPECT_THROW(CenterText(machine.display(), 26, "x"),
+               platform::IllegalFunctionCall);
 }
 
 TEST(WaitSeconds, LastsAtLeastTheTimeOnTheTickClock) {

@@ -96,7 +96,7 @@ TEST(Utf8Source, PlayedScripts) {
     int differ = 0;
     for (int y = 0; y < 350; ++y)
       for (int x = 0; x < 640; ++x)
-        differ += machine.display.PixelAt(0, x, y) != want.PixelAt(0, x, y);
+        differ += machine.display().PixelAt(0, x, y) != want.PixelAt(0, x, y);
     EXPECT_EQ(differ, 0) << c.name;
   }
   fs::remove_all(dir);

@@ -10,6 +10,7 @@
 
 #include "fake_host.h"
 #include "interpreter/script_file.h"
+#include "platform/hosts/host_port.h"
 #include "platform/machine.h"
 #include "widgets/widgets.h"
 
@@ -134,8 +135,8 @@ TEST(HelpScreen, ShownForNoTailBlanksAndSlashQuestion) {
     run.Go(tail);
     EXPECT_EQ(run.status, 0) << "[" << tail << "]";
     EXPECT_EQ(run.host.answers_left(), 0) << "the key wait took its key";
-    EXPECT_EQ(run.machine.keyboard.size(), 0);
-    const platform::Display& d = run.machine.display;
+    EXPECT_EQ(platform::hosts::HostPort(run.machine).keys_buffered(), 0);
+    const platform::Display& d = run.machine.display();
     EXPECT_EQ(d.mode().number, 0);
     EXPECT_EQ(RowAttr(d, 1, 1, 80), 0x4F) << "red bar, white text";
     EXPECT_EQ(RowText(d, 1, 33, 16), " WexaBASIC Help ");
@@ -164,7 +165,7 @@ TEST_F(InTempDir, NotFoundIsReportedOnScreenAndStderrWithStatus1) {
   Session run;
   run.Go("demo");
   EXPECT_EQ(run.status, 1);
-  const platform::Display& d = run.machine.display;
+  const platform::Display& d = run.machine.display();
   EXPECT_EQ(RowAttr(d, 1, 1, 80), 0x4F);
   EXPECT_EQ(RowText(d, 1, 25, 33), " WexaBASIC -- Loading:  demo.wex ");
   const std::string message =
@@ -179,7 +180,7 @@ TEST_F(InTempDir, SlashQuestionWithABlankIsAName) {
   Session run;
   run.Go("/? ");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(RowText(run.machine.display, 3, 1, 59),
+  EXPECT_EQ(RowText(run.machine.display(), 3, 1, 59),
             "Error while loading /? .wex.  File could not be found.     ");
 }
 
@@ -188,7 +189,7 @@ TEST_F(InTempDir, LoadingScreenShowsTheSize) {
   Session run;
   run.host.stop_at = 0.5;  // during the pause
   EXPECT_THROW(run.Go("temp"), Stopped);
-  const platform::Display& d = run.machine.display;
+  const platform::Display& d = run.machine.display();
   EXPECT_EQ(d.mode().number, 0);
   EXPECT_EQ(RowText(d, 1, 25, 33), " WexaBASIC -- Loading:  temp.wex ");
   EXPECT_EQ(RowText(d, 3, 1, 20), "Bytes       :   35  ");
@@ -204,8 +205,8 @@ TEST_F(InTempDir, LongNamesAreCutToTheRow) {
   run.host.stop_at = 0.5;
   EXPECT_THROW(run.Go(name), Stopped);
   std::string title = ("WexaBASIC -- Loading:  " + name + ".wex").substr(0, 80);
-  EXPECT_EQ(RowText(run.machine.display, 1, 1, 80), title);
-  EXPECT_EQ(RowText(run.machine.display, 3, 1, 20), "Bytes       :   6   ");
+  EXPECT_EQ(RowText(run.machine.display(), 1, 1, 80), title);
+  EXPECT_EQ(RowText(run.machine.display(), 3, 1, 20), "Bytes       :   6   ");
 
   Session whole;
   whole.host.AnswerKeyWaits(1);
@@ -235,7 +236,7 @@ TEST_F(InTempDir, PauseIsEighteenTicksOrUntilAKey) {
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.host.beep_times.size(), 1u);
     EXPECT_NEAR(run.host.beep_times[0], 0.2, 0.01);
-    EXPECT_EQ(run.machine.keyboard.size(), 0);
+    EXPECT_EQ(platform::hosts::HostPort(run.machine).keys_buffered(), 0);
   }
 }
 
@@ -248,8 +249,8 @@ TEST_F(InTempDir, EmptyScriptGivesTheCyanScreen) {
   EXPECT_EQ(run.host.answers_left(), 0);
   platform::Display want;
   CyanScreen(want);
-  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
-  EXPECT_EQ(run.machine.display.CursorRow(), 2) << "the final empty line";
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_EQ(run.machine.display().CursorRow(), 2) << "the final empty line";
 }
 
 TEST_F(InTempDir, NamesMatchWithoutRegardToCase) {
@@ -304,11 +305,11 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
   want.Locate(10, 35);
   want.Print("Centred, yes", false);
   want.Print("", true);
-  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
-  EXPECT_EQ(run.machine.display.PaletteRegister(0), want.PaletteRegister(0));
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_EQ(run.machine.display().PaletteRegister(0), want.PaletteRegister(0));
   // Spot checks: the letters are yellow, the rest stays cyan.
-  EXPECT_EQ(run.machine.display.PixelAt(0, 0, 0), 3);
-  EXPECT_EQ(run.machine.display.PixelAt(0, 639, 349), 3);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 0, 0), 3);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 639, 349), 3);
 }
 
 TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
@@ -325,10 +326,10 @@ TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
   widgets::DrawWindow(want, 7, 20, 30, 300, 200, "My window", 15, 0, 1, 0);
   widgets::DrawButton(want, 100, 250, 0, "OK", 1);
   widgets::DrawButton(want, 400, 250, -1, "Yes, no", 7);
-  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
   // The title bar is blue, the body light grey.
-  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 38), 1);
-  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 150), 7);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 200, 38), 1);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 200, 150), 7);
 }
 
 // The designer's 35-byte record played back.
@@ -343,7 +344,7 @@ TEST_F(InTempDir, DesignerButtonRecord) {
   platform::Display want;
   CyanScreen(want);
   widgets::DrawButton(want, 100, 50, 0, "OK", 7);
-  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
 }
 
 TEST_F(InTempDir, CommaInAnUnquotedCaptionShiftsTheItems) {
@@ -358,7 +359,7 @@ TEST_F(InTempDir, CommaInAnUnquotedCaptionShiftsTheItems) {
   platform::Display want;
   CyanScreen(want);
   widgets::DrawWindow(want, 7, 20, 30, 300, 200, "Hello", 0, 15, 0, 0);
-  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
 }
 
 TEST_F(InTempDir, CaptionBeginningWithAQuoteSwallowsLines) {
@@ -372,7 +373,7 @@ TEST_F(InTempDir, CaptionBeginningWithAQuoteSwallowsLines) {
   platform::Display want;
   CyanScreen(want);
   widgets::DrawButton(want, 10, 10, 0, "Go\r\nBEEP\r\nBEEP\r\n", 7);
-  EXPECT_EQ(CompareScreens(run.machine.display, want), "");
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
 }
 
 TEST_F(InTempDir, ClsWithoutScreenGoesToText) {
@@ -381,8 +382,8 @@ TEST_F(InTempDir, ClsWithoutScreenGoesToText) {
   run.host.AnswerKeyWaits(1);
   run.Go("cls");
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.machine.display.mode().number, 0);
-  EXPECT_EQ(RowText(run.machine.display, 1, 1, 5), "text ");
+  EXPECT_EQ(run.machine.display().mode().number, 0);
+  EXPECT_EQ(RowText(run.machine.display(), 1, 1, 5), "text ");
 }
 
 // Blanks after the final line end used to read past the end of the file.
@@ -444,7 +445,7 @@ TEST_F(InTempDir, FailuresAreReported) {
     CyanScreen(want);
     want.SetColor(14, std::nullopt);
     want.Print(c.screen, true);
-    EXPECT_EQ(CompareScreens(run.machine.display, want), "") << c.script;
+    EXPECT_EQ(CompareScreens(run.machine.display(), want), "") << c.script;
   }
 }
 
@@ -464,8 +465,8 @@ TEST_F(InTempDir, FailureInTextModeIsReportedAtTheCursor) {
   run.Go("fail");
   EXPECT_EQ(run.status, 1);
   const std::string line = "abIllegal function call in line 3 (BOX)";
-  EXPECT_EQ(RowText(run.machine.display, 1, 1, int(line.size())), line);
-  EXPECT_EQ(RowAttr(run.machine.display, 1, 3, int(line.size()) - 2), 0x0E);
+  EXPECT_EQ(RowText(run.machine.display(), 1, 1, int(line.size())), line);
+  EXPECT_EQ(RowAttr(run.machine.display(), 1, 3, int(line.size()) - 2), 0x0E);
 }
 
 }  // namespace

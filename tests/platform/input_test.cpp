@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -66,13 +67,13 @@ TEST(MouseDriver, ResetShowHideAndStatus) {
   call(1);
   EXPECT_TRUE(m.pointer_visible());
 
-  m.MoveTo(700, -5);  // clamped to the 640x350 screen
-  m.SetButtons(0xFF);
+  hosts::MousePort(m).MoveTo(700, -5);  // clamped to the 640x350 screen
+  hosts::MousePort(m).SetButtons(0xFF);
   call(3);
   EXPECT_EQ(bx, 3);
   EXPECT_EQ(cx, 639);
   EXPECT_EQ(dx, 0);
-  m.SetRange(320, 200);
+  hosts::MousePort(m).SetRange(320, 200);
   call(3);
   EXPECT_EQ(cx, 319);
 
@@ -90,7 +91,7 @@ TEST(MouseDriver, ResetShowHideAndStatus) {
 
 TEST(MouseDriver, NoMouse) {
   MouseDriver m;
-  m.SetPresent(false);
+  hosts::MousePort(m).SetPresent(false);
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   m.Interrupt(ax, bx, cx, dx);
   EXPECT_EQ(ax, 0);
@@ -124,7 +125,8 @@ class FakeHost : public Host {
 
 TEST(Machine, TimeOfDayInClockSteps) {
   FakeHost host;
-  Machine m(&host);
+  Machine m;
+  platform::hosts::HostPort(m).Attach(host);
   struct Case {
     double day;
     float want;
@@ -152,7 +154,8 @@ TEST(Machine, TimeOfDayInClockSteps) {
 
 TEST(Machine, TicksAndIdleTurns) {
   FakeHost host;
-  Machine m(&host);
+  Machine m;
+  platform::hosts::HostPort(m).Attach(host);
   host.now = 1.0;
   EXPECT_EQ(m.Ticks(), 18u);
   EXPECT_FALSE(host.calls.back().idle);
@@ -175,7 +178,8 @@ TEST(Machine, ClockReadsOfBothKindsGoIdle) {
   // A wait that reads the time of day and the tick count in turn must still
   // let the host rest when neither has moved.
   FakeHost host;
-  Machine m(&host);
+  Machine m;
+  platform::hosts::HostPort(m).Attach(host);
   host.now = 5.0;
   host.day = 40000.0;
   for (int i = 0; i < 2; ++i) {  // first readings of both are news
@@ -192,15 +196,16 @@ TEST(Machine, ClockReadsOfBothKindsGoIdle) {
 
 TEST(Machine, KeyReadsAndIdleTurns) {
   FakeHost host;
-  Machine m(&host);
+  Machine m;
+  platform::hosts::HostPort(m).Attach(host);
   EXPECT_EQ(m.KeyRead(), "");
   EXPECT_FALSE(m.KeyAvailable());
   EXPECT_TRUE(host.calls.back().idle);
   EXPECT_EQ(host.calls.back().service, Service::kKeyboard);
   // The host feeds keys during its turn.
   host.on_turn = [&] {
-    m.keyboard.Push(Key{'A', 30});
-    m.keyboard.Push(Key{0, 61});
+    platform::hosts::HostPort(m).PushKey(Key{'A', 30});
+    platform::hosts::HostPort(m).PushKey(Key{0, 61});
     host.on_turn = nullptr;
   };
   EXPECT_TRUE(m.KeyAvailable());
@@ -215,16 +220,17 @@ TEST(Machine, KeyReadsAndIdleTurns) {
 
 TEST(Machine, MouseServices) {
   FakeHost host;
-  Machine m(&host);
-  m.display.SetMode(13);
+  Machine m;
+  platform::hosts::HostPort(m).Attach(host);
+  m.display().SetMode(13);
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   m.MouseInterrupt(ax, bx, cx, dx);  // reset takes the mode's screen
   EXPECT_EQ(ax, -1);
-  EXPECT_EQ(m.mouse.width(), 320);
-  EXPECT_EQ(m.mouse.height(), 200);
+  EXPECT_EQ(platform::hosts::HostPort(m).mouse_driver().width(), 320);
+  EXPECT_EQ(platform::hosts::HostPort(m).mouse_driver().height(), 200);
   EXPECT_TRUE(host.calls.empty());  // only status calls give the host a turn
 
-  host.on_turn = [&] { m.mouse.MoveTo(10, 20); };
+  host.on_turn = [&] { platform::hosts::HostPort(m).mouse().MoveTo(10, 20); };
   ax = 3;
   m.MouseInterrupt(ax, bx, cx, dx);
   EXPECT_EQ(cx, 10);
@@ -235,7 +241,7 @@ TEST(Machine, MouseServices) {
   ax = 3;
   m.MouseInterrupt(ax, bx, cx, dx);
   EXPECT_TRUE(host.calls.back().idle);  // nothing moved in between
-  host.on_turn = [&] { m.mouse.SetButtons(1); };
+  host.on_turn = [&] { platform::hosts::HostPort(m).mouse().SetButtons(1); };
   ax = 3;
   m.MouseInterrupt(ax, bx, cx, dx);
   EXPECT_EQ(bx, 1);
@@ -249,7 +255,8 @@ TEST(Machine, MouseServices) {
 
 TEST(Machine, Beep) {
   FakeHost host;
-  Machine m(&host);
+  Machine m;
+  platform::hosts::HostPort(m).Attach(host);
   m.Beep();
   EXPECT_NEAR(host.beep_hz, 900, 50);
   EXPECT_NEAR(host.beep_seconds, 1.0 / 3, 0.05);

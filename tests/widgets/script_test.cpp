@@ -1,5 +1,6 @@
 // BOX and BUTTON end to end: scripts played by wexapro headless, the final
 // screen read back from its screenshot and compared by colour index.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "picture.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 
 namespace widgets_test {
 namespace {

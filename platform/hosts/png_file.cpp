@@ -1,4 +1,4 @@
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png_file.h"
 
 #include <png.h>
 

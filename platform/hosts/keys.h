@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/code_page_437.h"
 #include "platform/keyboard.h"
 
 namespace platform {
@@ -38,10 +39,5 @@ std::optional<Key> CharKeyCode(uint8_t ch, Modifiers mods);
 // left right home end pgup pgdn ins del, or one printable character;
 // optionally prefixed by shift+ ctrl+ alt+ (any order, any case).
 std::optional<Key> KeyByName(std::string_view name);
-
-// Unicode code point to code page 437 (nullopt: no such character).
-std::optional<uint8_t> UnicodeToCp437(uint32_t code_point);
-// UTF-8 text to code page 437, dropping characters it cannot show.
-std::string Utf8ToCp437(std::string_view utf8);
 
 }  // namespace platform

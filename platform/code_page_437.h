@@ -1,0 +1,16 @@
+// The PC's character set, code page 437, as Unicode sees it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Unicode code point to code page 437 (nullopt: no such character).
+std::optional<uint8_t> UnicodeToCp437(uint32_t code_point);
+// UTF-8 text to code page 437, dropping characters it cannot show.
+std::string Utf8ToCp437(std::string_view utf8);
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include "platform/hosts/key_translator.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "platform/hosts/keys.h"
+
+namespace platform::hosts {
+
+namespace {
+
+std::optional<SpecialKey> SpecialOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER: return SpecialKey::kEnter;
+    case SDL_SCANCODE_ESCAPE: return SpecialKey::kEsc;
+    case SDL_SCANCODE_BACKSPACE: return SpecialKey::kBackspace;
+    case SDL_SCANCODE_TAB: return SpecialKey::kTab;
+    case SDL_SCANCODE_F1: return SpecialKey::kF1;
+    case SDL_SCANCODE_F2: return SpecialKey::kF2;
+    case SDL_SCANCODE_F3: return SpecialKey::kF3;
+    case SDL_SCANCODE_F4: return SpecialKey::kF4;
+    case SDL_SCANCODE_F5: return SpecialKey::kF5;
+    case SDL_SCANCODE_F6: return SpecialKey::kF6;
+    case SDL_SCANCODE_F7: return SpecialKey::kF7;
+    case SDL_SCANCODE_F8: return SpecialKey::kF8;
+    case SDL_SCANCODE_F9: return SpecialKey::kF9;
+    case SDL_SCANCODE_F10: return SpecialKey::kF10;
+    case SDL_SCANCODE_F11: return SpecialKey::kF11;
+    case SDL_SCANCODE_F12: return SpecialKey::kF12;
+    case SDL_SCANCODE_UP: return SpecialKey::kUp;
+    case SDL_SCANCODE_DOWN: return SpecialKey::kDown;
+    case SDL_SCANCODE_LEFT: return SpecialKey::kLeft;
+    case SDL_SCANCODE_RIGHT: return SpecialKey::kRight;
+    case SDL_SCANCODE_HOME: return SpecialKey::kHome;
+    case SDL_SCANCODE_END: return SpecialKey::kEnd;
+    case SDL_SCANCODE_PAGEUP: return SpecialKey::kPgUp;
+    case SDL_SCANCODE_PAGEDOWN: return SpecialKey::kPgDn;
+    case SDL_SCANCODE_INSERT: return SpecialKey::kIns;
+    case SDL_SCANCODE_DELETE: return SpecialKey::kDel;
+    default: return std::nullopt;
+  }
+}
+
+// Keypad keys: the cursor key (Num Lock off) and the digit with its scan.
+struct KeypadKey {
+  SDL_Scancode code;
+  SpecialKey cursor;
+  char digit;
+  uint8_t scan;
+};
+constexpr KeypadKey kKeypad[] = {
+    {SDL_SCANCODE_KP_7, SpecialKey::kHome, '7', 71},
+    {SDL_SCANCODE_KP_8, SpecialKey::kUp, '8', 72},
+    {SDL_SCANCODE_KP_9, SpecialKey::kPgUp, '9', 73},
+    {SDL_SCANCODE_KP_4, SpecialKey::kLeft, '4', 75},
+    {SDL_SCANCODE_KP_6, SpecialKey::kRight, '6', 77},
+    {SDL_SCANCODE_KP_1, SpecialKey::kEnd, '1', 79},
+    {SDL_SCANCODE_KP_2, SpecialKey::kDown, '2', 80},
+    {SDL_SCANCODE_KP_3, SpecialKey::kPgDn, '3', 81},
+    {SDL_SCANCODE_KP_0, SpecialKey::kIns, '0', 82},
+    {SDL_SCANCODE_KP_PERIOD, SpecialKey::kDel, '.', 83},
+};
+
+// Keypad operators: plain, Ctrl, Alt (a scan of 0: dropped).
+struct KeypadOperator {
+  SDL_Scancode code;
+  Key plain, ctrl, alt;
+};
+constexpr KeypadOperator kKeypadOperators[] = {
+    {SDL_SCANCODE_KP_MULTIPLY, {42, 55}, {0, 150}, {0, 55}},
+    {SDL_SCANCODE_KP_MINUS, {45, 74}, {0, 142}, {0, 74}},
+    {SDL_SCANCODE_KP_PLUS, {43, 78}, {0, 144}, {0, 78}},
+    {SDL_SCANCODE_KP_DIVIDE, {47, 53}, {0, 149}, {0, 164}},
+};
+
+// The character a key gives without modifiers on a US keyboard (0: none).
+char UsChar(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return char('a' + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return char('1' + (code - SDL_SCANCODE_1));
+  switch (code) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    case SDL_SCANCODE_RIGHTBRACKET: return ']';
+    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSBACKSLASH: return '\\';
+    case SDL_SCANCODE_SEMICOLON: return ';';
+    case SDL_SCANCODE_APOSTROPHE: return '\'';
+    case SDL_SCANCODE_GRAVE: return '`';
+    case SDL_SCANCODE_COMMA: return ',';
+    case SDL_SCANCODE_PERIOD: return '.';
+    case SDL_SCANCODE_SLASH: return '/';
+    case SDL_SCANCODE_SPACE: return ' ';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
+                                             std::vector<Key>& out) {
+  Flush(out);
+  const SDL_Keysym& ks = e.keysym;
+  const SDL_Scancode code = ks.scancode;
+  const Uint16 mod = ks.mod;
+  Modifiers mods;
+  mods.shift = mod & KMOD_SHIFT;
+  mods.ctrl = mod & KMOD_CTRL;
+  bool left_alt = mod & KMOD_LALT;
+  bool right_alt = mod & (KMOD_RALT | KMOD_MODE);
+  mods.alt = left_alt || right_alt;
+
+  // The window's own hotkeys.
+  if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+      mods.alt && !mods.ctrl) {
+    suppress_text_ = true;
+    return e.repeat ? Hotkey::kNone : Hotkey::kToggleFullscreen;
+  }
+  if (code == SDL_SCANCODE_F5 && mods.ctrl && !mods.alt) {
+    suppress_text_ = true;
+    return e.repeat ? Hotkey::kNone : Hotkey::kScreenshot;
+  }
+
+  if (auto special = SpecialOf(code)) {
+    if (auto key = SpecialKeyCode(*special, mods)) out.push_back(*key);
+    suppress_text_ = true;
+    return Hotkey::kNone;
+  }
+  for (const KeypadKey& k : kKeypad) {
+    if (k.code != code) continue;
+    bool num_lock = mod & KMOD_NUM;
+    if (num_lock == mods.shift) {  // Shift inverts Num Lock
+      if (auto key = SpecialKeyCode(k.cursor, mods)) out.push_back(*key);
+    } else if (!mods.ctrl && !mods.alt) {
+      out.push_back(Key{uint8_t(k.digit), k.scan});
+    }
+    suppress_text_ = true;
+    return Hotkey::kNone;
+  }
+  for (const KeypadOperator& k : kKeypadOperators) {
+    if (k.code != code) continue;
+    Key key = mods.alt ? k.alt : mods.ctrl ? k.ctrl : k.plain;
+    if (key.scan) out.push_back(key);
+    suppress_text_ = true;
+    return Hotkey::kNone;
+  }
+
+  char us = UsChar(code);
+  if (!us) return Hotkey::kNone;  // modifiers and keys the PC lacks
+  // Letters follow the layout; other keys their place on the keyboard.
+  char plain = (ks.sym >= 'a' && ks.sym <= 'z') ? char(ks.sym) : us;
+  if (mods.ctrl || left_alt) {
+    if (auto key = CharKeyCode(uint8_t(plain), mods)) out.push_back(*key);
+    suppress_text_ = true;
+  } else if (right_alt) {
+    // Right Alt is AltGr on many layouts: if the key then types something
+    // other than its own character, that text is what the user meant.
+    pending_alt_ = true;
+    pending_alt_key_ = CharKeyCode(uint8_t(plain), mods).value_or(Key{});
+    pending_alt_char_ = uint8_t(
+        (ks.sym >= 32 && ks.sym < 127) ? char(ks.sym) : plain);
+    suppress_text_ = false;
+  } else {
+    suppress_text_ = false;  // its character comes as text
+  }
+  return Hotkey::kNone;
+}
+
+void KeyTranslator::Flush(std::vector<Key>& out) {
+  if (!pending_alt_) return;
+  pending_alt_ = false;
+  if (pending_alt_key_.scan || pending_alt_key_.ascii)
+    out.push_back(pending_alt_key_);
+  suppress_text_ = true;
+}
+
+void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
+  std::string cp = Utf8ToCp437(utf8);
+  if (pending_alt_) {
+    pending_alt_ = false;
+    bool own_char = cp.size() == 1 &&
+                    std::tolower(uint8_t(cp[0])) ==
+                        std::tolower(pending_alt_char_);
+    if (own_char) {
+      if (pending_alt_key_.scan || pending_alt_key_.ascii)
+        out.push_back(pending_alt_key_);
+      suppress_text_ = true;
+      return;
+    }
+  } else if (suppress_text_) {
+    return;
+  }
+  for (char c : cp) {
+    uint8_t ch = uint8_t(c);
+    if (ch < 32) continue;
+    if (auto key = CharKeyCode(ch, {})) out.push_back(*key);
+  }
+}
+
+}  // namespace platform::hosts
