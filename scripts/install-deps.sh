@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libpng-dev
+  libgif-dev libavformat-dev libavcodec-dev libavutil-dev libcairo2-dev
+  poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-apps
   clang libclang-rt-14-dev
