@@ -48,7 +48,7 @@ GifSink::GifSink(const std::filesystem::path& file, double hold_seconds)
 GifSink::~GifSink() {
   if (finished_) return;
   try {
-    Finish(last_t_);
+    Finish(time_.last());
   } catch (const RecorderError&) {
   }
   Close();
@@ -101,8 +101,7 @@ void GifSink::Start(const IndexedFrame& f) {
 void GifSink::Frame(const IndexedFrame& in, double t) {
   if (finished_) return;
   CheckFrame(in);
-  t = std::max(t, last_t_);
-  last_t_ = t;
+  t = time_.At(t);
   const IndexedFrame* f = &in;
   if (started_ && (in.width != written_.width || in.height != written_.height)) {
     FitFrame(in, written_.width, written_.height, fitted_);
@@ -172,6 +171,11 @@ void GifSink::WriteImage(int left, int top, int w, int h, int delay_cs) {
     Fail("frame delay");
   ColorMapObject* map =
       written_.palette == global_ ? nullptr : MakeMap(written_.palette);
+  if (!map && gif_->Image.ColorMap) {
+    // giflib drops the previous image's local table here without freeing it.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   int rc = EGifPutImageDesc(gif_, left, top, w, h, false, map);
   if (map) GifFreeMapObject(map);
   if (rc != GIF_OK) Fail("image descriptor");
@@ -191,7 +195,7 @@ void GifSink::Finish(double t_end) {
     throw RecorderError("nothing was shown; " + file_.string() +
                         " not written");
   }
-  int64_t end_cs = std::max(Centiseconds(std::max(t_end, last_t_)), pending_cs_);
+  int64_t end_cs = std::max(Centiseconds(time_.At(t_end)), pending_cs_);
   WritePending(end_cs - pending_cs_ + hold_cs_);
   int err = 0;
   int rc = EGifCloseFile(gif_, &err);

@@ -39,7 +39,7 @@ class GifSink : public FrameSink {
   int64_t hold_cs_ = 0;
   bool started_ = false;
   bool finished_ = false;
-  double last_t_ = 0;
+  Timeline time_;
   std::vector<Rgb> global_;
   OwnedFrame written_;  // the picture as the file shows it so far
   OwnedFrame pending_;  // the screen not yet written

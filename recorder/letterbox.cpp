@@ -76,6 +76,16 @@ void FitFrame(const IndexedFrame& frame, int width, int height,
   }
 }
 
+double Timeline::At(double t) {
+  if (!started_) {
+    started_ = true;
+    first_ = last_ = std::isfinite(t) ? t : 0.0;
+    return last_;
+  }
+  if (t > last_) last_ = std::min(t, first_ + kMaxSeconds);
+  return last_;
+}
+
 void CheckFrame(const IndexedFrame& f) {
   if (f.width <= 0 || f.height <= 0 || f.width > 16384 || f.height > 16384)
     throw RecorderError("recorder: a frame of " + std::to_string(f.width) +

@@ -42,6 +42,20 @@ struct OwnedFrame {
 void FitFrame(const IndexedFrame& frame, int width, int height,
               OwnedFrame& out);
 
+// Times as a recording takes them: the first one seen starts it; later ones
+// never go back (NaN counts as no change) and stop kMaxSeconds after the
+// start, so a wait of 1E30 seconds ends the recording instead of hanging it.
+class Timeline {
+ public:
+  static constexpr double kMaxSeconds = 24 * 3600.0;
+  double At(double t);
+  double last() const { return last_; }
+
+ private:
+  bool started_ = false;
+  double first_ = 0, last_ = 0;
+};
+
 // Checks a frame's shape; throws RecorderError naming the fault.
 void CheckFrame(const IndexedFrame& frame);
 // Checks that every index falls into the palette (a scan of the pixels).

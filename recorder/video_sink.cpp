@@ -53,7 +53,7 @@ VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind)
 VideoSink::~VideoSink() {
   if (!finished_) {
     try {
-      Finish(last_t_);
+      Finish(time_.last());
     } catch (const RecorderError&) {
     }
   }
@@ -297,14 +297,12 @@ void VideoSink::EmitUntil(double t) {
 void VideoSink::Frame(const IndexedFrame& in, double t) {
   if (finished_) return;
   CheckFrame(in);
-  t = std::max(t, last_t_);
+  t = time_.At(t);
   if (!started_) {
-    last_t_ = t;
     Start(in, t);
     SetPicture(in);
     return;
   }
-  last_t_ = t;
   const IndexedFrame* f = &in;
   IndexedFrame view;
   if (in.width != width_ || in.height != height_) {
@@ -318,8 +316,7 @@ void VideoSink::Frame(const IndexedFrame& in, double t) {
 
 void VideoSink::Beep(double t, double hz, double seconds) {
   if (finished_) return;
-  t = std::max(t, last_t_);
-  last_t_ = t;
+  t = time_.At(t);
   if (started_) {
     EmitUntil(t);
     AdvanceAudio(t);
@@ -333,7 +330,7 @@ void VideoSink::Beep(double t, double hz, double seconds) {
 void VideoSink::Finish(double t_end) {
   if (finished_) return;
   if (!started_) Fail("nothing was shown");
-  t_end = std::max(t_end, last_t_);
+  t_end = time_.At(t_end);
   EmitUntil(t_end);
   if (next_frame_ == 0) {  // at least one frame
     picture_->pts = next_frame_++;

@@ -57,7 +57,7 @@ class VideoSink : public FrameSink {
   bool finished_ = false;
   int width_ = 0, height_ = 0;  // the picture; coded sizes are rounded up even
   double t0_ = 0;
-  double last_t_ = 0;
+  Timeline time_;
   int64_t next_frame_ = 0;
   OwnedFrame current_;
   OwnedFrame fitted_;

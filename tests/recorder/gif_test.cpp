@@ -192,3 +192,24 @@ TEST(GifSinkTest, NothingShownIsAnErrorAndLeavesNoFile) {
 
 }  // namespace
 }  // namespace recorder::test
+
+namespace recorder::test {
+namespace {
+
+// A wait of 1E30 seconds: the recording stops a day after its start.
+TEST(GifSinkTest, AnEndlessWaitEndsTheRecordingADayIn) {
+  auto file = TempDir() / "w.gif";
+  auto a = Screen(16, 8, Ega16(), 3), b = Screen(16, 8, Ega16(), 4);
+  {
+    GifSink sink(file, 0);
+    sink.Frame(a.View(), 5);
+    sink.Frame(b.View(), 1e30);
+    sink.Finish(std::nan(""));
+  }
+  Gif g = ReadGif(file);
+  EXPECT_EQ(TotalDelay(g), 24 * 3600 * 100);
+  EXPECT_EQ(g.images.back().canvas.pixels, b.pixels);
+}
+
+}  // namespace
+}  // namespace recorder::test
