@@ -1,0 +1,70 @@
+#include <algorithm>
+#include <cctype>
+
+#include "recorder/gif_sink.h"
+#include "recorder/recorder.h"
+#include "recorder/slides_sink.h"
+#include "recorder/video_sink.h"
+
+namespace recorder {
+
+namespace {
+
+std::string LowerExtension(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
+                                          const SinkOptions& options) {
+  std::string ext = LowerExtension(file);
+  if (ext == ".gif") return std::make_unique<GifSink>(file, options.hold_seconds);
+  if (ext == ".webm") return std::make_unique<VideoSink>(file, VideoKind::kWebm);
+  if (ext == ".mp4") return std::make_unique<VideoSink>(file, VideoKind::kMp4);
+  throw RecorderError("cannot record to " + file.string() + ": " +
+                      (ext.empty() ? std::string("no extension")
+                                   : "unknown extension " + ext) +
+                      " (use .gif, .webm or .mp4)");
+}
+
+std::unique_ptr<FrameSink> MakeSlidesSink(const std::filesystem::path& path,
+                                          const SinkOptions& options) {
+  if (path.empty()) throw RecorderError("slides need a directory or a .pdf file");
+  if (LowerExtension(path) == ".pdf")
+    return std::make_unique<SlidesPdfSink>(path, options.title);
+  return std::make_unique<SlidesDirSink>(path, options.title);
+}
+
+void TeeSink::Add(std::unique_ptr<FrameSink> sink) {
+  if (sink) sinks_.push_back(std::move(sink));
+}
+
+void TeeSink::Frame(const IndexedFrame& frame, double t) {
+  for (auto& s : sinks_) s->Frame(frame, t);
+}
+
+void TeeSink::WaitBegins(double t) {
+  for (auto& s : sinks_) s->WaitBegins(t);
+}
+
+void TeeSink::Beep(double t, double hz, double seconds) {
+  for (auto& s : sinks_) s->Beep(t, hz, seconds);
+}
+
+void TeeSink::Finish(double t_end) {
+  std::string first;
+  for (auto& s : sinks_) {
+    try {
+      s->Finish(t_end);
+    } catch (const RecorderError& e) {
+      if (first.empty()) first = e.what();
+    }
+  }
+  if (!first.empty()) throw RecorderError(first);
+}
+
+}  // namespace recorder

@@ -1,0 +1,93 @@
+// The recorder: observes the frames a host presents, with their times, and
+// writes them out as an animated GIF, a video, or slides (PNG files with a
+// contact sheet, or a PDF handout). It knows nothing of the machine: a frame
+// is a picture of colour indices and the palette they go through.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace recorder {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// One presented picture, not owned: width * height colour indices, row by
+// row, and the palette (1 to 256 entries) every index must fall into.
+struct IndexedFrame {
+  int width = 0;
+  int height = 0;
+  std::span<const uint8_t> pixels;
+  std::span<const Rgb> palette;
+};
+
+// A failure to create or write a recording; what() is a message a program
+// can print as it stands.
+class RecorderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the frames of one run go. Times are seconds on the host's clock (real
+// or virtual), never decreasing; a call with an earlier time counts as the
+// latest time seen. The recording begins at the first frame.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  // From `t` on the screen shows `frame` (its data is copied as needed).
+  virtual void Frame(const IndexedFrame& frame, double t) = 0;
+  // The program begins a wait at `t`: the latest frame is a slide.
+  virtual void WaitBegins(double t) { (void)t; }
+  // A square tone of `hz` starts at `t` and lasts `seconds`; a later tone
+  // cuts off an earlier one (one speaker).
+  virtual void Beep(double t, double hz, double seconds) {
+    (void)t, (void)hz, (void)seconds;
+  }
+  // The show ends at `t_end`; writes everything out. Throws RecorderError
+  // when the file cannot be completed, or when nothing was recorded (the
+  // unfinished file is then removed). Later calls do nothing.
+  virtual void Finish(double t_end) = 0;
+};
+
+struct SinkOptions {
+  // How long a GIF shows the last screen after the end, in seconds.
+  double hold_seconds = 3.0;
+  // The script's name, for the handout's footer and the contact sheet.
+  std::string title;
+};
+
+// A sink for `--record FILE`, chosen by the file's extension (case
+// insensitive): .gif, .webm (VP9 + Opus), .mp4 (H.264 + AAC). The file is
+// created at once. Throws RecorderError on an unknown extension or a file
+// that cannot be created.
+std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
+                                          const SinkOptions& options = {});
+
+// A sink for `--slides PATH`: a .pdf handout, or else a directory (created
+// when missing) of slide-001.png, ... and index.html.
+std::unique_ptr<FrameSink> MakeSlidesSink(const std::filesystem::path& path,
+                                          const SinkOptions& options = {});
+
+// Passes every call on to each of its sinks, in order (--record and --slides
+// in one run). Finish finishes them all, then throws the first failure.
+class TeeSink : public FrameSink {
+ public:
+  void Add(std::unique_ptr<FrameSink> sink);
+  bool empty() const { return sinks_.empty(); }
+  void Frame(const IndexedFrame& frame, double t) override;
+  void WaitBegins(double t) override;
+  void Beep(double t, double hz, double seconds) override;
+  void Finish(double t_end) override;
+
+ private:
+  std::vector<std::unique_ptr<FrameSink>> sinks_;
+};
+
+}  // namespace recorder

@@ -1,0 +1,305 @@
+#include "recorder/slides_sink.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace recorder {
+
+namespace fs = std::filesystem;
+
+void SlideSink::Frame(const IndexedFrame& frame, double) {
+  if (finished_) return;
+  CheckFrame(frame);
+  if (!current_.Same(frame)) {
+    CheckIndices(frame);
+    current_.Assign(frame);
+  }
+}
+
+void SlideSink::WaitBegins(double) {
+  if (finished_ || current_.pixels.empty()) return;
+  if (have_slide_ && last_slide_.Same(current_.View())) return;
+  last_slide_ = current_;
+  have_slide_ = true;
+  try {
+    WriteSlide(last_slide_, ++count_);
+  } catch (...) {
+    finished_ = true;
+    Abandon();
+    throw;
+  }
+}
+
+void SlideSink::Finish(double) {
+  if (finished_) return;
+  finished_ = true;
+  if (count_ == 0) {
+    Abandon();
+    throw RecorderError("no slide for " + where_ +
+                        ": the show never waited with a picture shown");
+  }
+  try {
+    WriteEnd();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
+// ---- PNG ----
+
+namespace {
+
+struct PngWrite {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngWrite() {
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (file) std::fclose(file);
+  }
+};
+
+[[noreturn]] void PngError(png_structp, png_const_charp msg) {
+  throw RecorderError(msg);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
+std::string HtmlEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void WritePalettedPng(const fs::path& file, const IndexedFrame& f) {
+  PngWrite w;
+  w.file = std::fopen(file.c_str(), "wb");
+  if (!w.file)
+    throw RecorderError("cannot create " + file.string() + ": " +
+                        std::strerror(errno));
+  try {
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError,
+                                    PngWarning);
+    if (!w.png) throw RecorderError("out of memory");
+    w.info = png_create_info_struct(w.png);
+    if (!w.info) throw RecorderError("out of memory");
+    png_init_io(w.png, w.file);
+    int depth = f.palette.size() <= 2 ? 1 : f.palette.size() <= 4 ? 2
+              : f.palette.size() <= 16 ? 4 : 8;
+    png_set_IHDR(w.png, w.info, png_uint_32(f.width), png_uint_32(f.height),
+                 depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> plte(f.palette.size());
+    for (size_t i = 0; i < plte.size(); ++i)
+      plte[i] = {f.palette[i].r, f.palette[i].g, f.palette[i].b};
+    png_set_PLTE(w.png, w.info, plte.data(), int(plte.size()));
+    png_write_info(w.png, w.info);
+    if (depth < 8) png_set_packing(w.png);
+    for (int y = 0; y < f.height; ++y)
+      png_write_row(w.png, f.pixels.data() + size_t(y) * size_t(f.width));
+    png_write_end(w.png, nullptr);
+    if (std::fflush(w.file) != 0 || std::ferror(w.file))
+      throw RecorderError(std::strerror(errno));
+  } catch (const RecorderError& e) {
+    std::fclose(w.file);
+    w.file = nullptr;
+    std::error_code ec;
+    fs::remove(file, ec);
+    throw RecorderError("cannot write " + file.string() + ": " + e.what());
+  }
+  std::FILE* f2 = w.file;
+  w.file = nullptr;
+  if (std::fclose(f2) != 0)
+    throw RecorderError("cannot write " + file.string() + ": " +
+                        std::strerror(errno));
+}
+
+// ---- Directory ----
+
+SlidesDirSink::SlidesDirSink(const fs::path& dir, std::string title)
+    : dir_(dir), title_(std::move(title)) {
+  where_ = dir.string();
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+    throw RecorderError("cannot write slides to " + dir.string() +
+                        ": not a directory");
+  fs::create_directories(dir, ec);
+  if (ec)
+    throw RecorderError("cannot create " + dir.string() + ": " + ec.message());
+}
+
+SlidesDirSink::~SlidesDirSink() {
+  try {
+    Finish(0);
+  } catch (const RecorderError&) {
+  }
+}
+
+std::string SlidesDirSink::SlideName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "slide-%03d.png", number);
+  return name;
+}
+
+void SlidesDirSink::WriteSlide(const OwnedFrame& slide, int number) {
+  WritePalettedPng(dir_ / SlideName(number), slide.View());
+}
+
+void SlidesDirSink::WriteEnd() {
+  std::string title = title_.empty() ? "Slides" : title_;
+  std::ostringstream html;
+  html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+       << "<title>" << HtmlEscape(title) << "</title>\n<style>\n"
+       << "body{margin:24px;background:#222;color:#eee;font-family:sans-serif}\n"
+       << "h1{font-size:20px;font-weight:normal}\n"
+       << "main{display:flex;flex-wrap:wrap;gap:24px}\n"
+       << "figure{margin:0}\n"
+       << "img{display:block;width:320px;height:240px;"
+          "image-rendering:pixelated;image-rendering:crisp-edges;"
+          "background:#000}\n"
+       << "figcaption{margin-top:6px;text-align:center}\n"
+       << "a{color:inherit}\n</style>\n</head>\n<body>\n"
+       << "<h1>" << HtmlEscape(title) << " (" << slides()
+       << (slides() == 1 ? " slide" : " slides") << ")</h1>\n<main>\n";
+  for (int i = 1; i <= slides(); ++i) {
+    std::string name = SlideName(i);
+    html << "<figure><a href=\"" << name << "\"><img src=\"" << name
+         << "\" alt=\"Slide " << i << "\"></a><figcaption>" << i
+         << "</figcaption></figure>\n";
+  }
+  html << "</main>\n</body>\n</html>\n";
+  fs::path file = dir_ / "index.html";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out)
+    throw RecorderError("cannot create " + file.string() + ": " +
+                        std::strerror(errno));
+  out << html.str();
+  out.close();
+  if (!out) throw RecorderError("cannot write " + file.string());
+}
+
+// ---- PDF ----
+
+SlidesPdfSink::SlidesPdfSink(const fs::path& file, std::string title)
+    : file_(file), title_(std::move(title)) {
+  where_ = file.string();
+  // cairo reports a file it cannot open only at the end; try it now.
+  std::FILE* probe = std::fopen(file.c_str(), "wb");
+  if (!probe)
+    throw RecorderError("cannot create " + file.string() + ": " +
+                        std::strerror(errno));
+  std::fclose(probe);
+  surface_ = cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    std::string msg = cairo_status_to_string(cairo_surface_status(surface_));
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    throw RecorderError("cannot create " + file.string() + ": " + msg);
+  }
+  if (!title_.empty())
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE,
+                                   title_.c_str());
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR,
+                                 "WexaBASIC");
+}
+
+SlidesPdfSink::~SlidesPdfSink() {
+  if (surface_) {
+    try {
+      Finish(0);
+    } catch (const RecorderError&) {
+    }
+  }
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void SlidesPdfSink::Abandon() noexcept {
+  if (surface_) {
+    cairo_surface_finish(surface_);
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+  }
+  std::error_code ec;
+  fs::remove(file_, ec);
+}
+
+void SlidesPdfSink::WriteSlide(const OwnedFrame& slide, int number) {
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, slide.width, slide.height);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    throw RecorderError("cannot write " + file_.string() + ": slide image");
+  }
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < slide.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+    const uint8_t* src = slide.pixels.data() + size_t(y) * size_t(slide.width);
+    for (int x = 0; x < slide.width; ++x) {
+      Rgb c = slide.palette[src[x]];
+      row[x] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    }
+  }
+  cairo_surface_mark_dirty(image);
+
+  cairo_t* cr = cairo_create(surface_);
+  cairo_save(cr);
+  cairo_translate(cr, kSlideX, kSlideY);
+  cairo_scale(cr, kSlideWidth / slide.width, kSlideHeight / slide.height);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, slide.width, slide.height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 11);
+  cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+  const double baseline = kSlideY + kSlideHeight + 30;
+  cairo_move_to(cr, kSlideX, baseline);
+  cairo_show_text(cr, title_.c_str());
+  std::string label = "Slide " + std::to_string(number);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, label.c_str(), &ext);
+  cairo_move_to(cr, kSlideX + kSlideWidth - ext.x_advance, baseline);
+  cairo_show_text(cr, label.c_str());
+  cairo_show_page(cr);
+  cairo_status_t st = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(image);
+  if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(surface_);
+  if (st != CAIRO_STATUS_SUCCESS)
+    throw RecorderError("cannot write " + file_.string() + ": " +
+                        cairo_status_to_string(st));
+}
+
+void SlidesPdfSink::WriteEnd() {
+  cairo_surface_finish(surface_);
+  cairo_status_t st = cairo_surface_status(surface_);
+  cairo_surface_destroy(surface_);
+  surface_ = nullptr;
+  if (st != CAIRO_STATUS_SUCCESS)
+    throw RecorderError("cannot write " + file_.string() + ": " +
+                        cairo_status_to_string(st));
+}
+
+}  // namespace recorder

@@ -1,0 +1,83 @@
+// Slides: the frame shown when a wait begins, consecutive identical screens
+// once. Written as each slide comes, so memory stays flat.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "recorder/letterbox.h"
+#include "recorder/recorder.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+
+namespace recorder {
+
+// Collects slides; a subclass writes each one.
+class SlideSink : public FrameSink {
+ public:
+  void Frame(const IndexedFrame& frame, double t) override;
+  void WaitBegins(double t) override;
+  void Finish(double t_end) override;
+  int slides() const { return count_; }
+
+ protected:
+  virtual void WriteSlide(const OwnedFrame& slide, int number) = 0;
+  virtual void WriteEnd() = 0;       // after the last slide
+  virtual void Abandon() noexcept = 0;  // a failed or empty run
+  std::string where_;                // the output, for messages
+
+ private:
+  OwnedFrame current_;
+  OwnedFrame last_slide_;
+  bool have_slide_ = false;
+  bool finished_ = false;
+  int count_ = 0;
+};
+
+// slide-001.png, ... (paletted, native resolution) and index.html.
+class SlidesDirSink : public SlideSink {
+ public:
+  SlidesDirSink(const std::filesystem::path& dir, std::string title);
+  ~SlidesDirSink() override;
+
+  static std::string SlideName(int number);  // "slide-001.png"
+
+ protected:
+  void WriteSlide(const OwnedFrame& slide, int number) override;
+  void WriteEnd() override;
+  void Abandon() noexcept override {}
+
+ private:
+  std::filesystem::path dir_;
+  std::string title_;
+};
+
+// A handout: one slide a page at 4:3, pixels scaled nearest-neighbour, the
+// title and the slide number in the footer. US Letter landscape; the slide
+// is 640 x 480 points, so a 640-pixel mode gets a point a pixel across.
+class SlidesPdfSink : public SlideSink {
+ public:
+  SlidesPdfSink(const std::filesystem::path& file, std::string title);
+  ~SlidesPdfSink() override;
+
+  // Page geometry in points: the page, and the 4:3 area a slide fills.
+  static constexpr double kPageWidth = 792, kPageHeight = 612;
+  static constexpr double kSlideX = 76, kSlideY = 40;
+  static constexpr double kSlideWidth = 640, kSlideHeight = 480;
+
+ protected:
+  void WriteSlide(const OwnedFrame& slide, int number) override;
+  void WriteEnd() override;
+  void Abandon() noexcept override;
+
+ private:
+  std::filesystem::path file_;
+  std::string title_;
+  cairo_surface_t* surface_ = nullptr;
+};
+
+// Writes `frame` as a paletted PNG; throws RecorderError.
+void WritePalettedPng(const std::filesystem::path& file, const IndexedFrame& frame);
+
+}  // namespace recorder

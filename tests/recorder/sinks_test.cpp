@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "frames.h"
+#include "recorder/gif_sink.h"
+#include "recorder/letterbox.h"
+#include "recorder/progress.h"
+#include "recorder/slides_sink.h"
+#include "recorder/video_sink.h"
+
+namespace recorder::test {
+namespace {
+
+TEST(LetterboxTest, TheLargestCentredRectShownAt4By3) {
+  struct Case {
+    int w, h;
+    double pixel_aspect;
+    Rect r;
+  };
+  const Case cases[] = {
+      {1920, 1080, 1.0, {240, 0, 1440, 1080}},  // a wide window
+      {800, 800, 1.0, {0, 100, 800, 600}},       // a tall one
+      {1280, 960, 1.0, {0, 0, 1280, 960}},
+      {101, 100, 1.0, {0, 12, 101, 75}},
+      {640, 350, 35.0 / 48, {0, 0, 640, 350}},   // an area itself shown at 4:3
+      {320, 200, 5.0 / 6, {0, 0, 320, 200}},
+      {640, 480, 35.0 / 48, {0, 65, 640, 350}},  // these pixels, 480 rows
+      {0, 10, 1.0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Letterbox(c.w, c.h, c.pixel_aspect), c.r) << c.w << "x" << c.h;
+}
+
+TEST(LetterboxTest, SampleAspectShowsAnySizeAt4By3) {
+  struct Case {
+    int w, h, num, den;
+  };
+  for (Case c : {Case{640, 350, 35, 48}, Case{320, 200, 5, 6},
+                 Case{640, 480, 1, 1}, Case{321, 201, 268, 321}}) {
+    int num, den;
+    SampleAspect(c.w, c.h, num, den);
+    EXPECT_EQ(num, c.num) << c.w << "x" << c.h;
+    EXPECT_EQ(den, c.den) << c.w << "x" << c.h;
+  }
+}
+
+TEST(FactoryTest, TheExtensionChoosesTheSink) {
+  auto dir = TempDir();
+  auto is = [](FrameSink* s, auto* type) {
+    return dynamic_cast<std::remove_pointer_t<decltype(type)>*>(s) != nullptr;
+  };
+  EXPECT_TRUE(is(MakeRecordSink(dir / "a.gif").get(), static_cast<GifSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeRecordSink(dir / "b.GIF").get(), static_cast<GifSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeRecordSink(dir / "c.webm").get(), static_cast<VideoSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeRecordSink(dir / "d.Mp4").get(), static_cast<VideoSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeSlidesSink(dir / "e.pdf").get(), static_cast<SlidesPdfSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeSlidesSink(dir / "f").get(), static_cast<SlidesDirSink*>(nullptr)));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "f"));
+}
+
+TEST(FactoryTest, ErrorsSayWhatWentWrong) {
+  auto dir = TempDir();
+  { std::FILE* f = std::fopen((dir / "file").c_str(), "w"); std::fclose(f); }
+  struct Case {
+    std::function<void()> make;
+    std::string message;
+  };
+  const std::string d = dir.string();
+  const Case cases[] = {
+      {[&] { MakeRecordSink(dir / "x.avi"); },
+       "cannot record to " + d + "/x.avi: unknown extension .avi (use .gif, .webm or .mp4)"},
+      {[&] { MakeRecordSink(dir / "x"); },
+       "cannot record to " + d + "/x: no extension (use .gif, .webm or .mp4)"},
+      {[&] { MakeRecordSink(dir / "no/x.gif"); },
+       "cannot create " + d + "/no/x.gif: No such file or directory"},
+      {[&] { MakeRecordSink(dir / "no/x.webm"); },
+       "cannot create " + d + "/no/x.webm: No such file or directory"},
+      {[&] { MakeSlidesSink(dir / "no/x.pdf"); },
+       "cannot create " + d + "/no/x.pdf: No such file or directory"},
+      {[&] { MakeSlidesSink(dir / "file"); },
+       "cannot write slides to " + d + "/file: not a directory"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.make();
+      ADD_FAILURE() << "no error for: " << c.message;
+    } catch (const RecorderError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(FactoryTest, BadFramesAreRefused) {
+  auto pal = Ega16();
+  std::vector<uint8_t> px(4 * 4, 0);
+  GifSink sink(TempDir() / "bad.gif", 0);
+  EXPECT_THROW(sink.Frame({4, 5, px, pal}, 0), RecorderError);
+  EXPECT_THROW(sink.Frame({4, 4, px, {}}, 0), RecorderError);
+  px[5] = 16;  // outside 16 colours
+  EXPECT_THROW(sink.Frame({4, 4, px, pal}, 0), RecorderError);
+}
+
+TEST(TeeTest, EverySinkGetsEveryCall) {
+  auto dir = TempDir();
+  TeeSink tee;
+  tee.Add(MakeRecordSink(dir / "t.gif"));
+  tee.Add(MakeSlidesSink(dir / "s"));
+  auto f = Screen(16, 8, Ega16(), 3);
+  tee.Frame(f.View(), 0);
+  tee.WaitBegins(0.5);
+  tee.Finish(1);
+  EXPECT_EQ(ReadGif(dir / "t.gif").images.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "s" / "slide-001.png"));
+}
+
+TEST(ProgressTest, NothingWhenNotATerminal) {
+  std::FILE* f = std::tmpfile();
+  {
+    Progress p(f, 0.0);  // a file is no terminal
+    EXPECT_FALSE(p.enabled());
+    p.Update(0.5, 10);
+  }
+  EXPECT_EQ(std::ftell(f), 0);
+  std::fclose(f);
+}
+
+TEST(ProgressTest, OneLineRedrawnInPlaceAndClearedAtTheEnd) {
+  std::FILE* f = std::tmpfile();
+  {
+    Progress p(f, true, 0.0);
+    p.Update(0.42, 83.9);
+    p.Update(0.43, 84);  // within a tenth of a second: not drawn
+  }
+  std::rewind(f);
+  char buf[256] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  EXPECT_EQ(std::string(buf, n),
+            "\r\033[Krecording: 42% of the script read, 1:23 shown\r\033[K");
+  std::fclose(f);
+  EXPECT_EQ(Progress::Format(1.5, 3725), "recording: 100% of the script read, 1:02:05 shown");
+}
+
+}  // namespace
+}  // namespace recorder::test

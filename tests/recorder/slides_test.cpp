@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "frames.h"
+#include "recorder/slides_sink.h"
+
+namespace recorder::test {
+namespace {
+
+// Three slides from five waits: the second wait shows the same screen as the
+// first, and a frame that comes and goes between two waits changes nothing.
+struct ThreeSlides {
+  OwnedFrame a = Screen(640, 350, Ega16(), 1, "first");
+  OwnedFrame b = Screen(640, 350, Ega16(), 2, "second\nslide");
+  OwnedFrame flash = Screen(640, 350, Ega16(), 4);
+  OwnedFrame c = Screen(320, 200, Ramp256(), 7);
+
+  void Play(FrameSink& sink) const {
+    sink.Frame(a.View(), 0);
+    sink.WaitBegins(0.1);
+    sink.WaitBegins(1.1);  // the same screen: counts once
+    sink.Frame(b.View(), 2);
+    sink.Frame(b.View(), 2.1);
+    sink.WaitBegins(2.2);
+    sink.Frame(flash.View(), 3);
+    sink.Frame(b.View(), 3.1);
+    sink.WaitBegins(3.2);  // b again, right after b
+    sink.Frame(c.View(), 4);
+    sink.WaitBegins(4.5);
+    sink.Finish(5);
+  }
+  std::vector<const OwnedFrame*> Slides() const { return {&a, &b, &c}; }
+};
+
+TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
+  auto dir = TempDir() / "slides";  // created by the sink
+  ThreeSlides show;
+  {
+    SlidesDirSink sink(dir, "tour<1>");
+    show.Play(sink);
+    EXPECT_EQ(sink.slides(), 3);
+  }
+  auto slides = show.Slides();
+  for (size_t i = 0; i < slides.size(); ++i) {
+    OwnedFrame png = ReadPalettedPng(dir / SlidesDirSink::SlideName(int(i) + 1));
+    EXPECT_EQ(png.width, slides[i]->width);
+    EXPECT_EQ(png.height, slides[i]->height);
+    EXPECT_EQ(png.pixels, slides[i]->pixels) << i;
+    EXPECT_EQ(png.palette, slides[i]->palette) << i;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "slide-004.png"));
+  std::string html = ReadFile(dir / "index.html");
+  for (const char* want : {"<img src=\"slide-001.png\"", "<img src=\"slide-003.png\"",
+                           "<figcaption>3</figcaption>", "tour&lt;1&gt;",
+                           "aspect-ratio", "pixelated"}) {
+    if (std::string(want) == "aspect-ratio") {
+      // 4:3 by the box the image is drawn in.
+      EXPECT_NE(html.find("width:320px;height:240px"), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(html.find(want), std::string::npos) << want;
+  }
+  EXPECT_EQ(html.find("slide-004"), std::string::npos);
+  EXPECT_EQ(html.find("http"), std::string::npos) << "no external resources";
+}
+
+TEST(SlidesTest, NoWaitIsAnError) {
+  auto dir = TempDir() / "empty";
+  SlidesDirSink sink(dir, "");
+  sink.Frame(Screen(8, 8, Ega16(), 0).View(), 0);
+  EXPECT_THROW(sink.Finish(1), RecorderError);
+}
+
+#if defined(PDFTOPPM) && defined(PDFINFO)
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// A binary PPM (P6) as rows of RGB.
+struct Ppm {
+  int width = 0, height = 0;
+  std::string data;
+  Rgb At(int x, int y) const {
+    size_t i = (size_t(y) * width + x) * 3;
+    return {uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
+  }
+};
+Ppm ReadPpm(const std::filesystem::path& file) {
+  std::string s = ReadFile(file);
+  Ppm p;
+  int maxval = 0, used = 0;
+  std::sscanf(s.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used);
+  p.data = s.substr(size_t(used) + 1);
+  return p;
+}
+
+TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
+  auto dir = TempDir();
+  auto pdf = dir / "handout.pdf";
+  ThreeSlides show;
+  {
+    SlidesPdfSink sink(pdf, "tour.wex");
+    show.Play(sink);
+  }
+  std::string info = Shell(std::string(PDFINFO) + " '" + pdf.string() + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\b"))) << info;
+  // 288 dpi: 4 device pixels a point, so a 640 x 350 slide's pixel is a
+  // 4 x 5.49 block (poppler does not smooth a non-interpolated image
+  // enlarged this much).
+  for (int page : {2, 3}) {
+    SCOPED_TRACE(page);
+    const OwnedFrame& want = *show.Slides()[size_t(page - 1)];
+    std::string stem = (dir / ("page" + std::to_string(page))).string();
+    Shell(std::string(PDFTOPPM) + " -r 288 -singlefile -f " + std::to_string(page) +
+        " -l " + std::to_string(page) + " '" + pdf.string() + "' '" + stem + "'");
+    Ppm img = ReadPpm(stem + ".ppm");
+    ASSERT_EQ(img.width, int(SlidesPdfSink::kPageWidth * 4));
+    const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
+    const double cw = SlidesPdfSink::kSlideWidth * 4 / want.width;
+    const double ch = SlidesPdfSink::kSlideHeight * 4 / want.height;
+    int bad = 0, checked = 0;
+    for (int py = int(y0); py < int(y0 + SlidesPdfSink::kSlideHeight * 4); ++py) {
+      double fy = (py + 0.5 - y0) / ch;
+      if (fy - std::floor(fy) < 0.25 || fy - std::floor(fy) > 0.75) continue;
+      for (int px = int(x0); px < int(x0 + SlidesPdfSink::kSlideWidth * 4); ++px) {
+        double fx = (px + 0.5 - x0) / cw;
+        // Within each block, away from its edges: every device pixel.
+        if (fx - std::floor(fx) < 0.2 || fx - std::floor(fx) > 0.8) continue;
+        uint8_t index = want.pixels[size_t(fy) * want.width + size_t(fx)];
+        ++checked;
+        if (!(img.At(px, py) == want.palette[index]) && bad++ < 5)
+          ADD_FAILURE() << "device pixel " << px << "," << py << " (slide "
+                        << int(fx) << "," << int(fy) << ")";
+      }
+    }
+    EXPECT_EQ(bad, 0) << "of " << checked;
+    // Just outside the slide: the white page.
+    EXPECT_EQ(img.At(int(x0) - 2, int(y0) - 2), (Rgb{255, 255, 255}));
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace recorder::test
