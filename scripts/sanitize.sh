@@ -19,6 +19,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENC
 cmake --build build-asan -j"$(nproc)"
 checks=abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp
 status=0
 ASAN_OPTIONS=$checks:detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E 'window_run$' || status=1
