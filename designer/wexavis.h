@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "designer/script_file.h"
+#include "designer/output_file.h"
 #include "platform/machine.h"
 
 namespace designer {

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/script_file.h"
+#include "designer/output_file.h"
 #include "designer/wexavis.h"
 #include "interpreter/item_reader.h"
 #include "platform/hosts/events.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "designer/mouse.h"
-#include "designer/script_file.h"
+#include "designer/output_file.h"
 #include "designer/wexavis.h"
 #include "platform/machine.h"
 

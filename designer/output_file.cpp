@@ -1,4 +1,4 @@
-#include "designer/script_file.h"
+#include "designer/output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

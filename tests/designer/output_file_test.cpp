@@ -1,4 +1,4 @@
-#include "designer/script_file.h"
+#include "designer/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
