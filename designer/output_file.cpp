@@ -8,57 +8,7 @@
 
 namespace designer {
 
-std::string TextLine(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  return line;
-}
-
-std::string IntegerLine(int16_t value) {
-  int32_t v = value;
-  std::string line(1, v < 0 ? '-' : ' ');
-  line += std::to_string(v < 0 ? -v : v);
-  line += " \r\n";
-  return line;
-}
-
-CaptionForm FormOfCaption(std::string_view caption) {
-  const bool needs_quotes =
-      caption.find(',') != std::string_view::npos ||
-      (!caption.empty() && (caption.front() == ' ' || caption.back() == ' '));
-  const bool has_quote = caption.find('"') != std::string_view::npos;
-  if (!caption.empty() && caption.front() == '"') return CaptionForm::kRefused;
-  if (has_quote && needs_quotes) return CaptionForm::kRefused;
-  return needs_quotes ? CaptionForm::kQuoted : CaptionForm::kPlain;
-}
-
-std::string CaptionLine(std::string_view caption) {
-  switch (FormOfCaption(caption)) {
-    case CaptionForm::kPlain:
-      return TextLine(caption);
-    case CaptionForm::kQuoted:
-      return TextLine("\"" + std::string(caption) + "\"");
-    case CaptionForm::kRefused:
-      break;
-  }
-  throw std::invalid_argument("caption cannot be written: " +
-                              std::string(caption));
-}
-
-std::string ButtonRecord(int16_t x, int16_t y, std::string_view caption) {
-  return TextLine("BUTTON") + IntegerLine(x) + IntegerLine(y) +
-         IntegerLine(0) + CaptionLine(caption) + IntegerLine(7);
-}
-
-std::string BoxRecord(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                      std::string_view caption) {
-  return TextLine("BOX") + IntegerLine(7) + IntegerLine(x1) +
-         IntegerLine(y1) + IntegerLine(x2) + IntegerLine(y2) +
-         CaptionLine(caption) + IntegerLine(15) + IntegerLine(0) +
-         IntegerLine(0) + IntegerLine(1);
-}
-
-ScriptFile::ScriptFile(std::string path, WriteFunction write)
+OutputFile::OutputFile(std::string path, WriteFunction write)
     : path_(std::move(path)), write_(std::move(write)) {
   if (!write_) write_ = [](int fd, const void* p, size_t n) {
     return ::write(fd, p, n);
@@ -67,16 +17,16 @@ ScriptFile::ScriptFile(std::string path, WriteFunction write)
   if (fd_ < 0) Fail("cannot create", errno);
 }
 
-ScriptFile::~ScriptFile() {
+OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ScriptFile::Fail(const std::string& action, int error,
+void OutputFile::Fail(const std::string& action, int error,
                       const std::string& extra) {
   throw FileError(action + " " + path_ + ": " + std::strerror(error) + extra);
 }
 
-void ScriptFile::Append(std::string_view record) {
+void OutputFile::Append(std::string_view record) {
   if (fd_ < 0) Fail("cannot write to", EBADF);
   size_t done = 0;
   int error = 0;
@@ -106,7 +56,7 @@ void ScriptFile::Append(std::string_view record) {
   Fail("cannot write a record to", error, extra);
 }
 
-void ScriptFile::Close() {
+void OutputFile::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;

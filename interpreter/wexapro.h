@@ -20,9 +20,6 @@ std::string NormalizeTail(std::string_view tail);
 // The name handed to the file system: ".wex" appended when there is no ".".
 std::string ScriptName(std::string_view normalized_tail);
 
-// A number as printed: a blank (or "-") for the sign, the digits, a blank.
-std::string FormatNumber(int64_t value);
-
 // The whole program on `machine`, whose display is in the mode the program
 // starts in. Returns the exit status: 0 after the help screen or a script
 // played to its end; 1 when the script cannot be opened or fails while it

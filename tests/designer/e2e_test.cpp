@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "designer/output_file.h"
+#include "designer/objects.h"
 #include "pixels.h"
 #include "platform/display.h"
 #include "platform/hosts/png_writer.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/edit_field.h"
+#include "designer/objects.h"
 #include "pixels.h"
 #include "scripted_host.h"
 #include "widgets/widgets.h"
@@ -42,7 +43,7 @@ class DesignerRun : public testing::Test {
   // Runs the program through its main loop until Esc or the end of the
   // script; keeps the program state for inspection.
   void Run() {
-    ScriptFile file(path_.string());
+    OutputFile file(path_.string());
     program_.emplace(machine_, file);
     try {
       program_->StartUp();
@@ -59,7 +60,7 @@ class DesignerRun : public testing::Test {
     static const platform::Display screen = [] {
       platform::Machine m;
       ScriptedHost host(m);
-      ScriptFile file("/dev/null");
+      OutputFile file("/dev/null");
       Wexavis w(m, file);
       w.StartUp();
       return m.display;

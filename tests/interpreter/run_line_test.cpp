@@ -1,4 +1,4 @@
-#include "interpreter/run_line.h"
+#include "interpreter/interpreter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,16 @@
 #include <string>
 
 #include "fake_host.h"
-#include "interpreter/item_reader.h"
 #include "platform/machine.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 namespace {
 
+using script::ErrorName;
+using script::ItemReader;
+using script::MemorySource;
+using script::ScriptFailure;
 using testing::FakeHost;
 
 // A machine in text mode, a reader on the items after the command item, and

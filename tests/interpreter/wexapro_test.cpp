@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fake_host.h"
-#include "interpreter/script_file.h"
+#include "interpreter/open_script.h"
 #include "platform/machine.h"
 #include "widgets/widgets.h"
 
@@ -122,9 +122,6 @@ TEST(CommandTail, JoinNormalizeAndName) {
       {"DEMO.", "DEMO."},   {"..\\DEMO", "..\\DEMO"}, {"/? ", "/? .wex"},
       {"DEMO ", "DEMO .wex"}};
   for (auto [tail, name] : names) EXPECT_EQ(ScriptName(tail), name) << tail;
-  EXPECT_EQ(FormatNumber(1234), " 1234 ");
-  EXPECT_EQ(FormatNumber(0), " 0 ");
-  EXPECT_EQ(FormatNumber(-5), "-5 ");
 }
 
 TEST(HelpScreen, ShownForNoTailBlanksAndSlashQuestion) {

@@ -1,9 +1,9 @@
-#include "interpreter/run_line.h"
+#include "interpreter/interpreter.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "widgets/widgets.h"
+#include "script/objects.h"
 
 namespace interpreter {
 namespace {
@@ -97,17 +97,17 @@ void Interpreter::RunLine(const std::string& item) {
     } else if (StartsWith(item, "SLEEP")) {
       command = "SLEEP";
       WaitSeconds(machine_, reader_.ReadReal());
-    } else if (Is(item, "BOX")) {
+    } else if (Is(item, script::kWindowCommand)) {
       command = "BOX";
       Box();
-    } else if (Is(item, "BUTTON")) {
+    } else if (Is(item, script::kButtonCommand)) {
       command = "BUTTON";
       Button();
     }
   } catch (const platform::IllegalFunctionCall&) {
-    throw ScriptFailure(
-        ScriptError{ErrorKind::kIllegalFunctionCall, line, command});
-  } catch (ScriptFailure& failure) {
+    throw script::ScriptFailure(script::ScriptError{
+        script::ErrorKind::kIllegalFunctionCall, line, command});
+  } catch (script::ScriptFailure& failure) {
     if (failure.error().command.empty()) failure.error().command = command;
     throw;
   }
@@ -129,27 +129,11 @@ void Interpreter::Print(const std::string& item) {
 
 // All argument items are read before the one drawing call.
 void Interpreter::Box() {
-  int16_t fill = reader_.ReadInteger();
-  int16_t x1 = reader_.ReadInteger();
-  int16_t y1 = reader_.ReadInteger();
-  int16_t x2 = reader_.ReadInteger();
-  int16_t y2 = reader_.ReadInteger();
-  std::string caption = reader_.ReadString();
-  int16_t caption_color = reader_.ReadInteger();
-  int16_t caption_reserved = reader_.ReadInteger();
-  int16_t caption_shadow = reader_.ReadInteger();
-  int16_t style = reader_.ReadInteger();
-  widgets::DrawWindow(machine_.display, fill, x1, y1, x2, y2, caption,
-                      caption_color, caption_reserved, caption_shadow, style);
+  script::Draw(machine_.display, script::ReadWindow(reader_));
 }
 
 void Interpreter::Button() {
-  int16_t x = reader_.ReadInteger();
-  int16_t y = reader_.ReadInteger();
-  int16_t pressed = reader_.ReadInteger();
-  std::string caption = reader_.ReadString();
-  int16_t outline = reader_.ReadInteger();
-  widgets::DrawButton(machine_.display, x, y, pressed, caption, outline);
+  script::Draw(machine_.display, script::ReadButton(reader_));
 }
 
 }  // namespace interpreter

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "interpreter/item_reader.h"
 #include "platform/machine.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 
@@ -26,7 +26,7 @@ void WaitSeconds(platform::Machine& machine, float seconds);
 // Executes command items, reading their argument items from the reader.
 class Interpreter {
  public:
-  Interpreter(platform::Machine& machine, ItemReader& reader)
+  Interpreter(platform::Machine& machine, script::ItemReader& reader)
       : machine_(machine), reader_(reader) {}
 
   // Runs one command item, the item the reader read last. A failure throws
@@ -44,7 +44,7 @@ class Interpreter {
   void Button();
 
   platform::Machine& machine_;
-  ItemReader& reader_;
+  script::ItemReader& reader_;
   int16_t screen_mode_ = 0;
 };
 
