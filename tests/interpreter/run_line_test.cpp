@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_host.h"
+#include "platform/colours.h"
 #include "platform/machine.h"
 #include "script/item_reader.h"
 
@@ -160,7 +161,7 @@ TEST(RunLine, ScreenModeValueGovernsColorAndCls) {
 TEST(RunLine, ClsWithoutScreenLeavesGraphicsForText) {
   Rig rig("X");
   rig.machine.display.SetMode(9);
-  rig.machine.display.FloodFill(0, 0, 3);
+  rig.machine.display.FloodFill(0, 0, platform::colours::kCyan);
   rig.interpreter.RunLine("CLS");
   EXPECT_EQ(rig.machine.display.mode().number, 0);
   EXPECT_EQ(rig.machine.display.CursorRow(), 1);

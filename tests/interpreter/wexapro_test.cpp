@@ -10,6 +10,7 @@
 
 #include "fake_host.h"
 #include "interpreter/open_script.h"
+#include "platform/colours.h"
 #include "platform/machine.h"
 #include "widgets/widgets.h"
 
@@ -17,6 +18,7 @@ namespace interpreter {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace platform::colours;
 using testing::FakeHost;
 
 // Runs in a fresh temporary directory, the current one while the test runs.
@@ -109,7 +111,7 @@ std::string CompareScreens(const platform::Display& got,
 // The screen right after loading: mode 9, cyan.
 void CyanScreen(platform::Display& d) {
   d.SetMode(9);
-  d.FloodFill(0, 0, 3);
+  d.FloodFill(0, 0, kCyan);
 }
 
 TEST(CommandTail, JoinNormalizeAndName) {
@@ -294,7 +296,7 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
 
   platform::Display want;
   CyanScreen(want);
-  want.SetColor(14, 1);
+  want.SetColor(kYellow, kBlue);
   want.Locate(3, 5);
   want.Print("Hello", false);
   want.Print(" world", true);
@@ -304,8 +306,8 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
   EXPECT_EQ(CompareScreens(run.machine.display, want), "");
   EXPECT_EQ(run.machine.display.PaletteRegister(0), want.PaletteRegister(0));
   // Spot checks: the letters are yellow, the rest stays cyan.
-  EXPECT_EQ(run.machine.display.PixelAt(0, 0, 0), 3);
-  EXPECT_EQ(run.machine.display.PixelAt(0, 639, 349), 3);
+  EXPECT_EQ(run.machine.display.PixelAt(0, 0, 0), kCyan);
+  EXPECT_EQ(run.machine.display.PixelAt(0, 639, 349), kCyan);
 }
 
 TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
@@ -324,8 +326,8 @@ TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
   widgets::DrawButton(want, 400, 250, -1, "Yes, no", 7);
   EXPECT_EQ(CompareScreens(run.machine.display, want), "");
   // The title bar is blue, the body light grey.
-  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 38), 1);
-  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 150), 7);
+  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 38), kBlue);
+  EXPECT_EQ(run.machine.display.PixelAt(0, 200, 150), kLightGrey);
 }
 
 // The designer's 35-byte record played back.
@@ -439,7 +441,7 @@ TEST_F(InTempDir, FailuresAreReported) {
     // On the screen at the cursor, in yellow.
     platform::Display want;
     CyanScreen(want);
-    want.SetColor(14, std::nullopt);
+    want.SetColor(kYellow, std::nullopt);
     want.Print(c.screen, true);
     EXPECT_EQ(CompareScreens(run.machine.display, want), "") << c.script;
   }
