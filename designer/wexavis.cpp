@@ -15,6 +15,7 @@ namespace {
 
 namespace colours = platform::colours;
 
+constexpr int kDesignMode = 9;  // 640 x 350, 16 colours, two pages
 // Pages: the design surface, and the copy of it that a prompt is shown on.
 constexpr int kDesignPage = 0;
 constexpr int kPromptPage = 1;
@@ -36,7 +37,7 @@ constexpr int kHintRow = 19, kPromptRow = 20, kRefusedRow = 21;
 constexpr int kPromptColumn = 1;
 constexpr int16_t kCaptionLength = 30;
 
-// The full-screen window of the surface (mode 9 is 640 x 350): cyan, the
+// The full-screen window of the surface: cyan, the
 // title with its shadow, the grey band under the title bar (style 0).
 constexpr int32_t kScreenRight = 639, kScreenBottom = 349;
 constexpr int32_t kSurfaceStyle = 0;
@@ -76,7 +77,7 @@ void DrawGrid(platform::Display& display) {
 void Wexavis::StartUp() {
   platform::Display& display = machine_.display;
   mouse.BuildMouseCode();
-  display.SetMode(9);
+  display.SetMode(kDesignMode);
   if (mouse.MouseReset() != -1) display.Print("Mouse not found", true);
   widgets::DrawWindow(display, colours::kCyan, 0, 0, kScreenRight,
                       kScreenBottom, kTitle, colours::kWhite, 0, 1,
