@@ -156,6 +156,7 @@ TEST_F(DesignerRun, TypicalRoadWritesThe35ByteButton) {
   Run();
   EXPECT_EQ(File(), ButtonRecord(100, 50, "OK"));
   EXPECT_EQ(File().size(), 35u);
+  EXPECT_EQ(program_->FieldText, "OK");  // the designer's own caption
   EXPECT_TRUE(ShowsStartScreenWith([](platform::Display& d) {
     ShowToolName(d, "BUTTON");
     widgets::DrawButton(d, 100, 50, 0, "OK", 7);
