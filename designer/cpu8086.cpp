@@ -1,5 +1,6 @@
 #include "designer/cpu8086.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace designer {
@@ -22,18 +23,34 @@ std::string Hex4(unsigned v) {
 
 Cpu8086::Cpu8086() = default;
 
+void Cpu8086::Reset() {
+  for (size_t page = 0; page < dirty_.size(); ++page) {
+    if (!dirty_[page]) continue;
+    std::fill_n(memory_.begin() + page * 256, 256, uint8_t(0));
+    dirty_[page] = false;
+  }
+  regs_.fill(0);
+  cs_ = ds_ = es_ = kSegment;
+  ip_ = entry_ = 0;
+  steps_ = 0;
+}
+
 uint16_t Cpu8086::Word(uint16_t offset) const {
   return uint16_t(memory_[offset] | memory_[uint16_t(offset + 1)] << 8);
 }
 
 void Cpu8086::SetWord(uint16_t offset, uint16_t value) {
+  Touch(offset);
+  Touch(uint16_t(offset + 1));
   memory_[offset] = uint8_t(value);
   memory_[uint16_t(offset + 1)] = uint8_t(value >> 8);
 }
 
 void Cpu8086::Load(uint16_t offset, const std::string& bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i)
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    Touch(uint16_t(offset + i));
     memory_[uint16_t(offset + i)] = uint8_t(bytes[i]);
+  }
 }
 
 uint8_t Cpu8086::FetchByte() {

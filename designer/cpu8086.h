@@ -38,6 +38,11 @@ class Cpu8086 {
 
   Cpu8086();
 
+  // Back to the state of a new CPU: memory and registers zero, every segment
+  // register at kSegment. Clears only the memory written since the last
+  // reset.
+  void Reset();
+
   uint16_t reg(Reg16 r) const { return regs_[r]; }
   void set_reg(Reg16 r, uint16_t v) { regs_[r] = v; }
   uint16_t ds() const { return ds_; }
@@ -73,7 +78,11 @@ class Cpu8086 {
   bool DecodeModRm(uint8_t modrm, uint16_t at, int& reg_field,
                    int& rm_register, uint16_t& address);
 
+  // Marks the 256-byte page holding `offset` as written.
+  void Touch(uint16_t offset) { dirty_[offset >> 8] = true; }
+
   std::array<uint8_t, 65536> memory_{};
+  std::array<bool, 256> dirty_{};
   std::array<uint16_t, 8> regs_{};
   // One segment holds code, data and stack, so SS is always that segment.
   uint16_t cs_ = kSegment, ds_ = kSegment, es_ = kSegment;

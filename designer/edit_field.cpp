@@ -2,12 +2,10 @@
 
 namespace designer {
 
-std::string FieldText;
-
-void EditField(platform::Machine& machine, int16_t max_length,
-               int16_t text_color, int16_t cursor_color) {
+void EditField(platform::Machine& machine, std::string& field_text,
+               int16_t max_length, int16_t text_color, int16_t cursor_color) {
   platform::Display& display = machine.display();
-  FieldText.clear();
+  field_text.clear();
   std::string last_key;
 
   const int row = display.CursorRow();
@@ -36,12 +34,12 @@ void EditField(platform::Machine& machine, int16_t max_length,
     const unsigned code = uint8_t(last_key[0]);
     if (code >= 32 && code <= 126 && count != max_length) {
       write(last_key, start + count);
-      FieldText += last_key;
+      field_text += last_key;
       ++count;
     }
     if (code == 8 && count > 0) {
       --count;
-      FieldText.pop_back();
+      field_text.pop_back();
       write(" ", start + count + 1);
     }
   }

@@ -15,8 +15,6 @@ const char* const kMouseCodeData =
     "8B,5E,06,8B,17,5B,58,1E,07,CD,33,53,8B,5E,0C,89,07,58,8B,5E,"
     "0A,89,07,8B,5E,08,89,0F,8B,5E,06,89,17,5D,CA,08,00";
 
-std::string MouseCode;
-
 namespace {
 
 int HexDigit(char c) {
@@ -58,57 +56,66 @@ std::string MouseCodeFromData(std::string_view data, int length) {
   return code;
 }
 
-void BuildMouseCode() { MouseCode = MouseCodeFromData(kMouseCodeData); }
-
-void MouseCall(platform::Machine& machine, int16_t& first, int16_t& second,
-               int16_t& third, int16_t& fourth) {
-  auto cpu = std::make_unique<Cpu8086>();
-  // The four integers in the data segment, and the routine where the string
-  // stands now.
-  int16_t* values[4] = {&first, &second, &third, &fourth};
-  uint16_t addresses[4];
-  for (int i = 0; i < 4; ++i) {
-    addresses[i] = uint16_t(kArgsOffset + 2 * i);
-    cpu->SetWord(addresses[i], uint16_t(*values[i]));
-  }
-  cpu->Load(kCodeOffset, MouseCode);
-  cpu->SetInterruptHandler([&machine](Cpu8086& c, uint8_t n) {
+MouseLayer::MouseLayer(platform::Machine& machine)
+    : machine_(machine), cpu_(std::make_unique<Cpu8086>()) {
+  cpu_->SetInterruptHandler([this](Cpu8086& c, uint8_t n) {
     if (n != 0x33) return false;
     int16_t ax = int16_t(c.reg(Cpu8086::kAx));
     int16_t bx = int16_t(c.reg(Cpu8086::kBx));
     int16_t cx = int16_t(c.reg(Cpu8086::kCx));
     int16_t dx = int16_t(c.reg(Cpu8086::kDx));
-    machine.MouseInterrupt(ax, bx, cx, dx);
+    machine_.MouseInterrupt(ax, bx, cx, dx);
     c.set_reg(Cpu8086::kAx, uint16_t(ax));
     c.set_reg(Cpu8086::kBx, uint16_t(bx));
     c.set_reg(Cpu8086::kCx, uint16_t(cx));
     c.set_reg(Cpu8086::kDx, uint16_t(dx));
     return true;
   });
-  cpu->FarCall(kCodeOffset, addresses, 4, kStackTop);
-  for (int i = 0; i < 4; ++i) *values[i] = int16_t(cpu->Word(addresses[i]));
 }
 
-int16_t MouseReset(platform::Machine& machine) {
+MouseLayer::~MouseLayer() = default;
+
+void MouseLayer::BuildMouseCode() {
+  MouseCode = MouseCodeFromData(kMouseCodeData);
+}
+
+void MouseLayer::MouseCall(int16_t& first, int16_t& second, int16_t& third,
+                           int16_t& fourth) {
+  Cpu8086& cpu = *cpu_;
+  cpu.Reset();
+  // The four integers in the data segment, and the routine where the string
+  // stands now.
+  int16_t* values[4] = {&first, &second, &third, &fourth};
+  uint16_t addresses[4];
+  for (int i = 0; i < 4; ++i) {
+    addresses[i] = uint16_t(kArgsOffset + 2 * i);
+    cpu.SetWord(addresses[i], uint16_t(*values[i]));
+  }
+  cpu.Load(kCodeOffset, MouseCode);
+  cpu.FarCall(kCodeOffset, addresses, 4, kStackTop);
+  for (int i = 0; i < 4; ++i) *values[i] = int16_t(cpu.Word(addresses[i]));
+}
+
+int16_t MouseLayer::MouseReset() {
   int16_t a = 0, b = 0, c = 0, d = 0;
-  MouseCall(machine, a, b, c, d);
+  MouseCall(a, b, c, d);
   return a;
 }
 
-void MouseShow(platform::Machine& machine) {
+void MouseLayer::MouseShow() {
   int16_t a = 1, b = 0, c = 0, d = 0;
-  MouseCall(machine, a, b, c, d);
+  MouseCall(a, b, c, d);
 }
 
-void MouseHide(platform::Machine& machine) {
+void MouseLayer::MouseHide() {
   int16_t a = 2, b = 0, c = 0, d = 0;
-  MouseCall(machine, a, b, c, d);
+  MouseCall(a, b, c, d);
 }
 
-void MouseStatus(platform::Machine& machine, int16_t& left, int16_t& right,
-                 int16_t& x, int16_t& y) {
+void MouseLayer::MouseStatus(int16_t& left, int16_t& right, int16_t& x,
+                             int16_t& y) {
   int16_t a = 3, b = 0, c = 0, d = 0;
-  MouseCall(machine, a, b, c, d);
+  MouseCall(a, b, c, d);
   left = (b & 1) ? -1 : 0;
   right = (b & 2) ? -1 : 0;
   x = c;

@@ -4,12 +4,43 @@
 #include <ostream>
 
 #include "designer/edit_field.h"
-#include "designer/mouse.h"
+#include "designer/objects.h"
+#include "platform/colours.h"
+#include "script/records.h"
 #include "widgets/widgets.h"
 
 namespace designer {
 
 namespace {
+
+namespace colours = platform::colours;
+
+constexpr int kDesignMode = 9;  // 640 x 350, 16 colours, two pages
+// Pages: the design surface, and the copy of it that a prompt is shown on.
+constexpr int kDesignPage = 0;
+constexpr int kPromptPage = 1;
+
+// The dotted grid: dot pairs every kGridStep pixels from (kGridLeft,
+// kGridTop) to the right and bottom limits.
+constexpr int kGridLeft = 3, kGridTop = 40;
+constexpr int kGridRight = 638, kGridBottom = 347;
+constexpr int kGridStep = 10;
+
+// The status panel in the bottom-left corner; its bottom edge lies on row
+// 350, below the screen, and is clipped.
+constexpr int32_t kPanelLeft = 1, kPanelTop = 333;
+constexpr int32_t kPanelRight = 200, kPanelBottom = 350;
+constexpr int32_t kToolNameX = 6, kToolNameY = 338;
+
+// The caption prompt: text rows and the entry field.
+constexpr int kHintRow = 19, kPromptRow = 20, kRefusedRow = 21;
+constexpr int kPromptColumn = 1;
+constexpr int16_t kCaptionLength = 30;
+
+// The full-screen window of the surface: cyan, the
+// title with its shadow, the grey band under the title bar (style 0).
+constexpr int32_t kScreenRight = 639, kScreenBottom = 349;
+constexpr int32_t kSurfaceStyle = 0;
 
 const std::string kEsc = "\x1b";
 const std::string kF2("\0<", 2);
@@ -24,32 +55,36 @@ std::string Lower(std::string s) {
 }  // namespace
 
 void ShowToolName(platform::Display& display, const std::string& name) {
-  display.FilledBox(1, 333, 200, 350, 7);
-  // The bottom edge lies on row 350, below the screen, and is clipped.
-  display.Box(1, 333, 200, 350, 15);
-  display.Box(2, 334, 199, 349, 8);
-  int32_t x = 6;
-  widgets::DrawBigText(display, name, x, 338, 15, 0, 0);
+  display.FilledBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
+                    colours::kLightGrey);
+  display.Box(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
+              colours::kWhite);
+  display.Box(kPanelLeft + 1, kPanelTop + 1, kPanelRight - 1,
+              kPanelBottom - 1, colours::kDarkGrey);
+  int32_t x = kToolNameX;
+  widgets::DrawBigText(display, name, x, kToolNameY, colours::kWhite, 0, 0);
 }
 
 void DrawGrid(platform::Display& display) {
-  for (int gy = 40; gy <= 347; gy += 10) {
-    for (int gx = 3; gx <= 638; gx += 10) {
-      display.SetPixel(gx - 1, gy - 1, 15);
-      display.SetPixel(gx, gy, 0);
+  for (int gy = kGridTop; gy <= kGridBottom; gy += kGridStep) {
+    for (int gx = kGridLeft; gx <= kGridRight; gx += kGridStep) {
+      display.SetPixel(gx - 1, gy - 1, colours::kWhite);
+      display.SetPixel(gx, gy, colours::kBlack);
     }
   }
 }
 
 void Wexavis::StartUp() {
   platform::Display& display = machine_.display();
-  BuildMouseCode();
-  display.SetMode(9);
-  if (MouseReset(machine_) != -1) display.Print("Mouse not found", true);
-  widgets::DrawWindow(display, 3, 0, 0, 639, 349, kTitle, 15, 0, 1, 0);
+  mouse.BuildMouseCode();
+  display.SetMode(kDesignMode);
+  if (mouse.MouseReset() != -1) display.Print("Mouse not found", true);
+  widgets::DrawWindow(display, colours::kCyan, 0, 0, kScreenRight,
+                      kScreenBottom, kTitle, colours::kWhite, 0, 1,
+                      kSurfaceStyle);
   DrawGrid(display);
   ShowToolName(display, "No Tool Selected");
-  MouseShow(machine_);
+  mouse.MouseShow();
 }
 
 void Wexavis::MainLoop() {
@@ -57,7 +92,7 @@ void Wexavis::MainLoop() {
     LastKey.clear();
     while (LastKey.empty()) {
       LastKey = machine_.KeyRead();
-      MouseStatus(machine_, MouseLeft, MouseRight, MouseX, MouseY);
+      mouse.MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
       if (MouseLeft == -1 && CurrentTool == "button") ButtonPlacement();
       if (MouseLeft == -1 && CurrentTool == "box") WindowPlacement();
     }
@@ -77,34 +112,35 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
   platform::Display& display = machine_.display();
   bool refused = false;
   for (;;) {
-    display.CopyPage(0, 1);
-    display.SetPages(1, 1);
+    display.CopyPage(kDesignPage, kPromptPage);
+    display.SetPages(kPromptPage, kPromptPage);
     if (button) {
-      display.Locate(19, 1);
+      display.Locate(kHintRow, kPromptColumn);
       display.Print("type UNDOB to undo", true);
     }
     if (refused) {
-      display.Locate(21, 1);
+      display.Locate(kRefusedRow, kPromptColumn);
       display.Print(kCaptionRefused, true);
     }
-    display.Locate(20, 1);
+    display.Locate(kPromptRow, kPromptColumn);
     display.Print(prompt, false);
-    EditField(machine_, 30, 15, 15);
+    EditField(machine_, FieldText, kCaptionLength, colours::kWhite,
+              colours::kWhite);
     if (button && Lower(FieldText) == "undob") return false;
-    if (FormOfCaption(FieldText) != CaptionForm::kRefused) return true;
+    if (script::FormOfCaption(FieldText) != script::CaptionForm::kRefused) return true;
     refused = true;
   }
 }
 
 void Wexavis::PreviewPass() {
   platform::Display& display = machine_.display();
-  MouseStatus(machine_, MouseLeft, MouseRight, MouseX, MouseY);
+  mouse.MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
   PlaceX = MouseX;
   PlaceY = MouseY;
-  display.CopyPage(0, 1);
-  display.SetPages(1, 1);
-  widgets::DrawButton(display, PlaceX, PlaceY, 0, "", 7);
-  display.SetPages(0, 0);
+  display.CopyPage(kDesignPage, kPromptPage);
+  display.SetPages(kPromptPage, kPromptPage);
+  script::Draw(display, PlacedButton(PlaceX, PlaceY, ""));
+  display.SetPages(kDesignPage, kDesignPage);
 }
 
 void Wexavis::ButtonPlacement() {
@@ -112,16 +148,17 @@ void Wexavis::ButtonPlacement() {
   // The design page never receives the preview; the display latches each
   // shown preview, so every frame while the button is held shows one.
   while (MouseLeft == -1) PreviewPass();
-  MouseHide(machine_);
+  mouse.MouseHide();
   if (!AskCaption("Button Text: ", true)) {
-    display.SetPages(0, 0);
-    MouseShow(machine_);
+    display.SetPages(kDesignPage, kDesignPage);
+    mouse.MouseShow();
     return;
   }
-  display.SetPages(0, 0);
-  widgets::DrawButton(display, PlaceX, PlaceY, 0, FieldText, 7);
-  file_.Append(ButtonRecord(PlaceX, PlaceY, FieldText));
-  MouseShow(machine_);
+  display.SetPages(kDesignPage, kDesignPage);
+  const script::Button button = PlacedButton(PlaceX, PlaceY, FieldText);
+  script::Draw(display, button);
+  file_.Append(script::Record(button));
+  mouse.MouseShow();
 }
 
 void Wexavis::WindowPlacement() {
@@ -129,22 +166,23 @@ void Wexavis::WindowPlacement() {
   PlaceX = MouseX;
   PlaceY = MouseY;
   while (MouseLeft == -1)
-    MouseStatus(machine_, MouseLeft, MouseRight, MouseX, MouseY);
+    mouse.MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
   EndX = MouseX;
   EndY = MouseY;
-  MouseHide(machine_);
+  mouse.MouseHide();
   AskCaption("Window Name: ", false);
-  display.SetPages(0, 0);
-  widgets::DrawWindow(display, 7, PlaceX, PlaceY, EndX, EndY, FieldText, 15,
-                      0, 0, 1);
-  file_.Append(BoxRecord(PlaceX, PlaceY, EndX, EndY, FieldText));
-  MouseShow(machine_);
+  display.SetPages(kDesignPage, kDesignPage);
+  const script::Window window =
+      PlacedWindow(PlaceX, PlaceY, EndX, EndY, FieldText);
+  script::Draw(display, window);
+  file_.Append(script::Record(window));
+  mouse.MouseShow();
 }
 
 int RunWexavis(platform::Machine& machine, std::ostream& err,
                const std::string& path) {
   try {
-    ScriptFile file(path);
+    OutputFile file(path);
     Wexavis program(machine, file);
     try {
       program.StartUp();

@@ -7,7 +7,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "designer/script_file.h"
+#include "designer/mouse.h"
+#include "designer/output_file.h"
 #include "platform/machine.h"
 
 namespace designer {
@@ -29,8 +30,8 @@ void DrawGrid(platform::Display& display);
 // status call returned them.
 class Wexavis {
  public:
-  Wexavis(platform::Machine& machine, ScriptFile& file)
-      : machine_(machine), file_(file) {}
+  Wexavis(platform::Machine& machine, OutputFile& file)
+      : mouse(machine), machine_(machine), file_(file) {}
 
   // Mouse routine, mode 9, mouse reset, the surface, the panel, the pointer.
   void StartUp();
@@ -47,6 +48,8 @@ class Wexavis {
   std::string LastKey;
   int16_t MouseLeft = 0, MouseRight = 0, MouseX = 0, MouseY = 0;
   int16_t PlaceX = 0, PlaceY = 0, EndX = 0, EndY = 0;
+  std::string FieldText;  // the caption the last prompt read
+  MouseLayer mouse;       // MouseCode and the 8086 that runs it
 
  private:
   // Shows the prompt on page 1 over a copy of the design page and reads
@@ -55,7 +58,7 @@ class Wexavis {
   bool AskCaption(const char* prompt, bool button);
 
   platform::Machine& machine_;
-  ScriptFile& file_;
+  OutputFile& file_;
 };
 
 // Runs the designer with `path` (created or emptied at start) as its

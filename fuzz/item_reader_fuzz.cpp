@@ -14,17 +14,17 @@
 #include <cstdio>
 #include <string>
 
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 #include "tests/interpreter/reference_reader.h"
 
 namespace {
 
-using interpreter::ItemReader;
+using script::ItemReader;
 
 // One read's outcome, comparable between the two readers.
 struct Outcome {
   std::string text;  // the string, or the number's digits
-  std::optional<interpreter::ErrorKind> error;
+  std::optional<script::ErrorKind> error;
   int64_t line = 0, item_line = 0;
   bool at_end = false;
   bool operator==(const Outcome&) const = default;
@@ -53,7 +53,7 @@ Outcome Step(ItemReader& reader, int op) {
         if (!reader.SkipComment()) reader.ReadString(o.text);
         break;
     }
-  } catch (const interpreter::ScriptFailure& f) {
+  } catch (const script::ScriptFailure& f) {
     // Overflow, type mismatch, input past end: errors, not faults. The
     // reader must stay usable after them.
     o.error = f.error().kind;
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t pattern = data[0];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  interpreter::MemorySource small_source(text), large_source(text);
+  script::MemorySource small_source(text), large_source(text);
   ItemReader small(small_source, 1 + pattern % 8);
   ItemReader large(large_source);
   reference::ReferenceReader plain(text);

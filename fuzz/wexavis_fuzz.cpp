@@ -31,14 +31,15 @@
 #include <string>
 #include <vector>
 
-#include "designer/script_file.h"
+#include "designer/objects.h"
 #include "designer/wexavis.h"
-#include "interpreter/item_reader.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/keys.h"
 #include "platform/machine.h"
+#include "script/item_reader.h"
+#include "script/records.h"
 #include "work_dir.h"
 
 namespace {
@@ -182,7 +183,7 @@ bool FieldCaption(const std::string& caption) {
   if (caption.size() > 30) return false;
   for (char c : caption)
     if (c < 32 || c > 126) return false;
-  return designer::FormOfCaption(caption) != designer::CaptionForm::kRefused;
+  return script::FormOfCaption(caption) != script::CaptionForm::kRefused;
 }
 
 // The file read as the interpreter reads it, each record written again from
@@ -190,8 +191,8 @@ bool FieldCaption(const std::string& caption) {
 // fixed items as the designer writes them and its caption read back as
 // typed.
 bool ReadsBack(const std::string& bytes) {
-  interpreter::MemorySource source(bytes);
-  interpreter::ItemReader reader(source);
+  script::MemorySource source(bytes);
+  script::ItemReader reader(source);
   std::string again;
   try {
     while (!reader.AtEnd()) {
@@ -220,7 +221,7 @@ bool ReadsBack(const std::string& bytes) {
         return false;
       }
     }
-  } catch (const interpreter::ScriptFailure&) {
+  } catch (const script::ScriptFailure&) {
     return false;
   }
   return again == bytes;

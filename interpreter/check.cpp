@@ -14,13 +14,20 @@
 #include <sstream>
 #include <system_error>
 
-#include "interpreter/run_line.h"
-#include "interpreter/script_file.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/open_script.h"
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
 
 namespace interpreter {
+
+using script::ByteSource;
+using script::ErrorKind;
+using script::ErrorName;
+using script::ItemReader;
+using script::ScriptError;
+using script::ScriptFailure;
 namespace {
 
 constexpr uint8_t kCtrlZ = 26;

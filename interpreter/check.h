@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 
@@ -22,7 +22,7 @@ struct Diagnostic {
 // Every diagnostic of one script, in the order of their positions. The
 // check ends at the first error, as the player does; line ends, marks and
 // bytes after Ctrl-Z are looked at in the whole file. `utf8`: as --utf8.
-std::vector<Diagnostic> CheckScript(ByteSource& source, bool utf8);
+std::vector<Diagnostic> CheckScript(script::ByteSource& source, bool utf8);
 
 // "path:line:column: error: message" (or "path: warning: ..." for the
 // file as a whole).

@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 
-class Utf8Source : public ByteSource {
+class Utf8Source : public script::ByteSource {
  public:
   // `replaced` (optional) hears of every "?" put in for a character:
   // its offset in the bytes handed on, and the code point (or, for a
@@ -22,7 +22,7 @@ class Utf8Source : public ByteSource {
   using Replaced = std::function<void(int64_t offset, uint32_t code_point)>;
   static constexpr uint32_t kMalformed = 0x110000;
 
-  Utf8Source(ByteSource& inner, bool force_utf8, Replaced replaced = {});
+  Utf8Source(script::ByteSource& inner, bool force_utf8, Replaced replaced = {});
 
   // Whether the script is read as UTF-8 (known after the first Read).
   bool utf8() { Start(); return utf8_; }
@@ -36,7 +36,7 @@ class Utf8Source : public ByteSource {
   bool FillIn();  // more input bytes into in_; false at the end
   void Emit(uint8_t byte, char* buffer, size_t& n);
 
-  ByteSource& inner_;
+  script::ByteSource& inner_;
   bool force_;
   Replaced replaced_;
   bool started_ = false, utf8_ = false, marked_ = false, ended_ = false;

@@ -2,14 +2,36 @@
 
 #include <system_error>
 
-#include "interpreter/item_reader.h"
-#include "interpreter/run_line.h"
-#include "interpreter/script_error.h"
-#include "interpreter/script_file.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/open_script.h"
+#include "platform/colours.h"
+#include "script/item_reader.h"
+#include "script/records.h"
+#include "script/script_error.h"
 #include "interpreter/utf8_source.h"
 
 namespace interpreter {
 namespace {
+
+namespace colours = platform::colours;
+
+// The help and loading screens: 80 columns, a title bar on row 1 in white
+// on red, text below it in yellow (headings) and white on black.
+constexpr int kColumns = 80;
+constexpr int kTitleRow = 1;
+constexpr int kUsageRow = 3;        // help: the first heading
+constexpr int kHelpPromptRow = 23;  // help: "Press any key to continue"
+constexpr int kBytesRow = 3;        // loading: the script's size
+// The loading pause in clock ticks (18.2 a second).
+constexpr uint64_t kLoadingPauseTicks = 18;
+// The play screen: mode 9 filled cyan from its corner.
+constexpr int kPlayMode = 9;
+
+void TitleBar(platform::Display& d, const std::string& title) {
+  d.SetColor(colours::kWhite, colours::kRed);
+  d.Print(std::string(kColumns, ' '), true);
+  CenterText(d, kTitleRow, title);
+}
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -25,20 +47,18 @@ void WaitForKey(platform::Machine& machine) {
 
 void ShowHelp(platform::Machine& machine) {
   platform::Display& d = machine.display();
-  d.SetColor(15, 4);
-  d.Print(std::string(80, ' '), true);
-  CenterText(d, 1, "WexaBASIC Help");
-  d.SetColor(14, 0);
-  d.Locate(3, 1);
+  TitleBar(d, "WexaBASIC Help");
+  d.SetColor(colours::kYellow, colours::kBlack);
+  d.Locate(kUsageRow, 1);
   d.Print("Usage:", true);
-  d.SetColor(15, 0);
+  d.SetColor(colours::kWhite, colours::kBlack);
   d.Print("WEXAPRO [filename.wex]", true);
-  d.SetColor(14, 0);
+  d.SetColor(colours::kYellow, colours::kBlack);
   d.Print("", true);
   d.Print("Command Line Options:", true);
-  d.SetColor(15, 0);
+  d.SetColor(colours::kWhite, colours::kBlack);
   d.Print("/?              Shows this help screen", true);
-  d.Locate(23, 1);
+  d.Locate(kHelpPromptRow, 1);
   d.Print("Press any key to continue", true);
   WaitForKey(machine);
 }
@@ -48,20 +68,20 @@ void ShowHelp(platform::Machine& machine) {
 void LoadingPause(platform::Machine& machine) {
   uint64_t start = machine.Ticks();
   while (!machine.KeyAvailable()) {
-    if (machine.Ticks() - start >= 18) return;
+    if (machine.Ticks() - start >= kLoadingPauseTicks) return;
   }
 }
 
 // A failure while the script plays: reported at the cursor and on `err`,
 // then a key ends the run.
 int ReportFailure(platform::Machine& machine, const std::string& name,
-                  const ScriptError& error, std::ostream& err) {
-  std::string_view what = ErrorName(error.kind);
+                  const script::ScriptError& error, std::ostream& err) {
+  std::string_view what = script::ErrorName(error.kind);
   err << "wexapro: " << name << " line " << error.line << ": "
       << error.command << ": " << what << std::endl;
   platform::Display& d = machine.display();
   try {
-    d.SetColor(14, std::nullopt);
+    d.SetColor(colours::kYellow, std::nullopt);
   } catch (const platform::IllegalFunctionCall&) {
     // a mode with fewer colours: the message comes in the current ones
   }
@@ -103,14 +123,8 @@ std::string ScriptName(std::string_view normalized_tail) {
 }
 
 void StartScreen(platform::Display& display) {
-  display.SetMode(9);
-  display.FloodFill(0, 0, 3);
-}
-
-std::string FormatNumber(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -uint64_t(value)
-                                                : uint64_t(value));
-  return (value < 0 ? "-" : " ") + digits + " ";
+  display.SetMode(kPlayMode);
+  display.FloodFill(0, 0, colours::kCyan);
 }
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
@@ -125,10 +139,8 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
 
   std::string name = ScriptName(tail);
   std::string shown = Lower(name);
-  d.SetColor(15, 4);
-  d.Print(std::string(80, ' '), true);
   // Cut to the row, so a long name cannot push the start off the screen.
-  CenterText(d, 1, ("WexaBASIC -- Loading:  " + shown).substr(0, 80));
+  TitleBar(d, ("WexaBASIC -- Loading:  " + shown).substr(0, kColumns));
   d.Print("", true);
   d.Print("", true);
 
@@ -136,22 +148,22 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   if (!file) {
     std::string message =
         "Error while loading " + shown + ".  File could not be found.";
-    d.SetColor(14, 0);
+    d.SetColor(colours::kYellow, colours::kBlack);
     d.Print(message, true);
     err << "wexapro: " << message << std::endl;
     return 1;
   }
 
-  d.SetColor(15, 0);
-  d.Locate(3, 1);
+  d.SetColor(colours::kWhite, colours::kBlack);
+  d.Locate(kBytesRow, 1);
   d.Print("Bytes       :  ", false);
-  d.Print(FormatNumber(file->size()), true);
+  d.Print(script::FormatNumber(file->size()), true);
   LoadingPause(machine);
 
   StartScreen(d);
 
   Utf8Source source(*file, utf8);
-  ItemReader reader(source);
+  script::ItemReader reader(source);
   Interpreter interpreter(machine, reader);
   std::string item;
   try {
@@ -162,7 +174,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
       reader.ReadString(item);
       interpreter.RunLine(item);
     }
-  } catch (const ScriptFailure& failure) {
+  } catch (const script::ScriptFailure& failure) {
     return ReportFailure(machine, name, failure.error(), err);
   } catch (const std::system_error& e) {
     err << "wexapro: " << name << " line " << reader.line()

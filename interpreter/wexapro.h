@@ -20,9 +20,6 @@ std::string NormalizeTail(std::string_view tail);
 // The name handed to the file system: ".wex" appended when there is no ".".
 std::string ScriptName(std::string_view normalized_tail);
 
-// A number as printed: a blank (or "-") for the sign, the digits, a blank.
-std::string FormatNumber(int64_t value);
-
 // The screen a script starts on: mode 9, cyan.
 void StartScreen(platform::Display& display);
 

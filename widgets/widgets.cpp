@@ -4,17 +4,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/colours.h"
 #include "platform/fonts.h"
 
 namespace widgets {
 namespace {
 
 // Fixed colours of the frames and buttons.
-constexpr int32_t kBlack = 0;
-constexpr int32_t kBlue = 1;
-constexpr int32_t kLightGrey = 7;
-constexpr int32_t kDarkGrey = 8;
-constexpr int32_t kWhite = 15;
+using platform::colours::kBlack;
+using platform::colours::kBlue;
+using platform::colours::kDarkGrey;
+using platform::colours::kLightGrey;
+using platform::colours::kWhite;
 
 int32_t SaturateInt32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),

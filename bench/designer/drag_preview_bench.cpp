@@ -2,8 +2,7 @@
 // 8086 routine, a whole-page copy and a caption-less button.
 #include <benchmark/benchmark.h>
 
-#include "designer/mouse.h"
-#include "designer/script_file.h"
+#include "designer/output_file.h"
 #include "designer/wexavis.h"
 #include "platform/hosts/host_port.h"
 #include "platform/machine.h"
@@ -12,7 +11,7 @@ namespace {
 
 struct Held {
   platform::Machine machine;
-  designer::ScriptFile file{"/dev/null"};
+  designer::OutputFile file{"/dev/null"};
   designer::Wexavis program{machine, file};
   Held() {
     program.StartUp();
@@ -38,7 +37,7 @@ void BM_MouseStatusCall(benchmark::State& state) {
   Held h;
   int16_t l, r, x, y;
   for (auto _ : state) {
-    designer::MouseStatus(h.machine, l, r, x, y);
+    h.program.mouse.MouseStatus(l, r, x, y);
     benchmark::DoNotOptimize(x);
   }
 }

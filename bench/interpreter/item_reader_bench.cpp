@@ -11,17 +11,17 @@
 #include <fstream>
 #include <string>
 
-#include "interpreter/item_reader.h"
-#include "interpreter/run_line.h"
-#include "interpreter/script_file.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/open_script.h"
 #include "platform/machine.h"
+#include "script/item_reader.h"
 
 namespace {
 
-using interpreter::ItemReader;
+using script::ItemReader;
 
 // Reads a string that outlives it, without a copy.
-class ViewSource : public interpreter::ByteSource {
+class ViewSource : public script::ByteSource {
  public:
   explicit ViewSource(const std::string& s) : s_(s) {}
   size_t Read(char* buffer, size_t size) override {

@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "interpreter/item_reader.h"
-#include "interpreter/script_file.h"
+#include "interpreter/open_script.h"
+#include "script/item_reader.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void BM_ReadBoxItems(benchmark::State& state) {
   const std::string& path = ScriptPath();
   for (auto _ : state) {
     auto source = interpreter::FileSource::Open(path);
-    interpreter::ItemReader reader(*source);
+    script::ItemReader reader(*source);
     std::string command, caption;
     int64_t sum = 0;
     while (!reader.OnlyBlanksLeft()) {

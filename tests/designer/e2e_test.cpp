@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "designer/script_file.h"
+#include <gtest/gtest.h>
+
+#include "designer/objects.h"
 #include "pixels.h"
 #include "platform/display.h"
 #include "platform/hosts/png_file.h"

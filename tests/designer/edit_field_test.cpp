@@ -82,8 +82,8 @@ TEST_P(EditFieldEntry, GivesTextAndCells) {
   Field f(20, 14);
   f.host.Add(c.keys);
   f.host.AddKey(kEnter);
-  FieldText = "stale";
-  EditField(f.machine, int16_t(c.max_length), 15, 15);
+  std::string FieldText = "stale";
+  EditField(f.machine, FieldText, int16_t(c.max_length), 15, 15);
   EXPECT_EQ(FieldText, c.text);
   EXPECT_TRUE(ShowsRow(f.machine.display(), ExpectedRow(20, 14, c.cells), 20));
   // Every write ends with a line end.
@@ -133,9 +133,11 @@ TEST(EditField, MarkFollowsTheTextInItsOwnColour) {
     Field f(5, 20);
     f.host.Add(c.keys);
     // The script runs out while the field waits for the next key.
-    EXPECT_THROW(EditField(f.machine, 3, 14, 12), platform::WindowClosed);
-    EXPECT_TRUE(ShowsRow(f.machine.display(),
-                         ExpectedRow(5, 20, c.cells, c.colours), 5))
+    std::string FieldText;
+    EXPECT_THROW(EditField(f.machine, FieldText, 3, 14, 12),
+                 platform::WindowClosed);
+    EXPECT_TRUE(
+        ShowsRow(f.machine.display(), ExpectedRow(5, 20, c.cells, c.colours), 5))
         << c.cells;
   }
 }
@@ -143,7 +145,8 @@ TEST(EditField, MarkFollowsTheTextInItsOwnColour) {
 TEST(EditField, FitTestRefusesAFieldPastColumn80) {
   Field f(20, 51);
   platform::hosts::HostPort(f.machine).PushKey({'x', 45});
-  EditField(f.machine, 30, 15, 15);
+  std::string FieldText = "stale";
+  EditField(f.machine, FieldText, 30, 15, 15);
   EXPECT_EQ(FieldText, "");
   EXPECT_EQ(platform::hosts::HostPort(f.machine).keys_buffered(),
             1);  // no key was read
@@ -162,7 +165,9 @@ TEST(EditField, FieldEndingInColumn80Fits) {
   Field f(20, 50);
   std::string thirty(30, 'w');
   f.host.Type(thirty + "more");
-  EXPECT_THROW(EditField(f.machine, 30, 15, 15), platform::WindowClosed);
+  std::string FieldText;
+  EXPECT_THROW(EditField(f.machine, FieldText, 30, 15, 15),
+               platform::WindowClosed);
   EXPECT_EQ(FieldText, thirty);
   EXPECT_TRUE(
       ShowsRow(f.machine.display(), ExpectedRow(20, 50, thirty + "_"), 20));
@@ -174,7 +179,8 @@ TEST(EditField, KeysWaitingBeforeTheCallAreReadFirst) {
     platform::hosts::HostPort(f.machine).PushKey({uint8_t(c), 0});
   f.host.Type("x");
   f.host.AddKey(kEnter);
-  EditField(f.machine, 30, 15, 15);
+  std::string FieldText;
+  EditField(f.machine, FieldText, 30, 15, 15);
   EXPECT_EQ(FieldText, "prex");
 }
 

@@ -17,11 +17,14 @@ const uint8_t kExpectedCode[57] = {
     0x8B, 0x5E, 0x06, 0x89, 0x17, 0x5D, 0xCA, 0x08, 0x00};
 
 TEST(MouseCode, IsBuiltFromItsDataItemsInOrder) {
-  MouseCode.clear();
-  BuildMouseCode();
-  ASSERT_EQ(MouseCode.size(), 57u);
+  platform::Machine machine;
+  MouseLayer mouse(machine);
+  EXPECT_EQ(mouse.MouseCode, "");
+  mouse.BuildMouseCode();
+  ASSERT_EQ(mouse.MouseCode.size(), 57u);
   for (int i = 0; i < 57; ++i)
-    EXPECT_EQ(uint8_t(MouseCode[size_t(i)]), kExpectedCode[i]) << "byte " << i;
+    EXPECT_EQ(uint8_t(mouse.MouseCode[size_t(i)]), kExpectedCode[i])
+        << "byte " << i;
 }
 
 TEST(MouseCode, ReadsItemsOneByOneAndRejectsBadOnes) {
@@ -35,12 +38,12 @@ TEST(MouseCode, ReadsItemsOneByOneAndRejectsBadOnes) {
 // The routine run with a recording interrupt 33h: the four values must
 // reach AX, BX, CX and DX and the registers come back in the same order.
 TEST(MouseCall, PassesFourValuesThroughTheRoutine) {
-  BuildMouseCode();
+  const std::string code = MouseCodeFromData(kMouseCodeData);
   Cpu8086 cpu;
   const uint16_t addresses[4] = {0x0200, 0x0202, 0x0204, 0x0206};
   const int16_t in[4] = {1234, -2, 77, 32767};
   for (int i = 0; i < 4; ++i) cpu.SetWord(addresses[i], uint16_t(in[i]));
-  cpu.Load(0x0300, MouseCode);
+  cpu.Load(0x0300, code);
   uint16_t seen[4] = {}, es = 0;
   int calls = 0;
   cpu.SetInterruptHandler([&](Cpu8086& c, uint8_t n) {
@@ -78,18 +81,18 @@ class MouseCallCorrupted : public testing::TestWithParam<Corruption> {};
 
 TEST_P(MouseCallCorrupted, FailsNamingTheByteAndOffset) {
   const Corruption& c = GetParam();
-  BuildMouseCode();
-  MouseCode[size_t(c.offset)] = char(c.byte);
   platform::Machine machine;
+  MouseLayer mouse(machine);
+  mouse.BuildMouseCode();
+  mouse.MouseCode[size_t(c.offset)] = char(c.byte);
   int16_t a = 3, b = 0, x = 0, y = 0;
   try {
-    MouseCall(machine, a, b, x, y);
+    mouse.MouseCall(a, b, x, y);
     ADD_FAILURE() << "no fault";
   } catch (const CpuFault& e) {
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
         << e.what();
   }
-  BuildMouseCode();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,28 +106,50 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{55, 0x06, "stack"}));
 
 TEST(MouseCall, TruncatedRoutineRunsOffItsEndAndFails) {
-  BuildMouseCode();
-  MouseCode.resize(54);  // no retf: the zero bytes after it are unknown
   platform::Machine machine;
+  MouseLayer mouse(machine);
+  mouse.BuildMouseCode();
+  mouse.MouseCode.resize(54);  // no retf: the zero bytes after it are unknown
   int16_t a = 3, b = 0, c = 0, d = 0;
-  EXPECT_THROW(MouseCall(machine, a, b, c, d), CpuFault);
-  BuildMouseCode();
+  EXPECT_THROW(mouse.MouseCall(a, b, c, d), CpuFault);
+}
+
+// The 8086 is made once and reused: a call must not see what an earlier
+// call left in its memory or registers.
+TEST(MouseCall, EachCallStartsFromAFreshCpu) {
+  platform::Machine machine;
+  platform::hosts::HostPort(machine).mouse().SetPresent(true);
+  MouseLayer mouse(machine);
+  mouse.BuildMouseCode();
+  int16_t a = 3, b = 0, c = 0, d = 0;
+  mouse.MouseCall(a, b, c, d);  // leaves the whole routine in memory
+  // Cut short, the routine must run into zero bytes, not the old retf.
+  mouse.MouseCode.resize(54);
+  a = 3, b = 0, c = 0, d = 0;
+  EXPECT_THROW(mouse.MouseCall(a, b, c, d), CpuFault);
+  // A routine that faulted part-way leaves nothing behind either.
+  mouse.BuildMouseCode();
+  platform::hosts::HostPort(machine).mouse().MoveTo(320, 100);
+  int16_t left = 9, right = 9, x = 0, y = 0;
+  mouse.MouseStatus(left, right, x, y);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 0);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 100);
 }
 
 TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
-  BuildMouseCode();
   platform::Machine machine;
+  MouseLayer mouse(machine);
+  mouse.BuildMouseCode();
   platform::hosts::HostPort(machine).mouse().SetPresent(true);
-  EXPECT_EQ(MouseReset(machine), -1);
-  EXPECT_FALSE(
-      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
-  MouseShow(machine);
-  EXPECT_TRUE(
-      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
-  MouseHide(machine);
-  EXPECT_FALSE(
-      platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
-  MouseShow(machine);
+  EXPECT_EQ(mouse.MouseReset(), -1);
+  EXPECT_FALSE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  mouse.MouseShow();
+  EXPECT_TRUE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  mouse.MouseHide();
+  EXPECT_FALSE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  mouse.MouseShow();
 
   struct Case {
     uint16_t buttons;
@@ -135,7 +160,7 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
     platform::hosts::HostPort(machine).mouse().MoveTo(639, 7 + c.buttons);
     platform::hosts::HostPort(machine).mouse().SetButtons(c.buttons);
     int16_t left = 9, right = 9, x = 0, y = 0;
-    MouseStatus(machine, left, right, x, y);
+    mouse.MouseStatus(left, right, x, y);
     EXPECT_EQ(left, c.left) << c.buttons;
     EXPECT_EQ(right, c.right) << c.buttons;
     EXPECT_EQ(x, 639);
@@ -144,12 +169,13 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
 }
 
 TEST(MouseLayer, ResetWithoutAMouseIsNotMinusOne) {
-  BuildMouseCode();
   platform::Machine machine;
+  MouseLayer mouse(machine);
+  mouse.BuildMouseCode();
   platform::hosts::HostPort(machine).mouse().SetPresent(false);
-  EXPECT_NE(MouseReset(machine), -1);
+  EXPECT_NE(mouse.MouseReset(), -1);
   int16_t left = 9, right = 9, x = 1, y = 1;
-  MouseStatus(machine, left, right, x, y);
+  mouse.MouseStatus(left, right, x, y);
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 0);
 }

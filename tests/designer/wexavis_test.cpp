@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "designer/edit_field.h"
+#include "designer/objects.h"
+#include "platform/colours.h"
 #include "pixels.h"
 #include "scripted_host.h"
 #include "widgets/widgets.h"
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace designer_test;
+using namespace platform::colours;
 using platform::Service;
 
 std::string Slurp(const fs::path& path) {
@@ -42,7 +45,7 @@ class DesignerRun : public testing::Test {
   // Runs the program through its main loop until Esc or the end of the
   // script; keeps the program state for inspection.
   void Run() {
-    ScriptFile file(path_.string());
+    OutputFile file(path_.string());
     program_.emplace(machine_, file);
     try {
       program_->StartUp();
@@ -59,7 +62,7 @@ class DesignerRun : public testing::Test {
     static const platform::Display screen = [] {
       platform::Machine m;
       ScriptedHost host(m);
-      ScriptFile file("/dev/null");
+      OutputFile file("/dev/null");
       Wexavis w(m, file);
       w.StartUp();
       return m.display();
@@ -97,37 +100,38 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   EXPECT_TRUE(
       platform::hosts::HostPort(machine_).mouse_driver().pointer_visible());
   // Grid: white at (gx - 1, gy - 1), black at (gx, gy), 64 dots a row.
-  EXPECT_EQ(d.PixelAt(0, 2, 39), 15);
-  EXPECT_EQ(d.PixelAt(0, 3, 40), 0);
-  EXPECT_EQ(d.PixelAt(0, 3, 39), 3);
-  EXPECT_EQ(d.PixelAt(0, 2, 40), 3);
-  EXPECT_EQ(d.PixelAt(0, 632, 339), 15);
-  EXPECT_EQ(d.PixelAt(0, 633, 340), 0);
+  EXPECT_EQ(d.PixelAt(0, 2, 39), kWhite);
+  EXPECT_EQ(d.PixelAt(0, 3, 40), kBlack);
+  EXPECT_EQ(d.PixelAt(0, 3, 39), kCyan);
+  EXPECT_EQ(d.PixelAt(0, 2, 40), kCyan);
+  EXPECT_EQ(d.PixelAt(0, 632, 339), kWhite);
+  EXPECT_EQ(d.PixelAt(0, 633, 340), kBlack);
   // Right of the panel every dot row holds 44 dots; the rows between none.
   for (int y : {38, 39, 40, 41, 338, 339, 340, 341}) {
     int white = 0, black = 0;
     for (int x = 201; x <= 637; ++x) {
-      white += d.PixelAt(0, x, y) == 15;
-      black += d.PixelAt(0, x, y) == 0;
+      white += d.PixelAt(0, x, y) == kWhite;
+      black += d.PixelAt(0, x, y) == kBlack;
     }
     bool dots = y == 39 || y == 40 || y == 339 || y == 340;
     EXPECT_EQ(y % 10 == 9 ? white : black, dots ? 44 : 0) << "row " << y;
   }
   // Status panel: its bottom edge (row 350) is clipped, so the last row
   // shows the dark grey inner box between the white sides.
-  EXPECT_EQ(d.PixelAt(0, 1, 333), 15);
-  EXPECT_EQ(d.PixelAt(0, 100, 333), 15);
-  EXPECT_EQ(d.PixelAt(0, 200, 340), 15);
-  EXPECT_EQ(d.PixelAt(0, 1, 349), 15);
-  EXPECT_EQ(d.PixelAt(0, 100, 349), 8);
-  EXPECT_EQ(d.PixelAt(0, 100, 334), 8);
-  EXPECT_EQ(d.PixelAt(0, 180, 340), 7);
+  EXPECT_EQ(d.PixelAt(0, 1, 333), kWhite);
+  EXPECT_EQ(d.PixelAt(0, 100, 333), kWhite);
+  EXPECT_EQ(d.PixelAt(0, 200, 340), kWhite);
+  EXPECT_EQ(d.PixelAt(0, 1, 349), kWhite);
+  EXPECT_EQ(d.PixelAt(0, 100, 349), kDarkGrey);
+  EXPECT_EQ(d.PixelAt(0, 100, 334), kDarkGrey);
+  EXPECT_EQ(d.PixelAt(0, 180, 340), kLightGrey);
   // The panel's letters: white, from column 7 (the cell starts at 6).
   int letters = 0;
   for (int y = 338; y < 346; ++y)
-    for (int x = 6; x < 6 + 16 * 8; ++x) letters += d.PixelAt(0, x, y) == 15;
+    for (int x = 6; x < 6 + 16 * 8; ++x)
+      letters += d.PixelAt(0, x, y) == kWhite;
   EXPECT_GT(letters, 100);
-  for (int y = 338; y < 346; ++y) EXPECT_EQ(d.PixelAt(0, 6, y), 7);
+  for (int y = 338; y < 346; ++y) EXPECT_EQ(d.PixelAt(0, 6, y), kLightGrey);
 }
 
 TEST_F(DesignerRun, WithoutAMouseTheSurfaceIsTheSameAndKeysWork) {
@@ -153,6 +157,7 @@ TEST_F(DesignerRun, TypicalRoadWritesThe35ByteButton) {
   Run();
   EXPECT_EQ(File(), ButtonRecord(100, 50, "OK"));
   EXPECT_EQ(File().size(), 35u);
+  EXPECT_EQ(program_->FieldText, "OK");  // the designer's own caption
   EXPECT_TRUE(ShowsStartScreenWith([](platform::Display& d) {
     ShowToolName(d, "BUTTON");
     widgets::DrawButton(d, 100, 50, 0, "OK", 7);
@@ -203,10 +208,10 @@ TEST_F(DesignerRun, DragPreviewIsLatchedAndNeverReachesTheDesignPage) {
         y = platform::hosts::HostPort(machine_).mouse_driver().y();
     // The caption-less button's light top edge at (x + 2 .. x + 50, y + 2).
     auto at = [&](int px, int py) { return frame.page[size_t(py) * 640 + px]; };
-    EXPECT_EQ(at(x + 2, y + 2), 15);
-    EXPECT_EQ(at(x + 50, y + 21), 8);
-    EXPECT_EQ(at(x + 10, y + 10), 7);
-    EXPECT_NE(machine_.display().PixelAt(0, x + 10, y + 10), 7);
+    EXPECT_EQ(at(x + 2, y + 2), kWhite);
+    EXPECT_EQ(at(x + 50, y + 21), kDarkGrey);
+    EXPECT_EQ(at(x + 10, y + 10), kLightGrey);
+    EXPECT_NE(machine_.display().PixelAt(0, x + 10, y + 10), kLightGrey);
     ++checked;
   };
   Run();

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "designer/script_file.h"
+#include "designer/objects.h"
 #include "run.h"
 
 namespace faults_test {

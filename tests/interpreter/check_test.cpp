@@ -12,6 +12,10 @@
 namespace interpreter {
 namespace {
 
+using script::ItemReader;
+using script::MemorySource;
+using script::ScriptFailure;
+
 std::string Check(const std::string& script, bool utf8 = false) {
   MemorySource source(script);
   std::string out;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/colours.h"
 #include "platform/display.h"
 #include "platform/hosts/png_file.h"
 #include "widgets/widgets.h"
@@ -93,8 +94,8 @@ TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
 
   platform::Display want;
   want.SetMode(9);
-  want.FloodFill(0, 0, 3);
-  want.SetColor(14, 0);
+  want.FloodFill(0, 0, platform::colours::kCyan);
+  want.SetColor(platform::colours::kYellow, platform::colours::kBlack);
   want.Print("A", true);
   EXPECT_EQ(Compare(platform::hosts::ReadPng((dir_ / "sleeping.png").string()), want), "");
 

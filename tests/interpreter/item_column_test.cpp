@@ -5,10 +5,14 @@
 #include <tuple>
 #include <vector>
 
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 namespace {
+
+using script::ItemReader;
+using script::MemorySource;
+using script::ScriptFailure;
 
 using Position = std::tuple<std::string, int64_t, int64_t>;  // item, line, column
 

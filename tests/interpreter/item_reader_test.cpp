@@ -1,4 +1,4 @@
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace interpreter {
+namespace script {
 namespace {
 
 // One read and what it must give.
@@ -274,9 +274,9 @@ TEST(ItemReader, LongItemsAcrossBuffers) {
 }
 
 }  // namespace
-}  // namespace interpreter
+}  // namespace script
 
-namespace interpreter {
+namespace script {
 namespace {
 
 // What a sequence of reads gives: values, errors and line numbers.
@@ -365,4 +365,4 @@ TEST(ItemReader, SkippingCommentsLeavesTheSameCommands) {
 }
 
 }  // namespace
-}  // namespace interpreter
+}  // namespace script

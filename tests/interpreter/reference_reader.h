@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "interpreter/script_error.h"
+#include "script/script_error.h"
 
 namespace reference {
 
-using interpreter::ErrorKind;
+using script::ErrorKind;
 
 // A failed read: its kind and the line it names.
 struct ReadFailure {

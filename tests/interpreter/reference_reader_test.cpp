@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 namespace {
 
-using interpreter::ErrorKind;
-using interpreter::ItemReader;
-using interpreter::MemorySource;
-using interpreter::ScriptFailure;
+using script::ErrorKind;
+using script::ItemReader;
+using script::MemorySource;
+using script::ScriptFailure;
 using reference::ReadFailure;
 using reference::ReferenceReader;
 

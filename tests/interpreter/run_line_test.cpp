@@ -1,4 +1,4 @@
-#include "interpreter/run_line.h"
+#include "interpreter/interpreter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,17 @@
 #include <string>
 
 #include "fake_host.h"
-#include "interpreter/item_reader.h"
+#include "platform/colours.h"
 #include "platform/machine.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 namespace {
 
+using script::ErrorName;
+using script::ItemReader;
+using script::MemorySource;
+using script::ScriptFailure;
 using testing::FakeHost;
 
 // A machine in text mode, a reader on the items after the command item, and
@@ -156,7 +161,7 @@ TEST(RunLine, ScreenModeValueGovernsColorAndCls) {
 TEST(RunLine, ClsWithoutScreenLeavesGraphicsForText) {
   Rig rig("X");
   rig.machine.display().SetMode(9);
-  rig.machine.display().FloodFill(0, 0, 3);
+  rig.machine.display().FloodFill(0, 0, platform::colours::kCyan);
   rig.interpreter.RunLine("CLS");
   EXPECT_EQ(rig.machine.display().mode().number, 0);
   EXPECT_EQ(rig.machine.display().CursorRow(), 1);

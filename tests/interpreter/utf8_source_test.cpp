@@ -9,11 +9,15 @@
 #include <sstream>
 
 #include "fake_host.h"
-#include "interpreter/run_line.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/wexapro.h"
 
 namespace interpreter {
 namespace {
+
+using script::ItemReader;
+using script::MemorySource;
+using script::ScriptFailure;
 
 struct Decoded {
   std::string bytes;

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "fake_host.h"
-#include "interpreter/script_file.h"
 #include "platform/hosts/host_port.h"
+#include "interpreter/open_script.h"
+#include "platform/colours.h"
 #include "platform/machine.h"
 #include "widgets/widgets.h"
 
@@ -18,6 +19,7 @@ namespace interpreter {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace platform::colours;
 using testing::FakeHost;
 
 // Runs in a fresh temporary directory, the current one while the test runs.
@@ -110,7 +112,7 @@ std::string CompareScreens(const platform::Display& got,
 // The screen right after loading: mode 9, cyan.
 void CyanScreen(platform::Display& d) {
   d.SetMode(9);
-  d.FloodFill(0, 0, 3);
+  d.FloodFill(0, 0, kCyan);
 }
 
 TEST(CommandTail, JoinNormalizeAndName) {
@@ -123,9 +125,6 @@ TEST(CommandTail, JoinNormalizeAndName) {
       {"DEMO.", "DEMO."},   {"..\\DEMO", "..\\DEMO"}, {"/? ", "/? .wex"},
       {"DEMO ", "DEMO .wex"}};
   for (auto [tail, name] : names) EXPECT_EQ(ScriptName(tail), name) << tail;
-  EXPECT_EQ(FormatNumber(1234), " 1234 ");
-  EXPECT_EQ(FormatNumber(0), " 0 ");
-  EXPECT_EQ(FormatNumber(-5), "-5 ");
 }
 
 TEST(HelpScreen, ShownForNoTailBlanksAndSlashQuestion) {
@@ -298,7 +297,7 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
 
   platform::Display want;
   CyanScreen(want);
-  want.SetColor(14, 1);
+  want.SetColor(kYellow, kBlue);
   want.Locate(3, 5);
   want.Print("Hello", false);
   want.Print(" world", true);
@@ -308,8 +307,8 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
   EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
   EXPECT_EQ(run.machine.display().PaletteRegister(0), want.PaletteRegister(0));
   // Spot checks: the letters are yellow, the rest stays cyan.
-  EXPECT_EQ(run.machine.display().PixelAt(0, 0, 0), 3);
-  EXPECT_EQ(run.machine.display().PixelAt(0, 639, 349), 3);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 0, 0), kCyan);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 639, 349), kCyan);
 }
 
 TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
@@ -328,8 +327,8 @@ TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
   widgets::DrawButton(want, 400, 250, -1, "Yes, no", 7);
   EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
   // The title bar is blue, the body light grey.
-  EXPECT_EQ(run.machine.display().PixelAt(0, 200, 38), 1);
-  EXPECT_EQ(run.machine.display().PixelAt(0, 200, 150), 7);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 200, 38), kBlue);
+  EXPECT_EQ(run.machine.display().PixelAt(0, 200, 150), kLightGrey);
 }
 
 // The designer's 35-byte record played back.
@@ -443,7 +442,7 @@ TEST_F(InTempDir, FailuresAreReported) {
     // On the screen at the cursor, in yellow.
     platform::Display want;
     CyanScreen(want);
-    want.SetColor(14, std::nullopt);
+    want.SetColor(kYellow, std::nullopt);
     want.Print(c.screen, true);
     EXPECT_EQ(CompareScreens(run.machine.display(), want), "") << c.script;
   }

@@ -12,7 +12,7 @@ namespace {
 
 using widgets::DrawButton;
 
-constexpr uint8_t kBack = 3;
+constexpr uint8_t kBack = kCyan;
 
 void Draw(platform::Display& d, const Button& b) {
   DrawButton(d, b.x, b.y, b.pressed, b.caption, b.outline);
@@ -52,10 +52,12 @@ TEST(DrawButton, CornerPixels) {
     uint8_t colour;
   } pixels[] = {
       {10, 10, kBack}, {62, 10, kBack}, {10, 33, kBack}, {62, 33, kBack},
-      {11, 10, 0},     {10, 11, 0},     {11, 11, 0},     {61, 32, 0},
-      {60, 12, 8},     {60, 13, 8},     {59, 13, 8},     {59, 12, 15},
-      {12, 31, 8},     {13, 31, 8},     {12, 30, 15},    {13, 30, 15},
-      {14, 30, 7},     {58, 30, 7},     {59, 30, 8},     {58, 14, 7},
+      {11, 10, kBlack},    {10, 11, kBlack},    {11, 11, kBlack},
+      {61, 32, kBlack},    {60, 12, kDarkGrey}, {60, 13, kDarkGrey},
+      {59, 13, kDarkGrey}, {59, 12, kWhite},    {12, 31, kDarkGrey},
+      {13, 31, kDarkGrey}, {12, 30, kWhite},    {13, 30, kWhite},
+      {14, 30, kLightGrey}, {58, 30, kLightGrey}, {59, 30, kDarkGrey},
+      {58, 14, kLightGrey},
   };
   for (const auto& px : pixels)
     EXPECT_EQ(int(p.At(px.x, px.y)), int(px.colour))
@@ -94,16 +96,16 @@ TEST(DrawButton, FarAndHugeButtons) {
 TEST(DrawButton, DesignerRecordWholeScreen) {
   platform::Display display;
   display.SetMode(9);
-  display.FloodFill(0, 0, 3);
+  display.FloodFill(0, 0, kCyan);
   DrawButton(display, 100, 50, 0, "OK", 7);
 
-  Picture expected(640, 350, 3);
-  expected.Fill(102, 52, 166, 71, 7);     // face
-  expected.Fill(102, 52, 166, 53, 15);    // light top
-  expected.Fill(102, 52, 103, 71, 15);    // light left
-  expected.Fill(102, 71, 166, 71, 8);     // dark bottom
-  expected.Fill(166, 52, 166, 71, 8);     // dark right, outer
-  expected.Fill(165, 53, 165, 70, 8);     // dark right, inner
+  Picture expected(640, 350, kCyan);
+  expected.Fill(102, 52, 166, 71, kLightGrey);  // face
+  expected.Fill(102, 52, 166, 53, kWhite);      // light top
+  expected.Fill(102, 52, 103, 71, kWhite);      // light left
+  expected.Fill(102, 71, 166, 71, kDarkGrey);   // dark bottom
+  expected.Fill(166, 52, 166, 71, kDarkGrey);   // dark right, outer
+  expected.Fill(165, 53, 165, 70, kDarkGrey);   // dark right, inner
   // "OK" in the ROM glyphs, columns 126 to 141, rows 58 to 65.
   const char* letters[8] = {
       "7770007770007700",  //
@@ -117,7 +119,7 @@ TEST(DrawButton, DesignerRecordWholeScreen) {
   };
   for (int r = 0; r < 8; ++r)
     for (int k = 0; k < 16; ++k)
-      if (letters[r][k] == '0') expected.Set(126 + k, 58 + r, 0);
+      if (letters[r][k] == '0') expected.Set(126 + k, 58 + r, kBlack);
   EXPECT_TRUE(SamePicture(Snapshot(display), expected));
 }
 

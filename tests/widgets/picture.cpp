@@ -123,7 +123,7 @@ void PaintText(Picture& p, const std::string& text, int64_t x, int64_t y,
       if (LetterPixel(text, x, y, px, py))
         p.Set(px, py, colour);
       else if (shadow && LetterPixel(text, x, y, px - 2, py - 2))
-        p.Set(px, py, 0);
+        p.Set(px, py, kBlack);
     }
   }
 }
@@ -131,11 +131,11 @@ void PaintText(Picture& p, const std::string& text, int64_t x, int64_t y,
 void PaintFrame(Picture& p, const Frame& f) {
   auto inside = [&](int64_t d) -> uint8_t {
     const bool band = f.style == 0;
-    if (d <= 14) return 1;
-    if (d == 15) return band ? 8 : f.style == 1 ? 15 : 1;
-    if (d == 16) return band ? 15 : uint8_t(f.fill);
-    if (d <= 29) return band ? 7 : uint8_t(f.fill);
-    if (d == 30) return band ? 8 : uint8_t(f.fill);
+    if (d <= 14) return kBlue;
+    if (d == 15) return band ? kDarkGrey : f.style == 1 ? kWhite : kBlue;
+    if (d == 16) return band ? kWhite : uint8_t(f.fill);
+    if (d <= 29) return band ? kLightGrey : uint8_t(f.fill);
+    if (d == 30) return band ? kDarkGrey : uint8_t(f.fill);
     return uint8_t(f.fill);
   };
   const int64_t x_end = std::min<int64_t>(f.x2, p.width - 1);
@@ -144,10 +144,10 @@ void PaintFrame(Picture& p, const Frame& f) {
     for (int64_t x = std::max<int64_t>(f.x1, 0); x <= x_end; ++x) {
       uint8_t c;
       if (x == f.x1 || x == f.x2 || y == f.y1 || y == f.y2)
-        c = 15;
+        c = kWhite;
       else if (x == f.x1 + 1 || x == f.x2 - 1 || y == f.y1 + 1 ||
                y == f.y2 - 1)
-        c = 8;
+        c = kDarkGrey;
       else
         c = inside(y - f.y1);
       p.Set(x, y, c);
@@ -160,8 +160,8 @@ void PaintFrame(Picture& p, const Frame& f) {
 void PaintButton(Picture& p, const Button& b) {
   const int64_t n = int64_t(b.caption.size());
   const int64_t x = b.x, y = b.y, right = x + 8 * n + 52, bottom = y + 23;
-  const uint8_t light = b.pressed == 0 ? 15 : 8;
-  const uint8_t dark = b.pressed == 0 ? 8 : 15;
+  const uint8_t light = b.pressed == 0 ? kWhite : kDarkGrey;
+  const uint8_t dark = b.pressed == 0 ? kDarkGrey : kWhite;
   const int64_t x_end = std::min<int64_t>(right, p.width - 1);
   const int64_t y_end = std::min<int64_t>(bottom, p.height - 1);
   for (int64_t py = std::max<int64_t>(y, 0); py <= y_end; ++py) {
@@ -171,10 +171,10 @@ void PaintButton(Picture& p, const Button& b) {
       const bool ring1 = !ring0 && (px == x + 1 || px == right - 1 ||
                                     py == y + 1 || py == bottom - 1);
       if (ring0 || ring1) {
-        if (b.outline == 1 && !corner) p.Set(px, py, 0);
+        if (b.outline == 1 && !corner) p.Set(px, py, kBlack);
         continue;
       }
-      uint8_t c = 7;
+      uint8_t c = kLightGrey;
       if (py <= y + 3 || px <= x + 3) c = light;
       if (px == right - 2 || py == bottom - 2 ||
           (px == right - 3 && py >= y + 3))
@@ -182,7 +182,7 @@ void PaintButton(Picture& p, const Button& b) {
       p.Set(px, py, c);
     }
   }
-  PaintText(p, b.caption, x + 26, y + 8, 0, false);
+  PaintText(p, b.caption, x + 26, y + 8, kBlack, false);
 }
 
 Picture ExpectedFrame(const Frame& f, uint8_t background) {

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/colours.h"
 #include "platform/display.h"
 
 namespace widgets_test {
+
+using namespace platform::colours;
 
 struct Picture {
   int width = 0, height = 0;

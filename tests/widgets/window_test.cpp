@@ -12,7 +12,7 @@ namespace {
 
 using widgets::DrawWindow;
 
-constexpr uint8_t kBack = 3;
+constexpr uint8_t kBack = kCyan;
 
 void Draw(platform::Display& d, const Frame& f) {
   DrawWindow(d, f.fill, f.x1, f.y1, f.x2, f.y2, f.caption, f.caption_color,

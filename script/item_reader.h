@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "interpreter/script_error.h"
+#include "script/script_error.h"
 
-namespace interpreter {
+namespace script {
 
 // Where the bytes come from. Read is called once per buffer refill.
 class ByteSource {
@@ -112,4 +112,4 @@ class ItemReader {
   std::string number_;        // scratch for numeric items
 };
 
-}  // namespace interpreter
+}  // namespace script

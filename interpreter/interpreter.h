@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "interpreter/item_reader.h"
 #include "platform/machine.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 
@@ -45,7 +45,7 @@ PrintForm FindPrintForm(std::string_view item);  // item begins with PRINT
 // Executes command items, reading their argument items from the reader.
 class Interpreter {
  public:
-  Interpreter(platform::Machine& machine, ItemReader& reader)
+  Interpreter(platform::Machine& machine, script::ItemReader& reader)
       : machine_(machine), reader_(reader) {}
   virtual ~Interpreter() = default;
 
@@ -73,7 +73,7 @@ class Interpreter {
   void Button();
 
   platform::Machine& machine_;
-  ItemReader& reader_;
+  script::ItemReader& reader_;
   int16_t screen_mode_ = 0;
 };
 

@@ -1,9 +1,9 @@
-#include "interpreter/run_line.h"
+#include "interpreter/interpreter.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "widgets/widgets.h"
+#include "script/objects.h"
 
 namespace interpreter {
 namespace {
@@ -63,8 +63,8 @@ Command FindCommand(std::string_view item) {
   if (StartsWith(item, "BEEP")) return Command::kBeep;
   if (StartsWith(item, "LOCATE")) return Command::kLocate;
   if (StartsWith(item, "SLEEP")) return Command::kSleep;
-  if (Is(item, "BOX")) return Command::kBox;
-  if (Is(item, "BUTTON")) return Command::kButton;
+  if (Is(item, script::kWindowCommand)) return Command::kBox;
+  if (Is(item, script::kButtonCommand)) return Command::kButton;
   return Command::kNone;
 }
 
@@ -159,9 +159,9 @@ void Interpreter::RunLine(const std::string& item) {
         break;
     }
   } catch (const platform::IllegalFunctionCall&) {
-    throw ScriptFailure(
-        ScriptError{ErrorKind::kIllegalFunctionCall, line, command});
-  } catch (ScriptFailure& failure) {
+    throw script::ScriptFailure(script::ScriptError{
+        script::ErrorKind::kIllegalFunctionCall, line, command});
+  } catch (script::ScriptFailure& failure) {
     if (failure.error().command.empty()) failure.error().command = command;
     throw;
   }
@@ -176,27 +176,28 @@ void Interpreter::Print(const std::string& item) {
 
 // All argument items are read before the one drawing call.
 void Interpreter::Box() {
-  int16_t fill = ReadInteger();
-  int16_t x1 = ReadInteger();
-  int16_t y1 = ReadInteger();
-  int16_t x2 = ReadInteger();
-  int16_t y2 = ReadInteger();
-  std::string caption = ReadString();
-  int16_t caption_color = ReadInteger();
-  int16_t caption_reserved = ReadInteger();
-  int16_t caption_shadow = ReadInteger();
-  int16_t style = ReadInteger();
-  widgets::DrawWindow(machine_.display(), fill, x1, y1, x2, y2, caption,
-                      caption_color, caption_reserved, caption_shadow, style);
+  script::Window window;
+  window.fill = ReadInteger();
+  window.x1 = ReadInteger();
+  window.y1 = ReadInteger();
+  window.x2 = ReadInteger();
+  window.y2 = ReadInteger();
+  window.caption = ReadString();
+  window.caption_color = ReadInteger();
+  window.caption_reserved = ReadInteger();
+  window.caption_shadow = ReadInteger();
+  window.style = ReadInteger();
+  script::Draw(machine_.display(), window);
 }
 
 void Interpreter::Button() {
-  int16_t x = ReadInteger();
-  int16_t y = ReadInteger();
-  int16_t pressed = ReadInteger();
-  std::string caption = ReadString();
-  int16_t outline = ReadInteger();
-  widgets::DrawButton(machine_.display(), x, y, pressed, caption, outline);
+  script::Button button;
+  button.x = ReadInteger();
+  button.y = ReadInteger();
+  button.pressed = ReadInteger();
+  button.caption = ReadString();
+  button.outline = ReadInteger();
+  script::Draw(machine_.display(), button);
 }
 
 }  // namespace interpreter

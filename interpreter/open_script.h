@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 namespace interpreter {
 
@@ -16,7 +16,7 @@ namespace interpreter {
 std::optional<std::string> FindScriptFile(const std::string& name);
 
 // A file read sequentially with read(2).
-class FileSource : public ByteSource {
+class FileSource : public script::ByteSource {
  public:
   // nullptr when `path` cannot be opened or is not a regular file.
   static std::unique_ptr<FileSource> Open(const std::string& path);

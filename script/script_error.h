@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace interpreter {
+namespace script {
 
 enum class ErrorKind {
   kInputPastEnd,         // an item asked for after the end of the file
@@ -38,4 +38,4 @@ class ScriptFailure : public std::exception {
   std::string what_;
 };
 
-}  // namespace interpreter
+}  // namespace script

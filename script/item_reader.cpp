@@ -1,4 +1,4 @@
-#include "interpreter/item_reader.h"
+#include "script/item_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace interpreter {
+namespace script {
 namespace {
 
 constexpr uint8_t kCtrlZ = 26;
@@ -599,4 +599,4 @@ float ItemReader::ReadReal() {
   return v.value;
 }
 
-}  // namespace interpreter
+}  // namespace script

@@ -1,8 +1,8 @@
-#include "interpreter/script_error.h"
+#include "script/script_error.h"
 
 #include <utility>
 
-namespace interpreter {
+namespace script {
 
 std::string_view ErrorName(ErrorKind kind) {
   switch (kind) {
@@ -17,4 +17,4 @@ std::string_view ErrorName(ErrorKind kind) {
 ScriptFailure::ScriptFailure(ScriptError error)
     : error_(std::move(error)), what_(ErrorName(error_.kind)) {}
 
-}  // namespace interpreter
+}  // namespace script

@@ -1,4 +1,4 @@
-#include "interpreter/script_file.h"
+#include "interpreter/open_script.h"
 
 #include <dirent.h>
 #include <fcntl.h>
