@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   enter.key = *platform::KeyByName("enter");
   enter.text = "key enter";
   platform::Machine machine;
-  BoundedHost host(machine, {enter}, "fuzz");
+  BoundedHost host(platform::hosts::HostPort(machine), {enter}, "fuzz");
   std::ostringstream err;
   int status = -1;
   try {

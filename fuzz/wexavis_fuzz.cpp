@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
   if (no_mouse) platform::hosts::HostPort(machine).mouse().SetPresent(false);
-  BoundedHost host(machine, std::move(events), "fuzz");
+  BoundedHost host(platform::hosts::HostPort(machine), std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;
   try {
