@@ -84,6 +84,9 @@ void Recording::Finish(double t) {
   if (finished_) return;
   finished_ = true;
   try {
+    // The screen the run ends on is a slide too (the same as the last
+    // wait's, for a program that ends on a key wait).
+    sink_->WaitBegins(t);
     sink_->Finish(t);
   } catch (const recorder::RecorderError& e) {
     Fail(e);

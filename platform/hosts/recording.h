@@ -30,6 +30,7 @@ class Recording : public FrameObserver {
   void Frame(const Image& image, double t) override;
   void WaitBegins(double t) override;
   void Beep(double t, double hz, double seconds) override;
+  // The screen the run ends on counts as a slide, as if a wait began.
   void Finish(double t) override;
 
   // Headless: a progress line on stderr when it is a terminal and the run

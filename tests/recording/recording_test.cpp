@@ -321,7 +321,8 @@ TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
         "release\nwait 0.3\ntype OK\nwait 0.3\nkey enter\n");
   Outcome r = RunIn(dir_, WEXAVIS_PATH,
                 {"--headless", "--events", "session.txt", "--record",
-                 "design.gif", "--screenshot", "end.png"});
+                 "design.gif", "--screenshot", "end.png", "--slides",
+                 "slides"});
   ASSERT_EQ(r.status, 0) << r.err;
   Gif gif = ReadGif(dir_ / "design.gif");
   EXPECT_EQ(gif.width, 640);
@@ -334,6 +335,9 @@ TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   EXPECT_NEAR(double(sum), 220 + 300, 2);
   OwnedFrame end = ReadPalettedPng(dir_ / "end.png");
   EXPECT_TRUE(gif.images.back().canvas.pixels == end.pixels);
+  // The designer begins no wait: its one slide is the screen it ends on.
+  EXPECT_TRUE(ReadPalettedPng(dir_ / "slides/slide-001.png").pixels == end.pixels);
+  EXPECT_FALSE(fs::exists(dir_ / "slides/slide-002.png"));
   // The drag preview is in the recording as the screenshot shows it.
   OwnedFrame drag = ReadPalettedPng(dir_ / "drag.png");
   const GifImage* at_drag = ImageAt(gif, 1.4);
