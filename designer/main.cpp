@@ -29,17 +29,22 @@ void PrintHelp(std::ostream& out) {
          "  Enter      ends a name or text\n"
          "  Esc        ends the designer\n"
          "  Alt+Enter  toggles fullscreen (window)\n"
-         "  Ctrl+F5    saves a PNG of the screen (window)\n";
+         "  Ctrl+F5    saves a PNG of the screen (window)\n"
+         "\n"
+         "Recording a session from an events file:\n"
+         "  wexavis --headless --events session.txt --record session.gif\n";
 }
 
 // Whether -V or --version is among the options (before "--" and the first
-// argument; the values of --events and --screenshot are skipped).
+// argument; the values of the options that take one are skipped).
 bool VersionAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-V" || arg == "--version") return true;
     if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (arg == "--events" || arg == "--screenshot") ++i;
+    if (arg == "--events" || arg == "--screenshot" || arg == "--record" ||
+        arg == "--slides" || arg == "--hold")
+      ++i;
   }
   return false;
 }

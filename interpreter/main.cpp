@@ -37,19 +37,26 @@ void PrintUsage() {
          "  Alt+Enter   toggle fullscreen\n"
          "  Ctrl+F5     save a screenshot (PNG) in the current directory\n"
          "\n"
+         "A recording (--record, --slides) ends when the run does; headless,\n"
+         "a run whose last wait gets no input ends when that wait begins.\n"
+         "Example: wexapro --headless --record tour.gif examples/tour.wex\n"
+         "\n"
          "Exit status: 0 when the script has played (or after the help\n"
-         "screen), 1 when it cannot be opened or fails, 2 for a bad command\n"
-         "line. With --check: 0 when no script has an error, 1 when one has.\n";
+         "screen), 1 when it cannot be opened or fails or its recording\n"
+         "cannot be written, 2 for a bad command line. With --check: 0 when\n"
+         "no script has an error, 1 when one has.\n";
 }
 
 // Whether -V or --version is among the options (before "--" and the first
-// argument; the values of --events and --screenshot are skipped).
+// argument; the values of the options that take one are skipped).
 bool VersionAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-V" || arg == "--version") return true;
     if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (arg == "--events" || arg == "--screenshot") ++i;
+    if (arg == "--events" || arg == "--screenshot" || arg == "--record" ||
+        arg == "--slides" || arg == "--hold")
+      ++i;
   }
   return false;
 }
@@ -91,13 +98,18 @@ int main(int argc, char** argv) {
   if (check) {
     if (!options.events_file.empty() || !options.screenshot.empty())
       return UsageError("'--check' plays nothing: no '--events' or '--screenshot'");
+    if (!options.record.empty() || !options.slides.empty())
+      return UsageError("'--check' plays nothing: no '--record' or '--slides'");
     if (options.args.empty()) return UsageError("'--check' needs at least one FILE");
     return interpreter::RunCheck(options.args, fix, utf8, std::cout);
   }
 
   return platform::hosts::RunOnHost(
-      options, "wexapro", "WexaBASIC", [&](platform::Machine& machine) {
+      options, "wexapro", "WexaBASIC",
+      [&](platform::Machine& machine,
+          const platform::hosts::ScriptRead& script_read) {
         return interpreter::RunWexapro(
-            machine, interpreter::JoinArguments(options.args), std::cerr, utf8);
+            machine, interpreter::JoinArguments(options.args), std::cerr, utf8,
+            script_read);
       });
 }

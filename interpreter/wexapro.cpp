@@ -1,5 +1,6 @@
 #include "interpreter/wexapro.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "interpreter/interpreter.h"
@@ -41,6 +42,7 @@ std::string Lower(std::string s) {
 
 // Repeats the key read until it returns a key, which is consumed.
 void WaitForKey(platform::Machine& machine) {
+  machine.WaitBegins();
   while (machine.KeyRead().empty()) {
   }
 }
@@ -128,7 +130,8 @@ void StartScreen(platform::Display& display) {
 }
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
-               std::ostream& err, bool utf8) {
+               std::ostream& err, bool utf8,
+               const std::function<void(double)>& script_read) {
   platform::Display& d = machine.display();
   d.Cls();
   std::string tail = NormalizeTail(command_tail);
@@ -166,10 +169,19 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   script::ItemReader reader(source);
   Interpreter interpreter(machine, reader);
   std::string item;
+  const int64_t size = file->size();
+  int64_t permille_told = -1;
   try {
     // Blanks after the last line end are no command: the script ends there.
     while (!reader.OnlyBlanksLeft()) {
       machine.Yield();
+      if (script_read && size > 0) {
+        int64_t permille = std::min<int64_t>(reader.offset() * 1000 / size, 1000);
+        if (permille != permille_told) {
+          permille_told = permille;
+          script_read(double(permille) / 1000.0);
+        }
+      }
       if (reader.SkipComment()) continue;  // RunLine would do nothing
       reader.ReadString(item);
       interpreter.RunLine(item);

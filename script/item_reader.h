@@ -71,6 +71,8 @@ class ItemReader {
   int16_t ReadInteger();
   float ReadReal();
 
+  // Bytes of the source read as items so far (the reading position).
+  int64_t offset() const { return base_ + int64_t(pos_); }
   // 1-based line of the reading position; CR LF, a lone CR and a lone LF
   // each end one line.
   int64_t line() const { return line_; }

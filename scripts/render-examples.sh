@@ -2,13 +2,16 @@
 # Renders every example script headless into docs/images/<name>.png, and
 # each script of the format reference (docs/scripts/) into
 # docs/images/scripts/<name>.png: the screen as it stands when the script
-# has ended.
+# has ended. Then the tour as an animated GIF (docs/images/tour.gif) and a
+# design session played from docs/designer-session.events
+# (docs/images/designer-session.gif), both recorded headless: re-running
+# gives the same bytes.
 # Usage: scripts/render-examples.sh [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target wexapro >/dev/null
+cmake --build "$build" -j"$(nproc)" --target wexapro wexavis >/dev/null
 mkdir -p docs/images docs/images/scripts
 status=0
 for script in examples/*.wex docs/scripts/*.wex; do
@@ -23,4 +26,24 @@ for script in examples/*.wex docs/scripts/*.wex; do
     status=1
   fi
 done
+if "$build/interpreter/wexapro" --headless --record docs/images/tour.gif \
+    examples/tour.wex >/dev/null; then
+  echo docs/images/tour.gif
+else
+  echo "examples/tour.wex: recording failed (exit status $?)" >&2
+  status=1
+fi
+# The designer writes temp.wex where it runs: a scratch folder.
+root=$(pwd)
+wexavis=$(realpath "$build/designer/wexavis")
+session=$(mktemp -d)
+trap 'rm -rf "$session"' EXIT
+if (cd "$session" && "$wexavis" --headless \
+      --events "$root/docs/designer-session.events" \
+      --record "$root/docs/images/designer-session.gif" >/dev/null); then
+  echo docs/images/designer-session.gif
+else
+  echo "docs/designer-session.events: recording failed (exit status $?)" >&2
+  status=1
+fi
 exit $status

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/hosts/png_file.h"
+#include "platform/hosts/virtual_refresh.h"
 
 namespace platform::hosts {
 
@@ -26,6 +27,16 @@ HeadlessHost::HeadlessHost(HostPort port, std::vector<Event> events,
 }
 
 HeadlessHost::~HeadlessHost() { port_.Detach(*this); }
+
+void HeadlessHost::set_observer(FrameObserver* observer) {
+  refresh_.reset();
+  if (observer) refresh_ = std::make_unique<VirtualRefresh>(port_, *observer);
+}
+
+void HeadlessHost::WaitBegins() {
+  clock_wait_us_ = 0;
+  if (refresh_) refresh_->WaitBegins(now_us_);
+}
 
 void HeadlessHost::DrainKeys() {
   while (!keys_.empty() && port_.PushKey(keys_.front())) keys_.pop_front();
@@ -60,6 +71,7 @@ void HeadlessHost::TakeEvent(const Event& e) {
 }
 
 void HeadlessHost::Turn(Service service, bool /*idle*/) {
+  if (refresh_) refresh_->Turn(now_us_);
   DrainKeys();
   bool waiting = true;  // nothing left, or the next event is due
   if (next_ < events_.size()) {
@@ -100,7 +112,10 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
   if (polling && waiting) polled_us_ += kTurnUs;
   port_.display().DropLatch();
   if (polled_us_ < kPatienceUs) return;
-  if (next_ >= events_.size()) throw WindowClosed{};
+  if (next_ >= events_.size()) {
+    patience_out_ = true;
+    throw WindowClosed{};
+  }
   const Event& e = events_[next_];
   throw HostFailure(events_name_ + ":" + std::to_string(e.line) +
                         ": the program did not take the event '" + e.text +
@@ -113,7 +128,8 @@ double HeadlessHost::SecondsSinceMidnight() {
   return std::fmod(kStartOfDay + Now(), 86400.0);
 }
 
-void HeadlessHost::Beep(double /*hz*/, double seconds) {
+void HeadlessHost::Beep(double hz, double seconds) {
+  if (refresh_) refresh_->Beep(now_us_, hz, seconds);
   now_us_ += Microseconds(seconds);
 }
 
@@ -127,6 +143,21 @@ void HeadlessHost::SaveScreen(const std::string& path) const {
 }
 
 void HeadlessHost::Finish() {
+  if (refresh_) {
+    // A run that waited out the patience for input that never came ended
+    // when that wait began.
+    int64_t end = patience_out_ ? now_us_ - polled_us_ : now_us_;
+    auto refresh = std::move(refresh_);
+    try {
+      refresh->Finish(end);
+    } catch (const HostFailure&) {
+      if (!screenshot_.empty()) {
+        port_.display().DropLatch();
+        SaveScreen(screenshot_);
+      }
+      throw;
+    }
+  }
   if (screenshot_.empty()) return;
   // At the end the display shows its visible page, not a frame latched by
   // a page flip that no later turn presented.

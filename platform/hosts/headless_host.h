@@ -4,14 +4,18 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/hosts/events.h"
+#include "platform/hosts/frame_observer.h"
 #include "platform/hosts/host_port.h"
 
 namespace platform::hosts {
+
+class VirtualRefresh;
 
 class HeadlessHost : public Host {
  public:
@@ -35,6 +39,10 @@ class HeadlessHost : public Host {
 
   // Saved by Finish (empty: none).
   void set_screenshot(std::string path) { screenshot_ = std::move(path); }
+  // Shows `observer` (not owned; null: none) the frames a window would have
+  // shown, on a virtual refresh (see VirtualRefresh). Without one the host
+  // presents nothing.
+  void set_observer(FrameObserver* observer);
 
   // Takes at most one event, the next, when it is due and fits the service
   // (mouse events only at mouse status calls). Throws WindowClosed for a
@@ -45,7 +53,9 @@ class HeadlessHost : public Host {
   double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
   // The clock reads that follow are a new wait, and jump ahead as one.
-  void WaitBegins() override { clock_wait_us_ = 0; }
+  void WaitBegins() override;
+  // Also ends the observer's recording: when the run ended by waiting out
+  // the patience with no events left, at the moment that wait began.
   void Finish() override;
 
   // Saves what the screen shows now, as the eye would see it.
@@ -69,6 +79,8 @@ class HeadlessHost : public Host {
   int64_t last_taken_us_ = 0;  // when the previous event was taken
   int64_t polled_us_ = 0;      // polling with nothing to take, since then
   int64_t clock_wait_us_ = 0;  // this wait so far (clock reads alone)
+  bool patience_out_ = false;  // the run ended waiting for events to come
+  std::unique_ptr<VirtualRefresh> refresh_;
 };
 
 }  // namespace platform::hosts

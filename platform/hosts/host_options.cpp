@@ -1,13 +1,46 @@
 #include "platform/hosts/host_options.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace platform::hosts {
+
+namespace {
+
+std::string LowerExtension(std::string_view file) {
+  size_t slash = file.find_last_of('/');
+  std::string_view base =
+      slash == std::string_view::npos ? file : file.substr(slash + 1);
+  size_t dot = base.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return "";
+  std::string ext(base.substr(dot));
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+// A number of seconds, 0 to kMaxHoldSeconds, written as a plain decimal.
+std::optional<double> Seconds(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+    return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 ||
+      v > kMaxHoldSeconds)
+    return std::nullopt;
+  return v;
+}
+
+}  // namespace
 
 std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                                                         char** argv) {
   HostOptions options;
   bool events_given = false, screenshot_given = false;
+  bool record_given = false, slides_given = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -23,19 +56,23 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       value = arg.substr(eq + 1);
       inline_value = true;
     }
-    bool takes_value = name == "--events" || name == "--screenshot";
+    bool takes_value = name == "--events" || name == "--screenshot" ||
+                       name == "--record" || name == "--slides" ||
+                       name == "--hold";
+    const char* wants = name == "--hold"     ? "a number of seconds"
+                        : name == "--slides" ? "a directory or a .pdf file"
+                                             : "a file name";
     if (!takes_value && name != "--headless" && name != "--no-mouse" &&
         name != "--help")
       return "unknown option '" + std::string(name) + "'";
     if (!takes_value && inline_value)
       return "option '" + std::string(name) + "' takes no value";
     if (takes_value && !inline_value) {
-      if (i + 1 >= argc)
-        return "option '" + std::string(name) + "' needs a file name";
+      if (i + 1 >= argc) return "option '" + std::string(name) + "' needs " + wants;
       value = argv[++i];
     }
     if (takes_value && value.empty())
-      return "option '" + std::string(name) + "' needs a file name";
+      return "option '" + std::string(name) + "' needs " + wants;
     if (name == "--headless") {
       options.headless = true;
     } else if (name == "--no-mouse") {
@@ -46,6 +83,25 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       if (events_given) return "option '--events' given twice";
       events_given = true;
       options.events_file = value;
+    } else if (name == "--record") {
+      if (record_given) return "option '--record' given twice";
+      record_given = true;
+      std::string ext = LowerExtension(value);
+      if (ext != ".gif" && ext != ".webm" && ext != ".mp4")
+        return "option '--record' needs a .gif, .webm or .mp4 file, not '" +
+               std::string(value) + "'";
+      options.record = value;
+    } else if (name == "--slides") {
+      if (slides_given) return "option '--slides' given twice";
+      slides_given = true;
+      options.slides = value;
+    } else if (name == "--hold") {
+      if (options.hold) return "option '--hold' given twice";
+      options.hold = Seconds(std::string(value));
+      if (!options.hold)
+        return "option '--hold' needs a number of seconds from 0 to " +
+               std::to_string(int(kMaxHoldSeconds)) + ", not '" +
+               std::string(value) + "'";
     } else {
       if (screenshot_given) return "option '--screenshot' given twice";
       screenshot_given = true;
@@ -67,6 +123,14 @@ std::string HostOptionsHelp() {
          "                         program does not take one in time)\n"
          "  --screenshot FILE.png  save what the screen shows when the\n"
          "                         program ends\n"
+         "  --record FILE          record the run as it is shown: an animated\n"
+         "                         .gif, or a .webm or .mp4 video (headless:\n"
+         "                         on the virtual clock, in a fraction of the\n"
+         "                         show's time)\n"
+         "  --slides DIR|FILE.pdf  save each screen a wait begins on: PNG files\n"
+         "                         and index.html in DIR, or a PDF handout\n"
+         "  --hold SECONDS         how long a recording's last screen stays\n"
+         "                         (default 3)\n"
          "  --no-mouse             run as if no mouse were attached\n"
          "  --help                 print this help and exit\n"
          "  --                     end of the options\n";

@@ -1,17 +1,29 @@
 // The command-line options both programs share: which host, scripted
-// input, the final screenshot. See program_lifetime.h for what they start.
+// input, the final screenshot, recordings. See program_lifetime.h for what
+// they start.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace platform::hosts {
 
+// How long a recording holds its last screen when --hold is not given.
+constexpr double kRecordHoldSeconds = 3.0;
+// The longest --hold accepted.
+constexpr double kMaxHoldSeconds = 3600.0;
+
 struct HostOptions {
   bool headless = false;
   std::string events_file;  // --events FILE (empty: none)
   std::string screenshot;   // --screenshot FILE.png (empty: none)
+  std::string record;       // --record FILE.gif|.webm|.mp4 (empty: none)
+  std::string slides;       // --slides DIR|FILE.pdf (empty: none)
+  // --hold SECONDS: how long the last screen stays. Unset: each use has its
+  // own default (kRecordHoldSeconds for a recording).
+  std::optional<double> hold;
   bool no_mouse = false;
   bool help = false;        // --help was given
   std::vector<std::string> args;  // what follows the options

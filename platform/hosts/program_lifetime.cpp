@@ -1,17 +1,20 @@
 #include "platform/hosts/program_lifetime.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
+#include "platform/hosts/recording.h"
 #include "platform/hosts/sdl_host.h"
 
 namespace platform::hosts {
 
 std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
-                               const std::string& window_title) {
+                               const std::string& window_title,
+                               FrameObserver* observer) {
   HostPort port(machine);
   if (options.no_mouse) port.mouse().SetPresent(false);
   if (options.headless) {
@@ -21,30 +24,53 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
         port, std::move(events),
         options.events_file.empty() ? "events" : options.events_file);
     host->set_screenshot(options.screenshot);
+    host->set_observer(observer);
     return host;
   }
   if (!options.events_file.empty())
     throw HostFailure("scripted input (--events) needs --headless", 1);
   auto host = std::make_unique<SdlHost>(port, window_title);
   host->set_screenshot(options.screenshot);
+  host->set_observer(observer);
   return host;
 }
 
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(Machine&)>& program) {
+  return RunOnHost(options, name, window_title,
+                   [&](Machine& machine, const ScriptRead&) {
+                     return program(machine);
+                   });
+}
+
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(Machine&, const ScriptRead&)>& program) {
   Machine machine;
+  // Made first, so it outlives the host that feeds it.
+  std::unique_ptr<Recording> recording;
   std::unique_ptr<Host> host;
   try {
-    host = MakeHost(options, machine, window_title);
+    // The handout's title: the script's file name, or the program's title.
+    std::string title =
+        options.args.empty()
+            ? window_title
+            : std::filesystem::path(options.args.front()).filename().string();
+    recording = Recording::Make(options, title);
+    if (recording && options.headless) recording->ShowProgress();
+    host = MakeHost(options, machine, window_title, recording.get());
   } catch (const HostFailure& failure) {
     std::cerr << name << ": " << failure.what() << "\n";
     return failure.status();
   }
+  ScriptRead script_read;
+  if (recording)
+    script_read = [r = recording.get()](double share) { r->ScriptRead(share); };
 
   int status = 0;
   try {
-    status = program(machine);
+    status = program(machine, script_read);
   } catch (const WindowClosed&) {
     status = 0;
   } catch (const HostFailure& failure) {

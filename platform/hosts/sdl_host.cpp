@@ -331,6 +331,9 @@ void SdlHost::Present(bool force) {
     pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
     d.TakeFrame(frame_);
     RenderFrame(frame_, blink, image_);
+    if (observer_)
+      observer_->Frame(image_,
+                       std::chrono::duration<double>(now - start_).count());
   }
   bool pointer = current.pointer;
   // The pointer is where the driver has it, as the program sees it.
@@ -424,6 +427,7 @@ void SdlHost::Yield() {
 
 void SdlHost::Beep(double hz, double seconds) {
   seconds = std::clamp(seconds, 0.0, 10.0);
+  if (observer_) observer_->Beep(Now(), hz, seconds);
   Clock::time_point start = Clock::now();
   sdl_->speaker.Start(hz, seconds);
   auto length = std::chrono::duration_cast<Clock::duration>(
@@ -446,7 +450,45 @@ void SdlHost::Beep(double hz, double seconds) {
   }
 }
 
+// Recording: observer hooks.
+void SdlHost::set_observer(FrameObserver* observer) {
+  observer_ = observer;
+  if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, Now());
+}
+
+void SdlHost::WaitBegins() {
+  Yield();
+  if (!observer_) return;
+  if (pacer_.PageChanged(Current(), Clock::now())) Present(false);
+  observer_->WaitBegins(Now());
+}
+
 void SdlHost::Finish() {
+  if (observer_) {
+    FrameObserver* observer = observer_;
+    observer_ = nullptr;
+    // What the screen shows at the end: the visible page.
+    DisplayPort d = port_.display();
+    d.DropLatch();
+    if (pacer_.PageChanged(Current(), Clock::now())) {
+      FrameSource frame;
+      d.PeekFrame(frame);
+      Image picture;
+      RenderFrame(frame, pacer_.BlinkOn(Clock::now()), picture);
+      observer->Frame(picture, Now());
+    }
+    try {
+      observer->Finish(Now());
+    } catch (const HostFailure&) {
+      if (!screenshot_.empty()) {
+        d.PeekFrame(frame_);
+        Image picture;
+        RenderFrame(frame_, true, picture);
+        WritePng(picture, screenshot_);
+      }
+      throw;
+    }
+  }
   if (screenshot_.empty()) return;
   DisplayPort d = port_.display();
   d.DropLatch();  // the visible page, as the display shows it

@@ -14,6 +14,7 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/hosts/frame_observer.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/frame_view.h"
 #include "platform/hosts/host_port.h"
@@ -32,14 +33,17 @@ class SdlHost : public Host {
 
   // Saved by Finish (empty: none).
   void set_screenshot(std::string path) { screenshot_ = std::move(path); }
+  // Shown every picture the window presents, at its real time (not owned;
+  // null: none), starting with the one it shows now.
+  void set_observer(FrameObserver* observer);
 
   void Turn(Service service, bool idle) override;
   double Now() override;
   double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
   // Stays responsive, and shows the picture the wait begins on when a
-  // frame is due.
-  void WaitBegins() override { Yield(); }
+  // frame is due (at once when recorded: it is the slide).
+  void WaitBegins() override;
   void Yield() override;
   void Finish() override;
 
@@ -89,6 +93,7 @@ class SdlHost : public Host {
   std::vector<uint32_t> argb_;   // composed picture
   std::vector<uint32_t> shown_;  // what the window shows
   int texture_w_ = 0, texture_h_ = 0;
+  FrameObserver* observer_ = nullptr;
 };
 
 }  // namespace platform::hosts

@@ -27,6 +27,9 @@ std::string Describe(const std::variant<HostOptions, std::string>& r) {
   if (o.help) out += "help ";
   if (!o.events_file.empty()) out += "events=" + o.events_file + " ";
   if (!o.screenshot.empty()) out += "shot=" + o.screenshot + " ";
+  if (!o.record.empty()) out += "record=" + o.record + " ";
+  if (!o.slides.empty()) out += "slides=" + o.slides + " ";
+  if (o.hold) out += "hold=" + std::to_string(*o.hold) + " ";
   out += "[";
   for (size_t i = 0; i < o.args.size(); ++i) out += (i ? "|" : "") + o.args[i];
   return out + "]";
@@ -51,6 +54,24 @@ TEST(HostOptionsTest, OptionsComeBeforeTheProgramsArguments) {
       {{"--headless=yes"}, "error: option '--headless' takes no value"},
       {{"--headless", "--events", "a", "--events", "b"},
        "error: option '--events' given twice"},
+      {{"--record", "a.GIF", "--slides=s.pdf", "--hold", "0.5", "x"},
+       "record=a.GIF slides=s.pdf hold=0.500000 [x]"},
+      {{"--record=v.webm", "--slides", "dir"}, "record=v.webm slides=dir []"},
+      {{"--record", "v.mp4", "--hold=0"}, "record=v.mp4 hold=0.000000 []"},
+      {{"--record", "v.avi"},
+       "error: option '--record' needs a .gif, .webm or .mp4 file, not 'v.avi'"},
+      {{"--record", ".gif"},
+       "error: option '--record' needs a .gif, .webm or .mp4 file, not '.gif'"},
+      {{"--record", "a.gif", "--record", "b.gif"},
+       "error: option '--record' given twice"},
+      {{"--slides"}, "error: option '--slides' needs a directory or a .pdf file"},
+      {{"--hold", "2", "--hold", "3"}, "error: option '--hold' given twice"},
+      {{"--hold", "1e3"},
+       "error: option '--hold' needs a number of seconds from 0 to 3600, not '1e3'"},
+      {{"--hold", "3601"},
+       "error: option '--hold' needs a number of seconds from 0 to 3600, not '3601'"},
+      {{"--hold", "nan"},
+       "error: option '--hold' needs a number of seconds from 0 to 3600, not 'nan'"},
       {{"--events", "e.txt", "demo"},
        "error: option '--events' needs '--headless' (scripted input is for "
        "runs without a window)"},

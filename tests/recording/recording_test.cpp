@@ -1,0 +1,349 @@
+// Recordings made by the built programs, headless, read back as a player
+// would: every GIF frame against the screenshot taken at the same virtual
+// time, the delays against the run's duration, videos, slides and the
+// handout, the designer, and the command line's refusals.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+
+#include "frames.h"
+#include "recorder/letterbox.h"
+#include "recorder/slides_sink.h"
+
+namespace recorder::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+// Runs `program` with `args` in `dir`, stdout to /dev/null.
+Outcome RunIn(const fs::path& dir, const char* program,
+          std::vector<std::string> args) {
+  fs::path err_file = dir / "stderr.txt";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!freopen("/dev/null", "w", stdout) ||
+        !freopen(err_file.c_str(), "w", stderr))
+      _exit(127);
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  Outcome r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.err = ReadFile(err_file);
+  return r;
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Three slides and a duplicate: A (SLEEP 1), B with a beep (SLEEP 2, then
+// SLEEP 0.5 on the same screen), C (the final key wait).
+const char kThreeSlides[] =
+    "SCREEN\r\n9\r\n"
+    "BOX\r\n1, 10, 10, 300, 200, One, 15, 0, 1, 0\r\n"
+    "SLEEP\r\n1\r\n"
+    "CLS\r\n"
+    "BOX\r\n2, 50, 50, 400, 300, Two, 15, 0, 1, 0\r\n"
+    "BEEP\r\nSLEEP\r\n2\r\nSLEEP\r\n0.5\r\n"
+    "BOX\r\n4, 100, 100, 500, 300, Three, 15, 0, 1, 1\r\n";
+// Screenshots at 0.5 s (the loading screen), 1.5 s (A), 3 s (B), 5.5 s
+// (C); the key that ends the run at 6 s.
+const char kShots[] =
+    "wait 0.5\nshot s1.png\nwait 1\nshot s2.png\nwait 1.5\nshot s3.png\n"
+    "wait 2.5\nshot s4.png\nwait 0.5\nkey space\n";
+const double kShotTimes[] = {0.5, 1.5, 3.0, 5.5};
+constexpr double kEnd = 6.0;
+
+class RecordingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TempDir();
+    Write(dir_ / "three.wex", kThreeSlides);
+    Write(dir_ / "shots.txt", kShots);
+  }
+  Outcome Play(std::vector<std::string> options) {
+    std::vector<std::string> args{"--headless", "--events", "shots.txt"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("three.wex");
+    return RunIn(dir_, WEXAPRO_PATH, args);
+  }
+  fs::path dir_;
+};
+
+// The image of `gif` on screen at `t` seconds.
+const GifImage* ImageAt(const Gif& gif, double t) {
+  int64_t at = std::llround(t * 100), start = 0;
+  for (const GifImage& image : gif.images) {
+    if (at < start + image.delay_cs) return &image;
+    start += image.delay_cs;
+  }
+  return nullptr;
+}
+
+TEST_F(RecordingTest, GifFramesAreTheScreensAtTheirVirtualTimes) {
+  Outcome r = Play({"--record", "show.gif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // stderr is no terminal: no progress line
+  Gif gif = ReadGif(dir_ / "show.gif");
+  // The size of the first mode: the loading screen's 720 x 400 text mode.
+  EXPECT_EQ(gif.width, 720);
+  EXPECT_EQ(gif.height, 400);
+  EXPECT_TRUE(gif.loops);
+  // The loading screen, A, B, C.
+  ASSERT_EQ(gif.images.size(), 4u);
+  int64_t sum = 0;
+  for (const GifImage& image : gif.images) sum += image.delay_cs;
+  EXPECT_EQ(sum, std::llround(kEnd * 100) + 300);  // --hold's default 3 s
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    OwnedFrame shot = ReadPalettedPng(dir_ / ("s" + std::to_string(i + 1) + ".png"));
+    OwnedFrame want;
+    FitFrame(shot.View(), gif.width, gif.height, want);
+    const GifImage* image = ImageAt(gif, kShotTimes[i]);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->canvas.pixels == want.pixels);
+    EXPECT_EQ(image, &gif.images[size_t(i)]);
+  }
+}
+
+TEST_F(RecordingTest, AGifIsTheSameBytesEveryRunAndHoldsAsAsked) {
+  ASSERT_EQ(Play({"--record", "a.gif"}).status, 0);
+  ASSERT_EQ(Play({"--record", "b.gif", "--hold", "0.5"}).status, 0);
+  ASSERT_EQ(Play({"--record", "c.gif"}).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "a.gif"), ReadFile(dir_ / "c.gif"));
+  Gif b = ReadGif(dir_ / "b.gif");
+  int64_t sum = 0;
+  for (const GifImage& image : b.images) sum += image.delay_cs;
+  EXPECT_EQ(sum, std::llround(kEnd * 100) + 50);
+}
+
+struct Video {
+  int width = 0, height = 0, frames = 0;
+  AVRational sar{0, 1};
+  float loud_in_beep = 0, loud_before = 0;
+  bool audio = false;
+};
+
+Video ReadVideo(const fs::path& file) {
+  Video v;
+  AVFormatContext* fmt = nullptr;
+  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
+    ADD_FAILURE() << "cannot open " << file;
+    return v;
+  }
+  avformat_find_stream_info(fmt, nullptr);
+  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int ai = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (vi >= 0) {
+    v.width = fmt->streams[vi]->codecpar->width;
+    v.height = fmt->streams[vi]->codecpar->height;
+    v.sar = av_guess_sample_aspect_ratio(fmt, fmt->streams[vi], nullptr);
+  }
+  AVCodecContext* dec = nullptr;
+  if (ai >= 0) {
+    v.audio = true;
+    const AVCodecParameters* par = fmt->streams[ai]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    dec = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec, par);
+    avcodec_open2(dec, codec, nullptr);
+  }
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_frame(dec, frame) == 0) {
+      double t0 = double(frame->pts) * av_q2d(fmt->streams[ai]->time_base);
+      const float* s = reinterpret_cast<const float*>(frame->data[0]);
+      for (int i = 0; i < frame->nb_samples; ++i) {
+        double t = t0 + double(i) / frame->sample_rate;
+        float a = std::fabs(s[i]);
+        if (t > 2.05 && t < 2.25) v.loud_in_beep = std::max(v.loud_in_beep, a);
+        if (t > 0.2 && t < 1.8) v.loud_before = std::max(v.loud_before, a);
+      }
+    }
+  };
+  while (av_read_frame(fmt, pkt) >= 0) {
+    if (pkt->stream_index == vi) ++v.frames;
+    if (pkt->stream_index == ai && dec) {
+      avcodec_send_packet(dec, pkt);
+      drain();
+    }
+    av_packet_unref(pkt);
+  }
+  if (dec) {
+    avcodec_send_packet(dec, nullptr);
+    drain();
+    avcodec_free_context(&dec);
+  }
+  av_frame_free(&frame);
+  av_packet_free(&pkt);
+  avformat_close_input(&fmt);
+  return v;
+}
+
+TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
+  for (const char* name : {"show.webm", "show.mp4"}) {
+    SCOPED_TRACE(name);
+    Outcome r = Play({"--record", name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Video v = ReadVideo(dir_ / name);
+    EXPECT_EQ(v.width, 720);
+    EXPECT_EQ(v.height, 400);
+    ASSERT_GT(v.sar.den, 0);
+    // WebM keeps the aspect as a display size in whole pixels.
+    EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
+                4.0 / 3.0, 0.002);
+    EXPECT_NEAR(v.frames, kEnd * 30, 1);
+    EXPECT_TRUE(v.audio);
+    EXPECT_GT(v.loud_in_beep, 0.1f);  // the BEEP at about 2 s
+    EXPECT_LT(v.loud_before, 0.01f);
+  }
+}
+
+TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
+  Outcome r = Play({"--slides", "slides"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_ / "slides"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"index.html", "slide-001.png",
+                                             "slide-002.png", "slide-003.png"}));
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    OwnedFrame slide = ReadPalettedPng(dir_ / "slides" / SlidesDirSink::SlideName(i));
+    OwnedFrame shot = ReadPalettedPng(dir_ / ("s" + std::to_string(i + 1) + ".png"));
+    EXPECT_EQ(slide.width, 640);
+    EXPECT_TRUE(slide.pixels == shot.pixels);
+    EXPECT_TRUE(slide.palette == shot.palette);
+  }
+}
+
+#if defined(PDFTOPPM) && defined(PDFINFO)
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
+  Outcome r = Play({"--slides", "handout.pdf", "--record", "show.gif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "show.gif"));
+  std::string info = Shell(std::string(PDFINFO) + " '" + (dir_ / "handout.pdf").string() + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\b"))) << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex("three\\.wex"))) << info;
+  // Page 2 at 288 dpi: four device pixels a point; each slide pixel a
+  // block of 4 x 5.49 (not smoothed at this size), sampled in its middle.
+  std::string stem = (dir_ / "page").string();
+  Shell(std::string(PDFTOPPM) + " -r 288 -singlefile -f 2 -l 2 '" +
+        (dir_ / "handout.pdf").string() + "' '" + stem + "'");
+  std::string ppm = ReadFile(stem + ".ppm");
+  int w = 0, h = 0, maxval = 0, used = 0;
+  std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used);
+  const std::string data = ppm.substr(size_t(used) + 1);
+  ASSERT_EQ(w, int(SlidesPdfSink::kPageWidth * 4));
+  OwnedFrame want = ReadPalettedPng(dir_ / "s3.png");
+  const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
+  const double cw = SlidesPdfSink::kSlideWidth * 4 / want.width;
+  const double ch = SlidesPdfSink::kSlideHeight * 4 / want.height;
+  int bad = 0;
+  for (int y = 0; y < want.height; y += 3)
+    for (int x = 0; x < want.width; x += 3) {
+      int px = int(x0 + (x + 0.5) * cw), py = int(y0 + (y + 0.5) * ch);
+      size_t i = (size_t(py) * w + px) * 3;
+      Rgb got{uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
+      if (!(got == want.palette[want.pixels[size_t(y) * want.width + x]]) &&
+          bad++ < 5)
+        ADD_FAILURE() << "slide pixel " << x << "," << y;
+    }
+  EXPECT_EQ(bad, 0);
+}
+#endif
+
+TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
+  struct {
+    std::vector<std::string> options;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--record", "show.avi"}, 2,
+       "option '--record' needs a .gif, .webm or .mp4 file, not 'show.avi'"},
+      {{"--record", "show"}, 2, "needs a .gif, .webm or .mp4 file"},
+      {{"--hold", "-1"}, 2, "option '--hold' needs a number of seconds"},
+      {{"--hold", "1e9"}, 2, "option '--hold' needs a number of seconds"},
+      {{"--record", "no/such/dir/show.gif"}, 1,
+       "wexapro: cannot create no/such/dir/show.gif"},
+      {{"--slides", "three.wex/x"}, 1, "three.wex/x"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--screenshot", "never.png"});
+    Outcome r = Play(options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+  }
+}
+
+TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
+  Write(dir_ / "session.txt",
+        "wait 0.5\nkey f3\nwait 0.5\nmove 100 100\npress\nwait 0.2\n"
+        "move 200 150\nwait 0.2\nshot drag.png\nmove 300 200\nwait 0.2\n"
+        "release\nwait 0.3\ntype OK\nwait 0.3\nkey enter\n");
+  Outcome r = RunIn(dir_, WEXAVIS_PATH,
+                {"--headless", "--events", "session.txt", "--record",
+                 "design.gif", "--screenshot", "end.png", "--slides",
+                 "slides"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Gif gif = ReadGif(dir_ / "design.gif");
+  EXPECT_EQ(gif.width, 640);
+  EXPECT_EQ(gif.height, 350);
+  ASSERT_GE(gif.images.size(), 5u);
+  // The session ends with its last event, at 2.2 s, and the frame that
+  // follows a page flip comes a refresh later; then the 3 s hold.
+  int64_t sum = 0;
+  for (const GifImage& image : gif.images) sum += image.delay_cs;
+  EXPECT_NEAR(double(sum), 220 + 300, 2);
+  OwnedFrame end = ReadPalettedPng(dir_ / "end.png");
+  EXPECT_TRUE(gif.images.back().canvas.pixels == end.pixels);
+  // The designer begins no wait: its one slide is the screen it ends on.
+  EXPECT_TRUE(ReadPalettedPng(dir_ / "slides/slide-001.png").pixels == end.pixels);
+  EXPECT_FALSE(fs::exists(dir_ / "slides/slide-002.png"));
+  // The drag preview is in the recording as the screenshot shows it.
+  OwnedFrame drag = ReadPalettedPng(dir_ / "drag.png");
+  const GifImage* at_drag = ImageAt(gif, 1.4);
+  ASSERT_NE(at_drag, nullptr);
+  EXPECT_TRUE(at_drag->canvas.pixels == drag.pixels);
+}
+
+}  // namespace
+}  // namespace recorder::test
