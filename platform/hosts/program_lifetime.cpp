@@ -1,11 +1,9 @@
 #include "platform/hosts/program_lifetime.h"
 
-#include <exception>
-#include <iostream>
-
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
+#include "platform/hosts/program_outcome.h"
 #include "platform/hosts/sdl_host.h"
 
 namespace platform::hosts {
@@ -34,34 +32,9 @@ int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(Machine&)>& program) {
   Machine machine;
-  std::unique_ptr<Host> host;
-  try {
-    host = MakeHost(options, machine, window_title);
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    return failure.status();
-  }
-
-  int status = 0;
-  try {
-    status = program(machine);
-  } catch (const WindowClosed&) {
-    status = 0;
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    status = failure.status();
-  } catch (const std::exception& e) {
-    std::cerr << name << ": " << e.what() << "\n";
-    status = 1;
-  }
-  try {
-    host->Finish();
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    if (status == 0) status = failure.status();
-  } catch (const WindowClosed&) {
-  }
-  return status;
+  return RunProgram(
+      name, machine,
+      [&] { return MakeHost(options, machine, window_title); }, program);
 }
 
 }  // namespace platform::hosts
