@@ -5,9 +5,9 @@
 # assertions, into build-web/site-O0/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The release build is optimized for size (-Os: as fast here as -O2 and
-# smaller).
-variant=O2 type=Release flags="-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" site=build-web/site
+# The release build at -O2: as small as -Os here (the Asyncify pass decides
+# most of the size) and half again as fast at drawing; -O3 is larger.
+variant=O2 type=Release flags="-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" site=build-web/site
 if [ "${1:-}" = "--O0" ]; then
   variant=O0 type=Debug flags="-DCMAKE_CXX_FLAGS_DEBUG=-O0" site=build-web/site-O0
 fi

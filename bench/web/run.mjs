@@ -10,7 +10,7 @@ import { fileURLToPath } from "node:url";
 const require = createRequire(import.meta.url);
 const puppeteer = require(path.join(process.env.NODE_PATH, "puppeteer-core"));
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.join(root, "build-web/site");
+const site = path.resolve(root, process.env.WEXA_SITE || "build-web/site");
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-bench-"));
 
 // A drawing-heavy script: full-screen windows and buttons, then a key wait.
@@ -91,10 +91,18 @@ const page = await browser.newPage();
 for (let i = 0; i < 5; i++) {
   await page.goto(origin + "/index.html?script=/fixtures/draw.wex");
   await page.waitForFunction(() => window.wexaPlayer.phase === "running");
-  const t0 = await page.evaluate(() => performance.now());
+  // Timed in the page, from the key the program takes to its end, so that
+  // the round trips to the browser are not counted.
+  await page.evaluate(() => {
+    const st = window.wexaPlayer;
+    let phase = st.phase;
+    Object.defineProperty(st, "phase", { configurable: true, enumerable: true, get: () => phase,
+      set: (v) => { phase = v; if (v === "ended") st.endedAt = performance.now(); } });
+    st.screen.onKey = () => { if (st.keyAt === undefined) st.keyAt = performance.now(); };
+  });
   await page.keyboard.press("Space");
   await page.waitForFunction(() => ["ended", "error"].includes(window.wexaPlayer.phase), { timeout: 60000 });
-  webRuns.push((await page.evaluate(() => performance.now())) - t0);
+  webRuns.push(await page.evaluate(() => window.wexaPlayer.endedAt - window.wexaPlayer.keyAt));
   const end = await page.evaluate(() => [window.wexaPlayer.phase, window.wexaPlayer.status]);
   if (end[0] !== "ended" || end[1] !== 0) throw new Error("web run failed: " + end);
 }
