@@ -5,17 +5,24 @@
 # assertions, into build-web/site-O0/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-variant=O2 type=Release site=build-web/site
-if [ "${1:-}" = "--O0" ]; then variant=O0 type=Debug site=build-web/site-O0; fi
+# The release build at -O2: as small as -Os here (the Asyncify pass decides
+# most of the size) and half again as fast at drawing; -O3 is larger.
+variant=O2 type=Release flags="-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" site=build-web/site
+if [ "${1:-}" = "--O0" ]; then
+  variant=O0 type=Debug flags="-DCMAKE_CXX_FLAGS_DEBUG=-O0" site=build-web/site-O0
+fi
 
 ./scripts/install-deps.sh web
 
 # emscripten's node tools look for their modules where Debian keeps them.
 export NODE_PATH=/usr/share/nodejs
 build=build-web/$variant
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=$type \
-    -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null 2>&1
+# Configured every time, so a build folder made with other flags follows.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=$type "$flags" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
 fi
 cmake --build "$build" -j"$(nproc | awk '{print ($1 > 8) ? 8 : $1}')" --target web_player web_designer >/dev/null
 

@@ -15,18 +15,22 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <exception>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/frame_view.h"
-#include "platform/keys.h"
+#include "platform/hosts/host_port.h"
+#include "platform/hosts/keys.h"
+#include "platform/hosts/program_outcome.h"
 
 // clang-format off
 EM_JS(double, wexa_now, (), { return Module.wexaHost.now(); });
@@ -66,6 +70,10 @@ using platform::Machine;
 using platform::Modifiers;
 using platform::Service;
 using platform::SpecialKey;
+using platform::hosts::FramePacer;
+using platform::hosts::HostPort;
+using platform::hosts::Picture;
+using Clock = FramePacer::Clock;
 
 // Event kinds and the fields of ints[] (see wexa.js).
 enum EventKind { kNone, kKeyDown, kText, kMove, kPress, kRelease, kTap };
@@ -73,9 +81,6 @@ enum ModBits { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
 // ints: [0] mods or button bit, [1] x, [2] y (CSS px x 64), [3] width,
 // [4] height (CSS px x 64), [5] device pixel ratio x 1000.
 // text: key events "code\tkey"; text events the text; UTF-8.
-
-// Blink: on for 16 frames, off for 16, at the adapter's 70 Hz.
-constexpr double kBlinkHalfPeriod = 16.0 / 70.0;
 
 // DOM key codes (physical keys) of the keys that are not typed characters.
 std::optional<SpecialKey> SpecialOf(std::string_view code) {
@@ -101,37 +106,21 @@ std::optional<SpecialKey> SpecialOf(std::string_view code) {
   return std::nullopt;
 }
 
-// Keypad keys: the cursor key (Num Lock off) and the digit with its scan.
-// The same table as the window host's, by DOM code.
-struct KeypadKey {
-  std::string_view code;
-  SpecialKey cursor;
-  char digit;
-  uint8_t scan;
-};
-constexpr KeypadKey kKeypad[] = {
-    {"Numpad7", SpecialKey::kHome, '7', 71},
-    {"Numpad8", SpecialKey::kUp, '8', 72},
-    {"Numpad9", SpecialKey::kPgUp, '9', 73},
-    {"Numpad4", SpecialKey::kLeft, '4', 75},
-    {"Numpad6", SpecialKey::kRight, '6', 77},
-    {"Numpad1", SpecialKey::kEnd, '1', 79},
-    {"Numpad2", SpecialKey::kDown, '2', 80},
-    {"Numpad3", SpecialKey::kPgDn, '3', 81},
-    {"Numpad0", SpecialKey::kIns, '0', 82},
-    {"NumpadDecimal", SpecialKey::kDel, '.', 83},
-};
-// Keypad operators: plain, Ctrl, Alt (a scan of 0: dropped).
-struct KeypadOperator {
-  std::string_view code;
-  Key plain, ctrl, alt;
-};
-constexpr KeypadOperator kKeypadOperators[] = {
-    {"NumpadMultiply", {42, 55}, {0, 150}, {0, 55}},
-    {"NumpadSubtract", {45, 74}, {0, 142}, {0, 74}},
-    {"NumpadAdd", {43, 78}, {0, 144}, {0, 78}},
-    {"NumpadDivide", {47, 53}, {0, 149}, {0, 164}},
-};
+// The keypad's keys by their caps (see platform::KeypadKeyCode); 0: not on
+// the keypad.
+char KeypadCap(std::string_view code) {
+  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' &&
+      code[6] <= '9' && code[6] != '5')
+    return code[6];
+  struct Entry { std::string_view code; char cap; };
+  static constexpr Entry kOperators[] = {
+      {"NumpadDecimal", '.'}, {"NumpadMultiply", '*'},
+      {"NumpadSubtract", '-'}, {"NumpadAdd", '+'}, {"NumpadDivide", '/'},
+  };
+  for (const Entry& e : kOperators)
+    if (e.code == code) return e.cap;
+  return 0;
+}
 
 // The character a key gives without modifiers on a US keyboard (0: none).
 char UsChar(std::string_view code) {
@@ -162,18 +151,26 @@ bool OneCodePoint(std::string_view utf8) {
   return utf8.size() == n;
 }
 
+// A point in time on the page's clock (seconds since the host started).
+Clock::time_point At(double seconds) {
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(seconds)));
+}
+
 class BrowserHost : public platform::Host {
  public:
-  explicit BrowserHost(Machine& machine)
-      : machine_(machine), day_start_(wexa_day_start()) {
+  explicit BrowserHost(HostPort port)
+      : port_(port), day_start_(wexa_day_start()), pacer_(At(Now())) {
     double refresh = wexa_refresh_ms();
-    if (refresh >= 2 && refresh <= 42) frame_period_ = refresh / 1000;
-    machine_.SetHost(this);
+    if (refresh >= 2 && refresh <= 42)
+      pacer_.set_period(std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::duration<double, std::milli>(refresh)));
+    port_.Attach(*this);
     last_yield_ = Now();
     Present(true);
   }
   ~BrowserHost() override {
-    if (machine_.host() == this) machine_.SetHost(nullptr);
+    port_.Detach(*this);
     SetKeyWait(false);
   }
 
@@ -185,7 +182,7 @@ class BrowserHost : public platform::Host {
     if (service == Service::kMouse) ApplyMouse();
     reading_keys_ = service == Service::kKeyboard && idle;
     MaybePresent(now);
-    bool frame_waits = FrameWaits();
+    bool frame_waits = pacer_.Changed(Current(), At(now));
     // A key wait: key reads alone finding nothing (a loop that also reads
     // the clock is a timed wait).
     if (service == Service::kKeyboard && idle) {
@@ -195,12 +192,11 @@ class BrowserHost : public platform::Host {
       SetKeyWait(false);
     }
     if (idle) {
-      Wait(now, frame_waits);
+      Wait(now);
     } else if (now - last_yield_ >= 0.010) {
       PageTurn(0);  // a busy program still lets the page draw and take input
     }
   }
-
   double Now() override { return wexa_now() / 1000; }
 
   double SecondsSinceMidnight() override {
@@ -234,7 +230,7 @@ class BrowserHost : public platform::Host {
 
   // The picture stays: the visible page, as the display shows it.
   void Finish() override {
-    machine_.display.DropLatch();
+    port_.display().DropLatch();
     Present(true);
   }
 
@@ -298,7 +294,7 @@ class BrowserHost : public platform::Host {
         }
         case kTap:
           // A tap continues a key wait of a program that shows no pointer.
-          if (reading_keys_ && !machine_.mouse.pointer_visible())
+          if (reading_keys_ && !port_.mouse_driver().pointer_visible())
             if (auto key = platform::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
           break;
       }
@@ -314,20 +310,9 @@ class BrowserHost : public platform::Host {
       if (auto k = platform::SpecialKeyCode(*special, mods)) PushKey(*k);
       return;
     }
-    for (const KeypadKey& k : kKeypad) {
-      if (k.code != code) continue;
-      bool num_lock = bits & kNumLock;
-      if (num_lock == mods.shift) {  // Shift inverts Num Lock
-        if (auto c = platform::SpecialKeyCode(k.cursor, mods)) PushKey(*c);
-      } else if (!mods.ctrl && !mods.alt) {
-        PushKey(Key{uint8_t(k.digit), k.scan});
-      }
-      return;
-    }
-    for (const KeypadOperator& k : kKeypadOperators) {
-      if (k.code != code) continue;
-      Key c = mods.alt ? k.alt : mods.ctrl ? k.ctrl : k.plain;
-      if (c.scan) PushKey(c);
+    if (char cap = KeypadCap(code)) {
+      if (auto k = platform::KeypadKeyCode(cap, bits & kNumLock, mods))
+        PushKey(*k);
       return;
     }
     char us = UsChar(code);
@@ -337,13 +322,12 @@ class BrowserHost : public platform::Host {
         TypeText(key);
       return;
     }
-    // Letters follow the layout; other keys their place on the keyboard.
-    char plain = us;
+    char layout = 0;
     if (key.size() == 1) {
       char c = char(std::tolower(uint8_t(key[0])));
-      if (c >= 'a' && c <= 'z') plain = c;
+      if (c >= 'a' && c <= 'z') layout = c;
     }
-    if (auto k = platform::CharKeyCode(uint8_t(plain), mods)) PushKey(*k);
+    if (auto k = platform::ChordKeyCode(us, layout, mods)) PushKey(*k);
   }
 
   // Characters as typed, in code page 437.
@@ -362,21 +346,21 @@ class BrowserHost : public platform::Host {
   }
 
   void DrainKeys() {
-    while (!keys_.empty() && machine_.keyboard.Push(keys_.front()))
+    while (!keys_.empty() && port_.PushKey(keys_.front()))
       keys_.pop_front();
   }
 
   void ApplyMouse() {
-    const platform::ModeInfo& mode = machine_.display.mode();
+    const platform::ModeInfo& mode = port_.mode();
+    platform::hosts::MousePort mouse = port_.mouse();
     while (!mouse_.empty()) {
       MouseEvent m = mouse_.front();
       mouse_.pop_front();
-      machine_.mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
-                            std::clamp(m.y, 0, mode.height - 1));
+      mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
+                   std::clamp(m.y, 0, mode.height - 1));
       if (m.button) {
-        uint16_t b = machine_.mouse.buttons();
-        machine_.mouse.SetButtons(
-            uint16_t(m.down ? b | m.button : b & ~m.button));
+        uint16_t b = mouse.driver().buttons();
+        mouse.SetButtons(uint16_t(m.down ? b | m.button : b & ~m.button));
         break;  // one button change a status call, as a program sees it
       }
     }
@@ -388,57 +372,52 @@ class BrowserHost : public platform::Host {
     double dpr = ints[5] > 0 ? ints[5] / 1000.0 : 1.0;
     int w = int(std::lround(ints[3] / 64.0 * dpr));
     int h = int(std::lround(ints[4] / 64.0 * dpr));
-    const platform::ModeInfo& mode = machine_.display.mode();
+    const platform::ModeInfo& mode = port_.mode();
     platform::hosts::OutputToMode(platform::hosts::Letterbox(w, h), mode.width,
                                   mode.height, ints[1] / 64.0 * dpr,
                                   ints[2] / 64.0 * dpr, x, y);
   }
 
-  bool Blinking() const {
-    const platform::ModeInfo& m = machine_.display.mode();
-    return m.text || m.number == 10;
-  }
-  bool BlinkOn(double now) const {
-    return std::fmod(now, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
-  }
-
-  bool FrameWaits() const {
-    const platform::Display& d = machine_.display;
-    bool pointer = machine_.mouse.pointer_visible();
-    return d.generation() != shown_generation_ || d.latched() ||
-           pointer != shown_pointer_ ||
-           (pointer && (machine_.mouse.x() != shown_px_ ||
-                        machine_.mouse.y() != shown_py_));
+  // What the page would show now.
+  Picture Current() const {
+    HostPort port = port_;
+    const platform::MouseDriver& mouse = port.mouse_driver();
+    Picture p;
+    p.generation = port.display().generation();
+    p.latched = port.display().latched();
+    p.blinks = port.mode().blinks;
+    p.pointer = mouse.pointer_visible();
+    p.px = mouse.x();
+    p.py = mouse.y();
+    return p;
   }
 
   void MaybePresent(double now) {
-    if (now - last_present_ < frame_period_) return;
-    if (FrameWaits() || (Blinking() && BlinkOn(now) != shown_blink_))
+    if (pacer_.Due(At(now)) && pacer_.Changed(Current(), At(now)))
       Present(false);
   }
 
   void Present(bool force) {
     double now = Now();
-    platform::Display& d = machine_.display;
-    bool blink = BlinkOn(now);
-    if (force || image_.pixels.empty() || d.generation() != shown_generation_ ||
-        d.latched() || (Blinking() && blink != shown_blink_)) {
-      shown_generation_ = d.generation();  // before a latch moves it on
+    platform::hosts::DisplayPort d = port_.display();
+    const Picture current = Current();
+    if (force || image_.pixels.empty() ||
+        pacer_.PageChanged(current, At(now))) {
+      bool blink = pacer_.BlinkOn(At(now));
+      pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
       d.TakeFrame(frame_);
       platform::RenderFrame(frame_, blink, image_);
-      shown_blink_ = blink;
     }
-    bool pointer = machine_.mouse.pointer_visible();
-    shown_pointer_ = pointer;
-    shown_px_ = machine_.mouse.x();
-    shown_py_ = machine_.mouse.y();
+    // The pointer is where the driver has it, as the program sees it.
+    pacer_.PointerShown(current.pointer, current.px, current.py);
     const platform::ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
-    platform::hosts::Compose(image_, mode, pointer,
-                             std::clamp(shown_px_, 0, image_.width - 1),
-                             std::clamp(shown_py_, 0, image_.height - 1),
+    platform::hosts::Compose(image_, mode, current.pointer,
+                             std::clamp(current.px, 0, image_.width - 1),
+                             std::clamp(current.py, 0, image_.height - 1),
                              argb_);
     // This refresh is spent even when it brings nothing new.
-    last_present_ = now;
+    pacer_.Refreshed(At(now));
+    pacer_.WindowDrawn();  // the page keeps the canvas drawn by itself
     if (!force && argb_ == shown_) return;
     rgba_.resize(argb_.size());
     for (size_t i = 0; i < argb_.size(); ++i) {
@@ -453,20 +432,19 @@ class BrowserHost : public platform::Host {
   // Sleeps until the next clock tick, the next frame or blink deadline, or
   // an input event, whichever comes first; whole milliseconds, rounded up
   // so that the wake falls after the deadline.
-  void Wait(double now, bool frame_waits) {
-    double wake =
-        (std::floor(now * Machine::kTicksPerSecond) + 1) / Machine::kTicksPerSecond;
-    if (frame_waits) wake = std::min(wake, last_present_ + frame_period_);
-    if (Blinking())
-      wake = std::min(
-          wake, (std::floor(now / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod);
+  void Wait(double now) {
+    double wake = (std::floor(now * Machine::kTicksPerSecond) + 1) /
+                  Machine::kTicksPerSecond;
+    Clock::time_point deadline = pacer_.Deadline(At(now), Current());
+    if (deadline != Clock::time_point::max())
+      wake = std::min(wake, std::chrono::duration<double>(
+                                deadline.time_since_epoch()).count());
     PageTurn(std::max(0, int(std::ceil((wake - now) * 1000))));
   }
 
-  Machine& machine_;
+  HostPort port_;
   double day_start_;
-  double frame_period_ = 1.0 / 60;
-  double last_present_ = -1;
+  FramePacer pacer_;
   double last_yield_ = 0;
   std::deque<Key> keys_;
   std::deque<MouseEvent> mouse_;
@@ -476,10 +454,6 @@ class BrowserHost : public platform::Host {
   platform::FrameSource frame_;
   platform::Image image_;
   std::vector<uint32_t> argb_, shown_, rgba_;
-  uint64_t shown_generation_ = ~uint64_t(0);
-  bool shown_blink_ = true;
-  bool shown_pointer_ = false;
-  int shown_px_ = -1, shown_py_ = -1;
 };
 
 }  // namespace
@@ -489,23 +463,10 @@ int RunInBrowser(const std::string& name,
   int status = 0;
   {
     Machine machine;
-    std::optional<BrowserHost> host;
-    try {
-      host.emplace(machine);
-      status = program(machine);
-    } catch (const platform::WindowClosed&) {
-      status = 0;
-    } catch (const platform::HostFailure& failure) {
-      std::cerr << name << ": " << failure.what() << std::endl;
-      status = failure.status();
-    } catch (const std::exception& e) {
-      std::cerr << name << ": " << e.what() << std::endl;
-      status = 1;
-    }
-    try {
-      if (host) host->Finish();
-    } catch (...) {
-    }
+    status = platform::hosts::RunProgram(
+        name, machine,
+        [&] { return std::make_unique<BrowserHost>(HostPort(machine)); },
+        program);
   }
   wexa_exit(status);
   return status;

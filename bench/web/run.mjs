@@ -10,16 +10,19 @@ import { fileURLToPath } from "node:url";
 const require = createRequire(import.meta.url);
 const puppeteer = require(path.join(process.env.NODE_PATH, "puppeteer-core"));
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.join(root, "build-web/site");
+const site = path.resolve(root, process.env.WEXA_SITE || "build-web/site");
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-bench-"));
 
 // A drawing-heavy script: full-screen windows and buttons, then a key wait.
-let script = "SCREEN\n9\n";
+// Scripts end their lines with CR LF: with LF alone the whole file is one
+// item, and nothing is drawn.
+const crlf = (lines) => lines.join("\r\n") + "\r\n";
+const lines = ["SCREEN", "9"];
 for (let i = 0; i < 4000; i++)
-  script += `BOX\n${i % 7}, ${i % 40}, ${i % 30}, ${639 - (i % 40)}, ${349 - (i % 30)}, Box ${i}, 15, ${i % 16}, 1, 1\n` +
-    `BUTTON\n${100 + (i % 300)}, ${50 + (i % 200)}, ${i % 2}, Button ${i}, 1\n`;
-fs.writeFileSync(path.join(tmp, "draw.wex"), script);
-fs.writeFileSync(path.join(tmp, "sleep.wex"), "SCREEN\n9\nSLEEP\n30\n");
+  lines.push("BOX", `${i % 7}, ${i % 40}, ${i % 30}, ${639 - (i % 40)}, ${349 - (i % 30)}, Box ${i}, 15, ${i % 16}, 1, 1`,
+    "BUTTON", `${100 + (i % 300)}, ${50 + (i % 200)}, ${i % 2}, Button ${i}, 1`);
+fs.writeFileSync(path.join(tmp, "draw.wex"), crlf(lines));
+fs.writeFileSync(path.join(tmp, "sleep.wex"), crlf(["SCREEN", "9", "SLEEP", "30"]));
 fs.writeFileSync(path.join(tmp, "key.txt"), "key space\n");
 
 const server = http.createServer((req, res) => {
@@ -73,11 +76,14 @@ report("tab CPU during SLEEP", await cpu("/index.html?script=/fixtures/sleep.wex
   () => wexaPlayer.screen.picture.width === 640 && performance.now() > 1500), "% of a core", "<= 1%");
 
 // The drawing-heavy script: a key typed at once skips the loading pause
-// and ends the final wait, natively and in the page.
+// and ends the final wait, natively and in the page. Both must end on the
+// same screen (the last window and button drawn), or the figure is void.
 const nativeRuns = [], webRuns = [];
+const nativePng = path.join(tmp, "draw.png");
 for (let i = 0; i < 5; i++) {
   const t = process.hrtime.bigint();
-  const r = spawnSync(path.join(root, "build/interpreter/wexapro"), ["--headless", "--events", "key.txt", "draw.wex"], { cwd: tmp });
+  const r = spawnSync(path.join(root, "build/interpreter/wexapro"),
+    ["--headless", "--events", "key.txt", ...(i ? [] : ["--screenshot", nativePng]), "draw.wex"], { cwd: tmp });
   if (r.status !== 0) throw new Error("native run failed: " + r.stderr);
   nativeRuns.push(Number(process.hrtime.bigint() - t) / 1e6);
 }
@@ -85,13 +91,42 @@ const page = await browser.newPage();
 for (let i = 0; i < 5; i++) {
   await page.goto(origin + "/index.html?script=/fixtures/draw.wex");
   await page.waitForFunction(() => window.wexaPlayer.phase === "running");
-  const t0 = await page.evaluate(() => performance.now());
+  // Timed in the page, from the key the program takes to its end, so that
+  // the round trips to the browser are not counted.
+  await page.evaluate(() => {
+    const st = window.wexaPlayer;
+    let phase = st.phase;
+    Object.defineProperty(st, "phase", { configurable: true, enumerable: true, get: () => phase,
+      set: (v) => { phase = v; if (v === "ended") st.endedAt = performance.now(); } });
+    st.screen.onKey = () => { if (st.keyAt === undefined) st.keyAt = performance.now(); };
+  });
   await page.keyboard.press("Space");
-  await page.waitForFunction(() => window.wexaPlayer.phase === "ended", { timeout: 60000 });
-  webRuns.push((await page.evaluate(() => performance.now())) - t0);
+  await page.waitForFunction(() => ["ended", "error"].includes(window.wexaPlayer.phase), { timeout: 60000 });
+  webRuns.push(await page.evaluate(() => window.wexaPlayer.endedAt - window.wexaPlayer.keyAt));
+  const end = await page.evaluate(() => [window.wexaPlayer.phase, window.wexaPlayer.status]);
+  if (end[0] !== "ended" || end[1] !== 0) throw new Error("web run failed: " + end);
 }
+// The final canvas against the native screenshot (RGB).
+const differing = await page.evaluate(async (data) => {
+  const img = new Image();
+  img.src = data;
+  await img.decode();
+  const p = window.wexaPlayer.screen.picture;
+  if (img.width !== p.width || img.height !== p.height) return -1;
+  const c = document.createElement("canvas");
+  c.width = img.width;
+  c.height = img.height;
+  c.getContext("2d").drawImage(img, 0, 0);
+  const want = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  const got = p.getContext("2d").getImageData(0, 0, p.width, p.height).data;
+  let n = 0;
+  for (let i = 0; i < want.length; i += 4)
+    if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) n++;
+  return n;
+}, "data:image/png;base64," + fs.readFileSync(nativePng).toString("base64"));
+if (differing !== 0) throw new Error(`drawing-heavy script: the web's final screen differs from the native one (${differing})`);
 const n = median(nativeRuns), w = median(webRuns);
-console.log(`drawing-heavy script: native ${n.toFixed(1)} ms, web ${w.toFixed(1)} ms, ratio ${(w / n).toFixed(2)}x (goal <= 2.5x)`);
+console.log(`drawing-heavy script (8000 BOX/BUTTON draws, same final screen): native ${n.toFixed(1)} ms, web ${w.toFixed(1)} ms, ratio ${(w / n).toFixed(2)}x (goal <= 2.5x)`);
 await browser.close();
 server.close();
 fs.rmSync(tmp, { recursive: true, force: true });

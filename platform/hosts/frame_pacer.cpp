@@ -48,7 +48,12 @@ FramePacer::Clock::time_point FramePacer::Wake(Clock::time_point now,
   auto nap = streak < milliseconds(100)   ? milliseconds(1)
              : streak < milliseconds(500) ? milliseconds(4)
                                           : milliseconds(10);
-  auto wake = now + nap;
+  return std::min(now + nap, Deadline(now, p));
+}
+
+FramePacer::Clock::time_point FramePacer::Deadline(Clock::time_point now,
+                                                   const Picture& p) const {
+  auto wake = Clock::time_point::max();
   if (Changed(p, now)) wake = std::min(wake, last_refresh_ + period_);
   if (p.blinks) {
     double t = std::chrono::duration<double>(now - start_).count();

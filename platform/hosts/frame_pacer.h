@@ -63,6 +63,10 @@ class FramePacer {
   // first, 4 ms after 100 ms of waiting, 10 ms after 500 ms; never past
   // the refresh that shows a changed picture, nor past the next blink.
   Clock::time_point Wake(Clock::time_point now, const Picture& p);
+  // The earliest of the refresh that shows a changed picture and the next
+  // blink; Clock::time_point::max() when neither is to come. For a host
+  // that wakes on input by itself and needs no naps.
+  Clock::time_point Deadline(Clock::time_point now, const Picture& p) const;
 
  private:
   Clock::time_point start_;

@@ -43,37 +43,26 @@ std::optional<SpecialKey> SpecialOf(SDL_Scancode code) {
   }
 }
 
-// Keypad keys: the cursor key (Num Lock off) and the digit with its scan.
-struct KeypadKey {
-  SDL_Scancode code;
-  SpecialKey cursor;
-  char digit;
-  uint8_t scan;
-};
-constexpr KeypadKey kKeypad[] = {
-    {SDL_SCANCODE_KP_7, SpecialKey::kHome, '7', 71},
-    {SDL_SCANCODE_KP_8, SpecialKey::kUp, '8', 72},
-    {SDL_SCANCODE_KP_9, SpecialKey::kPgUp, '9', 73},
-    {SDL_SCANCODE_KP_4, SpecialKey::kLeft, '4', 75},
-    {SDL_SCANCODE_KP_6, SpecialKey::kRight, '6', 77},
-    {SDL_SCANCODE_KP_1, SpecialKey::kEnd, '1', 79},
-    {SDL_SCANCODE_KP_2, SpecialKey::kDown, '2', 80},
-    {SDL_SCANCODE_KP_3, SpecialKey::kPgDn, '3', 81},
-    {SDL_SCANCODE_KP_0, SpecialKey::kIns, '0', 82},
-    {SDL_SCANCODE_KP_PERIOD, SpecialKey::kDel, '.', 83},
-};
-
-// Keypad operators: plain, Ctrl, Alt (a scan of 0: dropped).
-struct KeypadOperator {
-  SDL_Scancode code;
-  Key plain, ctrl, alt;
-};
-constexpr KeypadOperator kKeypadOperators[] = {
-    {SDL_SCANCODE_KP_MULTIPLY, {42, 55}, {0, 150}, {0, 55}},
-    {SDL_SCANCODE_KP_MINUS, {45, 74}, {0, 142}, {0, 74}},
-    {SDL_SCANCODE_KP_PLUS, {43, 78}, {0, 144}, {0, 78}},
-    {SDL_SCANCODE_KP_DIVIDE, {47, 53}, {0, 149}, {0, 164}},
-};
+// The keypad's keys by their caps (see KeypadKeyCode); 0: not on the keypad.
+char KeypadCap(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_KP_7: return '7';
+    case SDL_SCANCODE_KP_8: return '8';
+    case SDL_SCANCODE_KP_9: return '9';
+    case SDL_SCANCODE_KP_4: return '4';
+    case SDL_SCANCODE_KP_6: return '6';
+    case SDL_SCANCODE_KP_1: return '1';
+    case SDL_SCANCODE_KP_2: return '2';
+    case SDL_SCANCODE_KP_3: return '3';
+    case SDL_SCANCODE_KP_0: return '0';
+    case SDL_SCANCODE_KP_PERIOD: return '.';
+    case SDL_SCANCODE_KP_MULTIPLY: return '*';
+    case SDL_SCANCODE_KP_MINUS: return '-';
+    case SDL_SCANCODE_KP_PLUS: return '+';
+    case SDL_SCANCODE_KP_DIVIDE: return '/';
+    default: return 0;
+  }
+}
 
 // The character a key gives without modifiers on a US keyboard (0: none).
 char UsChar(SDL_Scancode code) {
@@ -130,37 +119,24 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
     suppress_text_ = true;
     return Hotkey::kNone;
   }
-  for (const KeypadKey& k : kKeypad) {
-    if (k.code != code) continue;
-    bool num_lock = mod & KMOD_NUM;
-    if (num_lock == mods.shift) {  // Shift inverts Num Lock
-      if (auto key = SpecialKeyCode(k.cursor, mods)) out.push_back(*key);
-    } else if (!mods.ctrl && !mods.alt) {
-      out.push_back(Key{uint8_t(k.digit), k.scan});
-    }
-    suppress_text_ = true;
-    return Hotkey::kNone;
-  }
-  for (const KeypadOperator& k : kKeypadOperators) {
-    if (k.code != code) continue;
-    Key key = mods.alt ? k.alt : mods.ctrl ? k.ctrl : k.plain;
-    if (key.scan) out.push_back(key);
+  if (char cap = KeypadCap(code)) {
+    if (auto key = KeypadKeyCode(cap, mod & KMOD_NUM, mods)) out.push_back(*key);
     suppress_text_ = true;
     return Hotkey::kNone;
   }
 
   char us = UsChar(code);
   if (!us) return Hotkey::kNone;  // modifiers and keys the PC lacks
-  // Letters follow the layout; other keys their place on the keyboard.
-  char plain = (ks.sym >= 'a' && ks.sym <= 'z') ? char(ks.sym) : us;
+  char layout = (ks.sym >= 'a' && ks.sym <= 'z') ? char(ks.sym) : 0;
+  char plain = layout ? layout : us;
   if (mods.ctrl || left_alt) {
-    if (auto key = CharKeyCode(uint8_t(plain), mods)) out.push_back(*key);
+    if (auto key = ChordKeyCode(us, layout, mods)) out.push_back(*key);
     suppress_text_ = true;
   } else if (right_alt) {
     // Right Alt is AltGr on many layouts: if the key then types something
     // other than its own character, that text is what the user meant.
     pending_alt_ = true;
-    pending_alt_key_ = CharKeyCode(uint8_t(plain), mods).value_or(Key{});
+    pending_alt_key_ = ChordKeyCode(us, layout, mods).value_or(Key{});
     pending_alt_char_ = uint8_t(
         (ks.sym >= 32 && ks.sym < 127) ? char(ks.sym) : plain);
     suppress_text_ = false;

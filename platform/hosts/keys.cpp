@@ -72,6 +72,31 @@ constexpr std::array<KeyPlace, 128> MakeUsLayout() {
 }
 constexpr std::array<KeyPlace, 128> kUsLayout = MakeUsLayout();
 
+// Keypad digit keys: the cursor key they double as, the digit and its scan.
+struct KeypadKey {
+  char cap;
+  SpecialKey cursor;
+  uint8_t scan;
+};
+constexpr KeypadKey kKeypad[] = {
+    {'7', SpecialKey::kHome, 71}, {'8', SpecialKey::kUp, 72},
+    {'9', SpecialKey::kPgUp, 73}, {'4', SpecialKey::kLeft, 75},
+    {'6', SpecialKey::kRight, 77}, {'1', SpecialKey::kEnd, 79},
+    {'2', SpecialKey::kDown, 80}, {'3', SpecialKey::kPgDn, 81},
+    {'0', SpecialKey::kIns, 82}, {'.', SpecialKey::kDel, 83},
+};
+
+// Keypad operators: plain, Ctrl, Alt (a scan of 0: dropped).
+struct KeypadOperator {
+  char cap;
+  Key plain, ctrl, alt;
+};
+constexpr KeypadOperator kKeypadOperators[] = {
+    {'*', {42, 55}, {0, 150}, {0, 55}},
+    {'-', {45, 74}, {0, 142}, {0, 74}},
+    {'+', {43, 78}, {0, 144}, {0, 78}},
+    {'/', {47, 53}, {0, 149}, {0, 164}},
+};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -134,6 +159,27 @@ std::optional<Key> CharKeyCode(uint8_t ch, Modifiers mods) {
   }
   if (ch == 0) return std::nullopt;
   return Key{ch, place.scan};
+}
+
+std::optional<Key> KeypadKeyCode(char cap, bool num_lock, Modifiers mods) {
+  for (const KeypadKey& k : kKeypad) {
+    if (k.cap != cap) continue;
+    if (num_lock == mods.shift) return SpecialKeyCode(k.cursor, mods);
+    if (mods.ctrl || mods.alt) return std::nullopt;
+    return Key{uint8_t(k.cap), k.scan};
+  }
+  for (const KeypadOperator& k : kKeypadOperators) {
+    if (k.cap != cap) continue;
+    Key key = mods.alt ? k.alt : mods.ctrl ? k.ctrl : k.plain;
+    if (key.scan == 0) return std::nullopt;
+    return key;
+  }
+  return std::nullopt;
+}
+
+std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods) {
+  char plain = (layout >= 'a' && layout <= 'z') ? layout : us;
+  return CharKeyCode(uint8_t(plain), mods);
 }
 
 std::optional<Key> KeyByName(std::string_view name) {

@@ -35,6 +35,21 @@ std::optional<Key> SpecialKeyCode(SpecialKey key, Modifiers mods);
 // itself, with the scan code of its key on a US keyboard.
 std::optional<Key> CharKeyCode(uint8_t ch, Modifiers mods);
 
+// A key of the numeric keypad, named by its cap: '0'-'9' but '5', '.', and
+// the operators '*' '-' '+' '/'; 0 for a key that is not one of these.
+// Hosts map their own key names to caps; the codes are the BIOS's.
+//
+// The code of keypad key `cap`: a digit key gives its digit and scan when
+// Num Lock is on (Shift inverts it) and neither Ctrl nor Alt is held, else
+// the cursor key it doubles as; an operator its own code, with Ctrl or Alt
+// the extended one. nullopt: the key gives nothing (the host still takes it).
+std::optional<Key> KeypadKeyCode(char cap, bool num_lock, Modifiers mods);
+
+// The code of a character key chorded with Ctrl or Alt: `us` is what the key
+// types alone on a US keyboard, `layout` what it types alone on the user's.
+// Letters follow the layout; other keys their place on the keyboard.
+std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods);
+
 // Names used by scripted input: enter esc backspace tab space f1..f12 up down
 // left right home end pgup pgdn ins del, or one printable character;
 // optionally prefixed by shift+ ctrl+ alt+ (any order, any case).

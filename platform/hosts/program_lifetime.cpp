@@ -8,6 +8,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/recording.h"
+#include "platform/hosts/program_outcome.h"
 #include "platform/hosts/sdl_host.h"
 
 namespace platform::hosts {
@@ -50,8 +51,8 @@ int RunOnHost(const HostOptions& options, const std::string& name,
   Machine machine;
   // Made first, so it outlives the host that feeds it.
   std::unique_ptr<Recording> recording;
-  std::unique_ptr<Host> host;
-  try {
+  ScriptRead script_read;
+  auto make_host = [&]() -> std::unique_ptr<Host> {
     // The handout's title: the script's file name, or the program's title.
     std::string title =
         options.args.empty()
@@ -59,35 +60,13 @@ int RunOnHost(const HostOptions& options, const std::string& name,
             : std::filesystem::path(options.args.front()).filename().string();
     recording = Recording::Make(options, title);
     if (recording && options.headless) recording->ShowProgress();
-    host = MakeHost(options, machine, window_title, recording.get());
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    return failure.status();
-  }
-  ScriptRead script_read;
-  if (recording)
-    script_read = [r = recording.get()](double share) { r->ScriptRead(share); };
-
-  int status = 0;
-  try {
-    status = program(machine, script_read);
-  } catch (const WindowClosed&) {
-    status = 0;
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    status = failure.status();
-  } catch (const std::exception& e) {
-    std::cerr << name << ": " << e.what() << "\n";
-    status = 1;
-  }
-  try {
-    host->Finish();
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    if (status == 0) status = failure.status();
-  } catch (const WindowClosed&) {
-  }
-  return status;
+    if (recording)
+      script_read = [r = recording.get()](double share) { r->ScriptRead(share); };
+    return MakeHost(options, machine, window_title, recording.get());
+  };
+  return RunProgram(name, machine, make_host, [&](Machine& m) {
+    return program(m, script_read);
+  });
 }
 
 }  // namespace platform::hosts
