@@ -21,12 +21,15 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
         port, std::move(events),
         options.events_file.empty() ? "events" : options.events_file);
     host->set_screenshot(options.screenshot);
+    host->set_screenshot_sharp(options.screenshot_sharp);
     return host;
   }
   if (!options.events_file.empty())
     throw HostFailure("scripted input (--events) needs --headless", 1);
   auto host = std::make_unique<SdlHost>(port, window_title);
   host->set_screenshot(options.screenshot);
+  host->set_screenshot_sharp(options.screenshot_sharp);
+  host->set_scaling(options.scaling);
   return host;
 }
 

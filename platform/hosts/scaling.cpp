@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/hosts/png_file.h"
+
 namespace platform::hosts {
 
 namespace {
@@ -187,6 +189,25 @@ std::vector<uint32_t> ScaleSharp(const std::vector<uint32_t>& argb, int sw,
   scaler.Plan(v, sw, sh);
   scaler.Scale(argb.data(), out.data(), out_w, 0, out_h, 0, out_w);
   return out;
+}
+
+void WriteScreenshot(const Image& image, const ModeInfo& mode, bool sharp,
+                     int width, int height, const std::string& path) {
+  if (!sharp) {
+    WritePng(image, path);
+    return;
+  }
+  if (width <= 0 || height <= 0) {
+    DefaultWindowSize(image.width, 0, 0, width, height);
+  } else {
+    Rect r = PictureRect(width, height);
+    width = r.w;
+    height = r.h;
+  }
+  std::vector<uint32_t> argb;
+  Compose(image, mode, false, 0, 0, argb);
+  WritePngRgb(ScaleSharp(argb, image.width, image.height, width, height),
+              width, height, path);
 }
 
 }  // namespace platform::hosts

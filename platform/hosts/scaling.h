@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,5 +72,12 @@ class Scaler {
 // as 0xAARRGGBB.
 std::vector<uint32_t> ScaleSharp(const std::vector<uint32_t>& argb, int sw,
                                  int sh, int out_w, int out_h);
+
+// A screenshot of `image` (without the pointer): `sharp` false, the exact
+// native paletted PNG; true, an RGB PNG of the picture scaled sharp to
+// `width` x `height` (0: to 4:3 at twice the mode's width). Throws
+// HostFailure naming the file when it cannot be written.
+void WriteScreenshot(const Image& image, const ModeInfo& mode, bool sharp,
+                     int width, int height, const std::string& path);
 
 }  // namespace platform::hosts

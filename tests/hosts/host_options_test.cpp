@@ -27,6 +27,9 @@ std::string Describe(const std::variant<HostOptions, std::string>& r) {
   if (o.help) out += "help ";
   if (!o.events_file.empty()) out += "events=" + o.events_file + " ";
   if (!o.screenshot.empty()) out += "shot=" + o.screenshot + " ";
+  if (o.scaling == Scaling::kNearest) out += "nearest ";
+  if (o.scaling == Scaling::kInteger) out += "integer ";
+  if (o.screenshot_sharp) out += "shot-sharp ";
   out += "[";
   for (size_t i = 0; i < o.args.size(); ++i) out += (i ? "|" : "") + o.args[i];
   return out + "]";
@@ -51,6 +54,18 @@ TEST(HostOptionsTest, OptionsComeBeforeTheProgramsArguments) {
       {{"--headless=yes"}, "error: option '--headless' takes no value"},
       {{"--headless", "--events", "a", "--events", "b"},
        "error: option '--events' given twice"},
+      {{"--scaling", "nearest", "--screenshot-scale=sharp", "d"},
+       "nearest shot-sharp [d]"},
+      {{"--scaling=integer", "--screenshot-scale", "native"}, "integer []"},
+      {{"--scaling=sharp"}, "[]"},
+      {{"--scaling", "smooth"},
+       "error: option '--scaling' takes sharp, nearest or integer, not "
+       "'smooth'"},
+      {{"--screenshot-scale"}, "error: option '--screenshot-scale' needs a value"},
+      {{"--screenshot-scale", "x2"},
+       "error: option '--screenshot-scale' takes native or sharp, not 'x2'"},
+      {{"--scaling", "nearest", "--scaling", "sharp"},
+       "error: option '--scaling' given twice"},
       {{"--events", "e.txt", "demo"},
        "error: option '--events' needs '--headless' (scripted input is for "
        "runs without a window)"},
