@@ -92,6 +92,15 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
   if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") &&
       !set("XDG_RUNTIME_DIR"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  // With no session bus announced, the input-method probe would have D-Bus
+  // launch a bus of its own (a fork, ~3 ms) that no input method is on.
+  if (!set("DBUS_SESSION_BUS_ADDRESS")) {
+    const char* run = SDL_getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (!run || !*run ||
+        !std::filesystem::exists(std::string(run) + "/bus", ec))
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string why = no_display ? "no display found: DISPLAY is not set"
                                  : SDL_GetError();
