@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 #include <glob.h>
 #include <poll.h>
 
@@ -56,6 +60,33 @@ bool GpuDeviceExists() {
   bool found = glob("/dev/dri/renderD*", 0, nullptr, &g) == 0 && g.gl_pathc > 0;
   globfree(&g);
   return found;
+}
+
+// Whether a window manager runs on the window's X display (one that
+// would carry out a fullscreen request).
+bool WindowManaged(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11)
+    return true;
+  ::Display* x = wm.info.x11.display;
+  Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False,
+                                  XA_WINDOW, &type, &format, &items, &after,
+                                  &data) == Success &&
+               type == XA_WINDOW && items == 1;
+  if (data) XFree(data);
+  return found;
+#else
+  (void)window;
+  return true;
+#endif
 }
 
 // Whether the renderer's OpenGL is a software rasterizer.
@@ -360,18 +391,30 @@ void SdlHost::MapMouse(int wx, int wy, int& x, int& y) {
 }
 
 void SdlHost::ToggleFullscreen() {
+  SDL_Window* w = sdl_->window;
   if (!fullscreen_) {
     // Kept to come back to: without a window manager nothing else
     // remembers the window's place and size.
-    SDL_GetWindowPosition(sdl_->window, &windowed_x_, &windowed_y_);
-    SDL_GetWindowSize(sdl_->window, &windowed_w_, &windowed_h_);
-    fullscreen_ =
-        SDL_SetWindowFullscreen(sdl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    SDL_GetWindowPosition(w, &windowed_x_, &windowed_y_);
+    SDL_GetWindowSize(w, &windowed_w_, &windowed_h_);
+    managed_ = WindowManaged(w);
+    SDL_Rect screen{};
+    if (managed_) {
+      fullscreen_ = SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    } else if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)),
+                                    &screen) == 0) {
+      // Nobody to ask: the window itself covers the screen, frameless.
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_SetWindowPosition(w, screen.x, screen.y);
+      SDL_SetWindowSize(w, screen.w, screen.h);
+      fullscreen_ = true;
+    }
   } else {
-    SDL_SetWindowFullscreen(sdl_->window, 0);
+    if (managed_) SDL_SetWindowFullscreen(w, 0);
+    else SDL_SetWindowBordered(w, SDL_TRUE);
     if (windowed_w_ > 0 && windowed_h_ > 0) {
-      SDL_SetWindowSize(sdl_->window, windowed_w_, windowed_h_);
-      SDL_SetWindowPosition(sdl_->window, windowed_x_, windowed_y_);
+      SDL_SetWindowSize(w, windowed_w_, windowed_h_);
+      SDL_SetWindowPosition(w, windowed_x_, windowed_y_);
     }
     fullscreen_ = false;
   }
@@ -434,7 +477,7 @@ void SdlHost::Present(bool force) {
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
   int want_cursor =
-      (pointer || (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) ? SDL_DISABLE
+      (pointer || fullscreen_) ? SDL_DISABLE
                                                            : SDL_ENABLE;
   if (want_cursor != sdl_->cursor_shown) {
     SDL_ShowCursor(want_cursor);

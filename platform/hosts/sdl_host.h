@@ -82,6 +82,7 @@ class SdlHost : public Host {
   bool screenshot_sharp_ = false;
   Scaling scaling_ = Scaling::kSharp;
   bool fullscreen_ = false;
+  bool managed_ = true;  // a window manager carried out the fullscreen
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   Clock::time_point start_;
   bool closed_ = false;
