@@ -133,7 +133,7 @@ while IFS='|' read -r words want; do
   [[ $words == *--scr ]] && got=$(complete_words "${argv[@]}")
   check "completion after '$words': '$want'" test "$got" = "$want"
 done <<'END'
-wexapro --scr|--screenshot
+wexapro --scr|--screenshot --screenshot-scale
 wexapro --headless|Show.WEX demo.wex talks
 wexapro --screenshot|shot.png talks
 wexapro --events|Show.WEX demo.wex notes.txt shot.png talks
