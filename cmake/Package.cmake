@@ -16,6 +16,13 @@ foreach(program wexapro wexavis)
   endif()
 endforeach()
 
+# The programs load the window module at run time; it is built with them.
+foreach(program wexapro wexavis)
+  if(TARGET ${program} AND TARGET wexa_window)
+    add_dependencies(${program} wexa_window)
+  endif()
+endforeach()
+
 if(CMAKE_CROSSCOMPILING)
   set(wexa_install_default OFF)
 else()
@@ -53,6 +60,19 @@ foreach(program wexapro wexavis)
     endif()
   endif()
 endforeach()
+
+# The window module, in the programs' private library folder.
+if(TARGET wexa_window)
+  install(TARGETS wexa_window LIBRARY DESTINATION ${WEXA_WINDOW_MODULE_DIR})
+  if(WEXA_OBJCOPY)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
+          --remove-section=.note
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WEXA_WINDOW_MODULE_DIR}/libwexa-window.so\")
+      endif()")
+  endif()
+endif()
 
 # --- man pages (scdoc source, gzipped roff) ---
 if(WEXA_SCDOC)

@@ -8,6 +8,8 @@ options=(
   '--headless[run without a window, on a virtual clock]'
   '--events=[scripted input for a headless run]:events file:_files'
   '--screenshot=[save the screen as a PNG when the program ends]:PNG file:_files -g "*.(#i)png(-.)"'
+  '--screenshot-scale=[screenshots native or scaled to 4:3]:shape:(native sharp)'
+  '--scaling=[how the window enlarges the picture]:scaling:(sharp nearest integer)'
   '--no-mouse[run as if no mouse were attached]'
 )
 if [[ $service == wexapro ]]; then

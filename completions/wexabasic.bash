@@ -28,7 +28,7 @@ _wexabasic() {
   while ((i < COMP_CWORD)); do
     case ${COMP_WORDS[i]} in
       --) options=0; break ;;
-      --events | --screenshot)
+      --events | --screenshot | --scaling | --screenshot-scale)
         if [[ ${COMP_WORDS[i + 1]} == = ]]; then ((i += 3)); else ((i += 2)); fi
         continue ;;
       --?*) ;;
@@ -40,10 +40,12 @@ _wexabasic() {
     case $prev in
       --events) _wexabasic_files ""; return ;;
       --screenshot) _wexabasic_files png; return ;;
+      --scaling) mapfile -t COMPREPLY < <(compgen -W 'sharp nearest integer' -- "$cur"); return ;;
+      --screenshot-scale) mapfile -t COMPREPLY < <(compgen -W 'native sharp' -- "$cur"); return ;;
     esac
     if [[ $cur == -* || $1 == wexavis ]]; then
       mapfile -t COMPREPLY < <(compgen -W '--headless --events --screenshot
-        --no-mouse --help --version --' -- "$cur")
+        --screenshot-scale --scaling --no-mouse --help --version --' -- "$cur")
       return
     fi
   fi

@@ -42,9 +42,7 @@ bool VersionAsked(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "-V" || arg == "--version") return true;
     if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (arg == "--events" || arg == "--screenshot" || arg == "--record" ||
-        arg == "--slides" || arg == "--hold")
-      ++i;
+    if (platform::hosts::HostOptionTakesValue(arg)) ++i;
   }
   return false;
 }

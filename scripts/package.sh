@@ -15,7 +15,11 @@ export CXXFLAGS="${CPPFLAGS:-} ${CXXFLAGS:-}"  # CMake reads no CPPFLAGS
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/debian/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
 
+# The window module goes to the multiarch library folder's private
+# wexabasic/ (a plugin: no ldconfig for it).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEXA_INSTALL=ON \
+  -DCMAKE_INSTALL_LIBDIR="lib/$multiarch" \
   -DWEXA_TESTS=OFF -DWEXA_BENCH=OFF -DWEXA_FUZZ=OFF -DWEXA_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 

@@ -5,6 +5,7 @@
 
 #include "platform/hosts/png_file.h"
 #include "platform/hosts/virtual_refresh.h"
+#include "platform/hosts/scaling.h"
 
 namespace platform::hosts {
 
@@ -139,7 +140,8 @@ void HeadlessHost::SaveScreen(const std::string& path) const {
   port.display().PeekFrame(frame);
   Image image;
   RenderFrame(frame, /*blink_on=*/true, image);
-  WritePng(image, path);
+  WriteScreenshot(image, frame.mode ? *frame.mode : port.mode(),
+                  screenshot_sharp_, 0, 0, path);
 }
 
 void HeadlessHost::Finish() {

@@ -43,6 +43,8 @@ class HeadlessHost : public Host {
   // shown, on a virtual refresh (see VirtualRefresh). Without one the host
   // presents nothing.
   void set_observer(FrameObserver* observer);
+  // Screenshots as an RGB PNG at 4:3 (default window size), not native.
+  void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
 
   // Takes at most one event, the next, when it is due and fits the service
   // (mouse events only at mouse status calls). Throws WindowClosed for a
@@ -74,6 +76,7 @@ class HeadlessHost : public Host {
   size_t next_ = 0;
   std::string events_name_;
   std::string screenshot_;
+  bool screenshot_sharp_ = false;
   std::deque<Key> keys_;
   int64_t now_us_ = 0;
   int64_t last_taken_us_ = 0;  // when the previous event was taken

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace platform::hosts {
@@ -36,11 +37,18 @@ std::optional<double> Seconds(const std::string& text) {
 
 }  // namespace
 
+bool HostOptionTakesValue(std::string_view name) {
+  return name == "--events" || name == "--screenshot" || name == "--record" ||
+         name == "--slides" || name == "--hold" || name == "--scaling" ||
+         name == "--screenshot-scale";
+}
+
 std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                                                         char** argv) {
   HostOptions options;
   bool events_given = false, screenshot_given = false;
   bool record_given = false, slides_given = false;
+  bool scaling_given = false, shot_scale_given = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -56,12 +64,13 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       value = arg.substr(eq + 1);
       inline_value = true;
     }
-    bool takes_value = name == "--events" || name == "--screenshot" ||
-                       name == "--record" || name == "--slides" ||
-                       name == "--hold";
+    bool takes_value = HostOptionTakesValue(name);
     const char* wants = name == "--hold"     ? "a number of seconds"
                         : name == "--slides" ? "a directory or a .pdf file"
-                                             : "a file name";
+                        : name == "--events" || name == "--screenshot" ||
+                                name == "--record"
+                            ? "a file name"
+                            : "a value";
     if (!takes_value && name != "--headless" && name != "--no-mouse" &&
         name != "--help")
       return "unknown option '" + std::string(name) + "'";
@@ -79,6 +88,21 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       options.no_mouse = true;
     } else if (name == "--help") {
       options.help = true;
+    } else if (name == "--scaling") {
+      if (scaling_given) return "option '--scaling' given twice";
+      scaling_given = true;
+      std::optional<Scaling> scaling = ParseScaling(value);
+      if (!scaling)
+        return "option '--scaling' takes sharp, nearest or integer, not '" +
+               std::string(value) + "'";
+      options.scaling = *scaling;
+    } else if (name == "--screenshot-scale") {
+      if (shot_scale_given) return "option '--screenshot-scale' given twice";
+      shot_scale_given = true;
+      if (value != "native" && value != "sharp")
+        return "option '--screenshot-scale' takes native or sharp, not '" +
+               std::string(value) + "'";
+      options.screenshot_sharp = value == "sharp";
     } else if (name == "--events") {
       if (events_given) return "option '--events' given twice";
       events_given = true;
@@ -131,6 +155,18 @@ std::string HostOptionsHelp() {
          "                         and index.html in DIR, or a PDF handout\n"
          "  --hold SECONDS         how long a recording's last screen stays\n"
          "                         (default 3)\n"
+         "  --screenshot-scale native|sharp\n"
+         "                         screenshots (this one and Ctrl+F5): the\n"
+         "                         exact paletted picture (native, the\n"
+         "                         default) or, for documents, an RGB PNG\n"
+         "                         of the picture at 4:3 as the window\n"
+         "                         shows it (sharp)\n"
+         "  --scaling sharp|nearest|integer\n"
+         "                         how the window enlarges the picture:\n"
+         "                         whole multiples, then smoothly to 4:3\n"
+         "                         (sharp, the default); each pixel to the\n"
+         "                         nearest (nearest); whole multiples only,\n"
+         "                         with a border (integer)\n"
          "  --no-mouse             run as if no mouse were attached\n"
          "  --help                 print this help and exit\n"
          "  --                     end of the options\n";

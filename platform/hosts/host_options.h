@@ -5,8 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/hosts/scaling.h"
 
 namespace platform::hosts {
 
@@ -25,6 +28,8 @@ struct HostOptions {
   // own default (kRecordHoldSeconds for a recording).
   std::optional<double> hold;
   bool no_mouse = false;
+  Scaling scaling = Scaling::kSharp;  // --scaling sharp|nearest|integer
+  bool screenshot_sharp = false;      // --screenshot-scale sharp
   bool help = false;        // --help was given
   std::vector<std::string> args;  // what follows the options
 };
@@ -33,6 +38,9 @@ struct HostOptions {
 // the options, or a one-line error message for a bad command line.
 std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                                                         char** argv);
+
+// Whether `name` (as "--name") is a host option that takes a value.
+bool HostOptionTakesValue(std::string_view name);
 
 // The option lines printed by --help (each ends with a line end).
 std::string HostOptionsHelp();

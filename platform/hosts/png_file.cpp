@@ -70,6 +70,41 @@ bool Encode(FILE* file, const Image& image, int palette_size,
   return true;
 }
 
+// The same for 8-bit RGB rows taken from 0xAARRGGBB pixels.
+bool EncodeRgb(FILE* file, const uint32_t* argb, int width, int height,
+               unsigned char* row, PngError* error) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnError, OnWarning);
+  if (!png) {
+    std::snprintf(error->message, sizeof error->message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    if (!error->message[0])
+      std::snprintf(error->message, sizeof error->message, "out of memory");
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* p = argb + size_t(y) * size_t(width);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<unsigned char>(p[x] >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(p[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 // Reads a paletted image into `image`; returns false with error->message
 // set on failure.
 bool Decode(FILE* file, PngError* error, Image* image) {
@@ -139,6 +174,32 @@ void WritePng(const Image& image, const std::string& path) {
   }
   if (!ok) {
     std::remove(path.c_str());  // no broken file left behind
+    Fail(path, error.message);
+  }
+}
+
+void WritePngRgb(const std::vector<uint32_t>& argb, int width, int height,
+                 const std::string& path) {
+  if (width <= 0 || height <= 0 ||
+      argb.size() != size_t(width) * size_t(height))
+    Fail(path, "the picture has no pixels");
+  std::vector<unsigned char> row(size_t(width) * 3);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) Fail(path, std::strerror(errno));
+  PngError error;
+  bool ok = EncodeRgb(file, argb.data(), width, height, row.data(), &error);
+  if (std::fflush(file) != 0 && ok) {
+    ok = false;
+    std::snprintf(error.message, sizeof error.message, "%s",
+                  std::strerror(errno));
+  }
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    std::snprintf(error.message, sizeof error.message, "%s",
+                  std::strerror(errno));
+  }
+  if (!ok) {
+    std::remove(path.c_str());
     Fail(path, error.message);
   }
 }

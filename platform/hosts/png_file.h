@@ -2,7 +2,9 @@
 // colour index, so the indices can be read back exactly.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -11,6 +13,11 @@ namespace platform::hosts {
 // Writes `image` to `path`. Throws HostFailure (status 1) naming the file
 // and the cause when it cannot be written.
 void WritePng(const Image& image, const std::string& path);
+
+// Writes `width` x `height` 0xAARRGGBB pixels as an 8-bit RGB PNG (the
+// picture scaled for documents). Throws as WritePng.
+void WritePngRgb(const std::vector<uint32_t>& argb, int width, int height,
+                 const std::string& path);
 
 // Reads a paletted PNG (bit depth 1-8) back into indices and palette.
 // Throws HostFailure (status 1) naming the file and the cause.

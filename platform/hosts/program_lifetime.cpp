@@ -1,5 +1,9 @@
 #include "platform/hosts/program_lifetime.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -7,11 +11,51 @@
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
-#include "platform/hosts/recording.h"
 #include "platform/hosts/program_outcome.h"
-#include "platform/hosts/sdl_host.h"
+#include "platform/hosts/recording.h"
+#include "platform/hosts/window_module.h"
 
 namespace platform::hosts {
+
+namespace {
+
+// The window module, found relative to the running program (never on a
+// search path): WEXA_WINDOW_MODULE from the program's folder, as installed;
+// then from the folder above (test programs one level deeper in the build
+// tree).
+WindowEntry LoadWindowEntry() {
+  static WindowEntry entry = nullptr;
+  if (entry) return entry;
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0)
+    throw HostFailure("cannot open a window (where this program is "
+                      "installed is unknown); use --headless to run without one",
+                      1);
+  std::string dir(exe, size_t(n));
+  dir.erase(dir.rfind('/') + 1);
+  std::string why;
+  for (const char* up : {"", "../"}) {
+    std::string path = dir + up + WEXA_WINDOW_MODULE;
+    if (access(path.c_str(), F_OK) != 0) continue;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      const char* e = dlerror();
+      why = e ? e : path;
+      break;
+    }
+    entry = reinterpret_cast<WindowEntry>(dlsym(module, kWindowEntry));
+    if (entry) return entry;
+    why = path + " has no window host";
+    break;
+  }
+  if (why.empty()) why = dir + WEXA_WINDOW_MODULE + " is missing";
+  throw HostFailure("cannot open a window (" + why +
+                        "); use --headless to run without one",
+                    1);
+}
+
+}  // namespace
 
 std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
                                const std::string& window_title,
@@ -26,14 +70,13 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
         options.events_file.empty() ? "events" : options.events_file);
     host->set_screenshot(options.screenshot);
     host->set_observer(observer);
+    host->set_screenshot_sharp(options.screenshot_sharp);
     return host;
   }
   if (!options.events_file.empty())
     throw HostFailure("scripted input (--events) needs --headless", 1);
-  auto host = std::make_unique<SdlHost>(port, window_title);
-  host->set_screenshot(options.screenshot);
-  host->set_observer(observer);
-  return host;
+  return std::unique_ptr<Host>(
+      LoadWindowEntry()(port, options, window_title, observer));
 }
 
 int RunOnHost(const HostOptions& options, const std::string& name,

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+#include <glob.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -19,6 +24,15 @@ struct SdlHost::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_Texture* target = nullptr;  // the whole-multiple enlargement (GPU)
+  int target_w = 0, target_h = 0;
+  bool gpu = false;  // drawn by a renderer; else into the window surface
+  // The software path: the view planned for the surface last drawn.
+  Scaler scaler;
+  SDL_Surface* surface = nullptr;
+  int plan_w = 0, plan_h = 0, plan_sw = 0, plan_sh = 0;
+  Scaling plan_scaling = Scaling::kSharp;
+  std::vector<uint32_t> canvas;  // for a surface not of 32-bit pixels
   Speaker speaker;
   int cursor_shown = -1;  // SDL_ShowCursor state set last (-1: not yet)
   int x11_fd = -1;        // the X connection, when the window is on X11
@@ -26,6 +40,7 @@ struct SdlHost::Sdl {
 
   ~Sdl() {
     speaker.Close();
+    if (target) SDL_DestroyTexture(target);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -36,6 +51,59 @@ struct SdlHost::Sdl {
 namespace {
 
 using std::chrono::milliseconds;
+
+// Whether a GPU could drive OpenGL here: without a DRI device only a
+// software rasterizer can, and loading it (and LLVM) costs more than
+// scaling a small picture on the CPU.
+bool GpuDeviceExists() {
+  glob_t g{};
+  bool found = glob("/dev/dri/renderD*", 0, nullptr, &g) == 0 && g.gl_pathc > 0;
+  globfree(&g);
+  return found;
+}
+
+// Whether a window manager runs on the window's X display (one that
+// would carry out a fullscreen request).
+bool WindowManaged(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11)
+    return true;
+  ::Display* x = wm.info.x11.display;
+  Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False,
+                                  XA_WINDOW, &type, &format, &items, &after,
+                                  &data) == Success &&
+               type == XA_WINDOW && items == 1;
+  if (data) XFree(data);
+  return found;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+// Whether the renderer's OpenGL is a software rasterizer.
+bool SoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return true;
+  std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return name == "software";
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* what = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+  if (!what) return true;
+  std::string r = reinterpret_cast<const char*>(what);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+    if (r.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -55,6 +123,15 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
   if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") &&
       !set("XDG_RUNTIME_DIR"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  // With no session bus announced, the input-method probe would have D-Bus
+  // launch a bus of its own (a fork, ~3 ms) that no input method is on.
+  if (!set("DBUS_SESSION_BUS_ADDRESS")) {
+    const char* run = SDL_getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (!run || !*run ||
+        !std::filesystem::exists(std::string(run) + "/bus", ec))
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string why = no_display ? "no display found: DISPLAY is not set"
                                  : SDL_GetError();
@@ -84,23 +161,36 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
   }
   int w = 0, h = 0;
   DefaultWindowSize(port_.mode().width, usable_w, usable_h, w, h);
-  // Made hidden and for OpenGL from the start: an OpenGL renderer would
-  // otherwise replace the window by a new one, and a window shown before
-  // its renderer exists flashes.
+  // Made hidden: a window shown before its renderer exists flashes. Where
+  // a GPU may exist, an OpenGL renderer draws (made for OpenGL from the
+  // start, or the renderer would replace the window); where only a
+  // software rasterizer would, the picture is scaled into the window's own
+  // surface instead.
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  for (Uint32 extra : {Uint32(SDL_WINDOW_OPENGL), Uint32(0)}) {
+  if (GpuDeviceExists()) {
     sdl_->window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, w, h, flags | extra);
-    if (!sdl_->window) continue;
-    sdl_->renderer = SDL_CreateRenderer(
-        sdl_->window, -1, extra ? SDL_RENDERER_ACCELERATED : 0);
-    if (sdl_->renderer) break;
-    SDL_DestroyWindow(sdl_->window);
-    sdl_->window = nullptr;
+                         SDL_WINDOWPOS_CENTERED, w, h, flags | SDL_WINDOW_OPENGL);
+    if (sdl_->window)
+      sdl_->renderer =
+          SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
+    if (sdl_->renderer && SoftwareGl(sdl_->renderer)) {
+      SDL_DestroyRenderer(sdl_->renderer);
+      sdl_->renderer = nullptr;
+    }
+    if (!sdl_->renderer && sdl_->window) {
+      SDL_DestroyWindow(sdl_->window);
+      sdl_->window = nullptr;
+    }
+    sdl_->gpu = sdl_->renderer != nullptr;
   }
-  if (!sdl_->renderer) {
+  if (!sdl_->window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
+  if (!sdl_->window) {
     std::string why = SDL_GetError();
     sdl_.reset();
     throw HostFailure("cannot open a window (" + why +
@@ -274,23 +364,68 @@ void SdlHost::ApplyMouse() {
   }
 }
 
+void SdlHost::OutputSize(int& w, int& h) const {
+  w = h = 0;
+  if (sdl_->renderer) {
+    SDL_GetRendererOutputSize(sdl_->renderer, &w, &h);
+    return;
+  }
+  SDL_GetWindowSizeInPixels(sdl_->window, &w, &h);
+}
+
+void SdlHost::set_scaling(Scaling scaling) {
+  scaling_ = scaling;
+  pacer_.WindowDirty();
+}
+
 void SdlHost::MapMouse(int wx, int wy, int& x, int& y) {
   int ww = 0, wh = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(sdl_->window, &ww, &wh);
-  SDL_GetRendererOutputSize(sdl_->renderer, &ow, &oh);
+  OutputSize(ow, oh);
   double sx = ww > 0 ? double(ow) / ww : 1.0;
   double sy = wh > 0 ? double(oh) / wh : 1.0;
   const ModeInfo& mode = port_.mode();
-  OutputToMode(Letterbox(ow, oh), mode.width, mode.height, (wx + 0.5) * sx,
+  View view = PlanView(scaling_, ow, oh, mode.width, mode.height);
+  OutputToMode(view.out, mode.width, mode.height, (wx + 0.5) * sx,
                (wy + 0.5) * sy, x, y);
 }
 
 void SdlHost::ToggleFullscreen() {
-  Uint32 flags = SDL_GetWindowFlags(sdl_->window);
-  bool full = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(sdl_->window,
-                          full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* w = sdl_->window;
+  if (!fullscreen_) {
+    // Kept to come back to: without a window manager nothing else
+    // remembers the window's place and size.
+    SDL_GetWindowPosition(w, &windowed_x_, &windowed_y_);
+    SDL_GetWindowSize(w, &windowed_w_, &windowed_h_);
+    managed_ = WindowManaged(w);
+    SDL_Rect screen{};
+    if (managed_) {
+      fullscreen_ = SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    } else if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)),
+                                    &screen) == 0) {
+      // Nobody to ask: the window itself covers the screen, frameless.
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_SetWindowPosition(w, screen.x, screen.y);
+      SDL_SetWindowSize(w, screen.w, screen.h);
+      fullscreen_ = true;
+    }
+  } else {
+    if (managed_) SDL_SetWindowFullscreen(w, 0);
+    else SDL_SetWindowBordered(w, SDL_TRUE);
+    if (windowed_w_ > 0 && windowed_h_ > 0) {
+      SDL_SetWindowSize(w, windowed_w_, windowed_h_);
+      SDL_SetWindowPosition(w, windowed_x_, windowed_y_);
+    }
+    fullscreen_ = false;
+  }
   pacer_.WindowDirty();
+}
+
+void SdlHost::WriteShot(const Image& picture, const std::string& path) {
+  int ow = 0, oh = 0;
+  OutputSize(ow, oh);
+  const ModeInfo& mode = port_.mode();
+  WriteScreenshot(picture, mode, screenshot_sharp_, ow, oh, path);
 }
 
 void SdlHost::SaveScreenshot() {
@@ -307,7 +442,7 @@ void SdlHost::SaveScreenshot() {
     std::error_code ec;
     if (fs::exists(name, ec) || ec) continue;
     try {
-      WritePng(picture, name);
+      WriteShot(picture, name);
       std::cerr << "screenshot saved as " << name << "\n";
     } catch (const HostFailure& failure) {
       std::cerr << "screenshot not saved: " << failure.what() << "\n";
@@ -345,7 +480,7 @@ void SdlHost::Present(bool force) {
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
   int want_cursor =
-      (pointer || (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) ? SDL_DISABLE
+      (pointer || fullscreen_) ? SDL_DISABLE
                                                            : SDL_ENABLE;
   if (want_cursor != sdl_->cursor_shown) {
     SDL_ShowCursor(want_cursor);
@@ -356,6 +491,16 @@ void SdlHost::Present(bool force) {
   pacer_.Refreshed(now);
   if (!force && !pacer_.window_dirty() && argb_ == shown_) return;
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+  if (sdl_->gpu)
+    PaintGpu();
+  else
+    PaintSoftware(force || pacer_.window_dirty());
+  sdl_->presented = true;
+  shown_.swap(argb_);
+  pacer_.WindowDrawn();
+}
+
+void SdlHost::PaintGpu() {
   if (!sdl_->texture || texture_w_ != image_.width ||
       texture_h_ != image_.height) {
     if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
@@ -370,16 +515,103 @@ void SdlHost::Present(bool force) {
   SDL_UpdateTexture(sdl_->texture, nullptr, argb_.data(),
                     image_.width * int(sizeof(uint32_t)));
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(sdl_->renderer, &ow, &oh);
-  Rect view = Letterbox(ow, oh);
-  SDL_Rect dst{view.x, view.y, view.w, view.h};
+  OutputSize(ow, oh);
+  View view = PlanView(scaling_, ow, oh, image_.width, image_.height);
+  SDL_Rect dst{view.out.x, view.out.y, view.out.w, view.out.h};
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &dst);
+  SDL_Texture* source = sdl_->texture;
+  if (view.linear) {
+    // Whole multiples first (nearest), then linearly to the exact size.
+    int tw = image_.width * view.fx, th = image_.height * view.fy;
+    if (!sdl_->target || sdl_->target_w != tw || sdl_->target_h != th) {
+      if (sdl_->target) SDL_DestroyTexture(sdl_->target);
+      sdl_->target = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, tw, th);
+      sdl_->target_w = tw;
+      sdl_->target_h = th;
+      if (sdl_->target)
+        SDL_SetTextureScaleMode(sdl_->target, SDL_ScaleModeLinear);
+    }
+    if (sdl_->target && SDL_SetRenderTarget(sdl_->renderer, sdl_->target) == 0) {
+      SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+      SDL_SetRenderTarget(sdl_->renderer, nullptr);
+      source = sdl_->target;
+    }
+  }
+  SDL_RenderCopy(sdl_->renderer, source, nullptr, &dst);
   SDL_RenderPresent(sdl_->renderer);
-  sdl_->presented = true;
-  shown_.swap(argb_);
-  pacer_.WindowDrawn();
+}
+
+void SdlHost::PaintSoftware(bool full) {
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  const int sw = image_.width, sh = image_.height;
+  Sdl& g = *sdl_;
+  if (surface != g.surface || surface->w != g.plan_w ||
+      surface->h != g.plan_h || sw != g.plan_sw || sh != g.plan_sh ||
+      scaling_ != g.plan_scaling) {
+    g.scaler.Plan(PlanView(scaling_, surface->w, surface->h, sw, sh), sw, sh);
+    g.surface = surface;
+    g.plan_w = surface->w;
+    g.plan_h = surface->h;
+    g.plan_sw = sw;
+    g.plan_sh = sh;
+    g.plan_scaling = scaling_;
+    full = true;
+  }
+  if (shown_.size() != argb_.size()) full = true;
+  // The source pixels that changed since the window was drawn.
+  int x0 = 0, x1 = sw, y0 = 0, y1 = sh;
+  if (!full) {
+    x0 = sw, x1 = 0, y0 = sh, y1 = 0;
+    for (int y = 0; y < sh; ++y) {
+      const uint32_t* a = argb_.data() + size_t(y) * sw;
+      const uint32_t* b = shown_.data() + size_t(y) * sw;
+      if (std::equal(a, a + sw, b)) continue;
+      y0 = std::min(y0, y);
+      y1 = y + 1;
+      int l = 0, r = sw;
+      while (a[l] == b[l]) ++l;
+      while (a[r - 1] == b[r - 1]) --r;
+      x0 = std::min(x0, l);
+      x1 = std::max(x1, r);
+    }
+    if (y0 >= y1) return;
+  }
+  const View& v = g.scaler.view();
+  int c0 = 0, c1 = v.out.w, r0 = 0, r1 = v.out.h;
+  if (!full) {
+    g.scaler.OutputSpan(false, x0, x1, c0, c1);
+    g.scaler.OutputSpan(true, y0, y1, r0, r1);
+  }
+  const bool direct = surface->format->BytesPerPixel == 4 &&
+                      (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                       surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (direct) {
+    g.scaler.Scale(argb_.data(), static_cast<uint32_t*>(surface->pixels),
+                   surface->pitch / 4, r0, r1, c0, c1);
+  } else {
+    g.canvas.resize(size_t(surface->w) * surface->h);
+    g.scaler.Scale(argb_.data(), g.canvas.data(), surface->w, r0, r1, c0, c1);
+    const uint32_t* from =
+        g.canvas.data() + size_t(v.out.y + r0) * surface->w + v.out.x + c0;
+    auto* to = static_cast<uint8_t*>(surface->pixels) +
+               size_t(v.out.y + r0) * surface->pitch +
+               size_t(v.out.x + c0) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(c1 - c0, r1 - r0, SDL_PIXELFORMAT_ARGB8888, from,
+                      surface->w * 4, surface->format->format, to,
+                      surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (full) {
+    SDL_UpdateWindowSurface(sdl_->window);
+  } else {
+    SDL_Rect r{v.out.x + c0, v.out.y + r0, c1 - c0, r1 - r0};
+    SDL_UpdateWindowSurfaceRects(sdl_->window, &r, 1);
+  }
 }
 
 void SdlHost::Wait(Clock::time_point now, bool idle) {
@@ -496,7 +728,7 @@ void SdlHost::Finish() {
   d.PeekFrame(frame);
   Image picture;
   RenderFrame(frame, /*blink_on=*/true, picture);
-  WritePng(picture, screenshot_);
+  WriteShot(picture, screenshot_);
 }
 
 }  // namespace platform::hosts

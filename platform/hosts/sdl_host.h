@@ -19,6 +19,7 @@
 #include "platform/hosts/frame_view.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/key_translator.h"
+#include "platform/hosts/scaling.h"
 
 union SDL_Event;
 
@@ -36,6 +37,10 @@ class SdlHost : public Host {
   // Shown every picture the window presents, at its real time (not owned;
   // null: none), starting with the one it shows now.
   void set_observer(FrameObserver* observer);
+  // Screenshots (Finish's and Ctrl+F5's) as the window shows the picture,
+  // an RGB PNG at 4:3, instead of the native paletted one.
+  void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
+  void set_scaling(Scaling scaling);
 
   void Turn(Service service, bool idle) override;
   double Now() override;
@@ -68,12 +73,21 @@ class SdlHost : public Host {
   void Wait(Clock::time_point now, bool idle);
   void SaveScreenshot();
   void ToggleFullscreen();
+  void OutputSize(int& w, int& h) const;  // the window's drawable pixels
+  void PaintSoftware(bool full);
+  void PaintGpu();
+  void WriteShot(const Image& picture, const std::string& path);
   void ThrowIfClosed();
   Picture Current() const;  // what the window would show now
 
   HostPort port_;
   std::unique_ptr<Sdl> sdl_;
   std::string screenshot_;
+  bool screenshot_sharp_ = false;
+  Scaling scaling_ = Scaling::kSharp;
+  bool fullscreen_ = false;
+  bool managed_ = true;  // a window manager carried out the fullscreen
+  int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   Clock::time_point start_;
   bool closed_ = false;
   bool close_thrown_ = false;

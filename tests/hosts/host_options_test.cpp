@@ -30,6 +30,9 @@ std::string Describe(const std::variant<HostOptions, std::string>& r) {
   if (!o.record.empty()) out += "record=" + o.record + " ";
   if (!o.slides.empty()) out += "slides=" + o.slides + " ";
   if (o.hold) out += "hold=" + std::to_string(*o.hold) + " ";
+  if (o.scaling == Scaling::kNearest) out += "nearest ";
+  if (o.scaling == Scaling::kInteger) out += "integer ";
+  if (o.screenshot_sharp) out += "shot-sharp ";
   out += "[";
   for (size_t i = 0; i < o.args.size(); ++i) out += (i ? "|" : "") + o.args[i];
   return out + "]";
@@ -72,6 +75,18 @@ TEST(HostOptionsTest, OptionsComeBeforeTheProgramsArguments) {
        "error: option '--hold' needs a number of seconds from 0 to 3600, not '3601'"},
       {{"--hold", "nan"},
        "error: option '--hold' needs a number of seconds from 0 to 3600, not 'nan'"},
+      {{"--scaling", "nearest", "--screenshot-scale=sharp", "d"},
+       "nearest shot-sharp [d]"},
+      {{"--scaling=integer", "--screenshot-scale", "native"}, "integer []"},
+      {{"--scaling=sharp"}, "[]"},
+      {{"--scaling", "smooth"},
+       "error: option '--scaling' takes sharp, nearest or integer, not "
+       "'smooth'"},
+      {{"--screenshot-scale"}, "error: option '--screenshot-scale' needs a value"},
+      {{"--screenshot-scale", "x2"},
+       "error: option '--screenshot-scale' takes native or sharp, not 'x2'"},
+      {{"--scaling", "nearest", "--scaling", "sharp"},
+       "error: option '--scaling' given twice"},
       {{"--events", "e.txt", "demo"},
        "error: option '--events' needs '--headless' (scripted input is for "
        "runs without a window)"},

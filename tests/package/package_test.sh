@@ -77,8 +77,14 @@ check "wexapro -- -V looks for the script -V.wex" \
   bash -c "cd '$work' && ! wexapro --headless -- -V >/dev/null 2>err.txt && grep -qi 'loading -V.wex' err.txt"
 check "--screenshot -V names the screenshot" \
   bash -c "cd '$work' && wexapro --headless --screenshot -V >/dev/null && test -s ./-V"
+module=$(dpkg -L wexabasic | grep '/wexabasic/libwexa-window\.so$' || true)
+check "the window module is in a private wexabasic/ library folder" test -f "$module"
+check "the installed wexapro opens its window module (no display: asks for --headless)" \
+  bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY wexapro /usr/share/doc/wexabasic/examples/tour.wex 2>&1 | grep -q "DISPLAY is not set"'
+check "the programs link no window library (the module brings SDL)" \
+  bash -c '! ldd /usr/bin/wexapro /usr/bin/wexavis | grep -qi sdl'
 check "binaries are stripped" \
-  bash -c '! file /usr/bin/wexapro /usr/bin/wexavis | grep -q "not stripped"'
+  bash -c '! file /usr/bin/wexapro /usr/bin/wexavis /usr/lib/*/wexabasic/libwexa-window.so | grep -q "not stripped"'
 
 # An installed example played from PATH gives the build tree's picture.
 (cd "$work" && wexapro --headless --screenshot installed.png \
@@ -127,12 +133,12 @@ while IFS='|' read -r words want; do
   [[ $words == *--scr ]] && got=$(complete_words "${argv[@]}")
   check "completion after '$words': '$want'" test "$got" = "$want"
 done <<'END'
-wexapro --scr|--screenshot
+wexapro --scr|--screenshot --screenshot-scale
 wexapro --headless|Show.WEX demo.wex talks
 wexapro --screenshot|shot.png talks
 wexapro --events|Show.WEX demo.wex notes.txt shot.png talks
 wexapro -- --headless|Show.WEX demo.wex talks
-wexavis|-- --events --headless --help --no-mouse --screenshot --version
+wexavis|-- --events --headless --help --no-mouse --scaling --screenshot --screenshot-scale --version
 END
 
 # --- purge: every file the package listed is gone ---

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Alt+Enter under Xvfb without a window manager: the first press fills the
+# screen with the picture, the second gives back the window's earlier size,
+# place and picture (the same pixels). Usage: fullscreen_run.sh WEXAPRO
+set -euo pipefail
+wexapro=$(realpath "$1")
+source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+command -v import >/dev/null && command -v compare >/dev/null ||
+  { echo "SKIP: imagemagick not installed"; exit 77; }
+xvfb_session wexapro-fullscreen
+fail() {
+  echo "FAIL: $*"
+  echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
+  exit 1
+}
+
+cd "$work"
+printf 'COLOR\r\n14, 1\r\nPRINT\r\nStrokes of one width\r\nLINE\r\n10, 300, 630, 340, 12\r\n' >shot.wex
+"$wexapro" shot >/dev/null 2>"$work/err.txt" &
+app_pid=$!
+wid=$(window_of WexaBASIC) || true
+[ -n "$wid" ] || fail "no window"
+xdotool windowsize --sync "$wid" 1001 751  # an odd size: no lone border line
+sleep 2  # past the loading pause
+
+geometry() { xdotool getwindowgeometry "$wid" | tr -s ' ' | tail -n 2 | paste -sd' '; }
+# The window's pixels, once they have stopped changing.
+snapshot() {
+  local last= now
+  for _ in $(seq 30); do
+    import -window "$wid" -depth 8 "$1" 2>/dev/null
+    now=$(md5sum <"$1")
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.2
+  done
+}
+before=$(geometry)
+snapshot before.png
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" alt+Return
+sleep 1
+full=$(geometry)
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "${WIDTH}x$HEIGHT" = 1280x1024 ] || fail "fullscreen window is ${WIDTH}x$HEIGHT ($full)"
+# The picture is 4:3 across the whole width, bars above and below.
+import -window "$wid" -depth 8 full.png 2>/dev/null
+edge=$(convert full.png -format '%[hex:p{640,31}] %[hex:p{640,32}] %[hex:p{640,991}] %[hex:p{640,992}]' info:)
+[ "$edge" = "000000 00AAAA 00AAAA 000000" ] ||
+  fail "fullscreen shows '$edge' at the bars' edges (rows 31, 32, 991, 992)"
+echo "Alt+Enter: fullscreen ${WIDTH}x$HEIGHT"
+
+xdotool key --window "$wid" alt+Return
+sleep 1
+after=$(geometry)
+[ "$after" = "$before" ] || fail "back from fullscreen at '$after', was '$before'"
+snapshot after.png
+differ=$(compare -metric AE before.png after.png null: 2>&1) || true
+[ "$differ" = 0 ] || fail "$differ pixels differ from the picture before fullscreen"
+echo "Alt+Enter again: '$after' with the same picture"
+
+xdotool key --window "$wid" space 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "PASS"
