@@ -17,8 +17,7 @@ inline constexpr const char* kOutputName = "temp.wex";
 inline constexpr const char* kTitle = "Visual WexaBASIC";
 // Shown under the prompt when a caption has no form that reads back.
 inline constexpr const char* kCaptionRefused =
-    "Refused: a caption may not begin with \" or hold \" with a comma or "
-    "edge blanks";
+    "Refused: a caption may not hold \" together with a comma or edge blanks";
 
 // The status panel in the bottom-left corner of the active page.
 void ShowToolName(platform::Display& display, const std::string& name);

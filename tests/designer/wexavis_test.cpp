@@ -11,6 +11,8 @@
 
 #include "designer/edit_field.h"
 #include "designer/objects.h"
+#include "script/item_reader.h"
+#include "script/objects.h"
 #include "platform/colours.h"
 #include "pixels.h"
 #include "scripted_host.h"
@@ -372,6 +374,24 @@ TEST_F(DesignerRun, ReselectingAToolRedrawsThePanel) {
     widgets::DrawButton(d, 40, 320, 0, "over the panel", 7);
     ShowToolName(d, "BUTTON");
   }));
+}
+
+// A caption beginning with a double quote is taken at once and written
+// after one tab, which the reader drops.
+TEST_F(DesignerRun, CaptionBeginningWithAQuoteIsWrittenAfterATab) {
+  host_.AddKey(kF3);
+  host_.Add(MouseStep(100, 50, 0));
+  host_.Add(MouseStep(100, 50, 1));
+  host_.Add(MouseStep(100, 50, 0));
+  host_.Type("\"Go\" now");
+  host_.AddKey(kEnter);
+  Run();
+  EXPECT_EQ(File(), ButtonRecord(100, 50, "\"Go\" now"));
+  EXPECT_NE(File().find("\r\n\t\"Go\" now\r\n"), std::string::npos);
+  script::MemorySource source(File());
+  script::ItemReader reader(source);
+  EXPECT_EQ(reader.ReadString(), "BUTTON");
+  EXPECT_EQ(script::ReadButton(reader).caption, "\"Go\" now");
 }
 
 TEST_F(DesignerRun, UnwritableCaptionIsRefusedAndAskedAgain) {
