@@ -446,6 +446,10 @@ void SdlHost::Beep(double hz, double seconds) {
   }
 }
 
+void SdlHost::SetTitle(const std::string& title) {
+  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, title.c_str());
+}
+
 void SdlHost::Finish() {
   if (screenshot_.empty()) return;
   DisplayPort d = port_.display();

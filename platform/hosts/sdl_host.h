@@ -41,6 +41,7 @@ class SdlHost : public Host {
   // frame is due.
   void WaitBegins() override { Yield(); }
   void Yield() override;
+  void SetTitle(const std::string& title) override;
   void Finish() override;
 
  private:

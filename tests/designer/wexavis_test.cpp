@@ -86,6 +86,8 @@ class DesignerRun : public testing::Test {
   std::optional<Wexavis> program_;
 };
 
+// A design already in the file is kept as FILE~ before the file starts
+// empty, and stderr says so.
 TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   std::ofstream(path_) << "an old design";
   host_.AddKey(kEsc);
@@ -93,7 +95,12 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   EXPECT_EQ(RunWexavis(machine_, err, path_.string()), 0);
   EXPECT_TRUE(fs::exists(path_));
   EXPECT_EQ(fs::file_size(path_), 0u);
-  EXPECT_EQ(err.str(), "");
+  const std::string p = path_.string();
+  EXPECT_EQ(err.str(), "wexavis: " + p + " held a design: kept as " + p +
+                           "~; " + p + " starts empty\n");
+  std::ifstream kept(p + "~", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+            "an old design");
 
   const platform::Display& d = display();
   EXPECT_EQ(d.mode().number, 9);

@@ -190,11 +190,17 @@ TEST_F(WexavisFaults, WindowClosedInTheMiddleOfADrag) {
       {"right button held in a window drag",
        placed + "key f2\nmove 50 50\npress\npress right\nmove 90 90\nclose\n"},
   };
+  bool first = true;
   for (const auto& c : cases) {
     Result r = Exec(Argv(c.events), dir_.path(), 60);
     EXPECT_EQ(r.status, 0) << c.name << ": " << Describe(r);
-    EXPECT_EQ(r.err, "") << c.name;
+    // From the second run on, the last run's design is kept first.
+    EXPECT_EQ(r.err, first ? "" : "wexavis: temp.wex held a design: kept as "
+                                  "temp.wex~; temp.wex starts empty\n")
+        << c.name;
     EXPECT_EQ(dir_.Read("temp.wex"), Records(2)) << c.name;
+    if (!first) EXPECT_EQ(dir_.Read("temp.wex~"), Records(2)) << c.name;
+    first = false;
   }
 }
 
