@@ -1,7 +1,9 @@
 // wexavis: the visual designer. Parses the host options, makes the host and
 // runs the designer in the current directory.
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "designer/wexavis.h"
 #include "platform/hosts/host_options.h"
@@ -14,11 +16,13 @@ void PrintHelp(std::ostream& out) {
   out << "Usage: wexavis [options]\n"
          "\n"
          "Visual WexaBASIC, the designer: lay out a screen of windows and\n"
-         "buttons with the mouse. Every object is appended to temp.wex in the\n"
-         "current directory the moment it is placed (the file is emptied at\n"
-         "start); play it with: wexapro temp\n"
+         "buttons with the mouse. Every object is appended to the output\n"
+         "file (temp.wex in the current directory) the moment it is placed;\n"
+         "play it with: wexapro temp. The file is emptied at start, after a\n"
+         "design already in it is kept as FILE~ (temp.wex~).\n"
          "\n"
          "Options:\n"
+      << "  --output FILE          write the design to FILE, not temp.wex\n"
       << platform::hosts::HostOptionsHelp()
       << "  -V, --version          print the version and exit\n"
          "\n"
@@ -42,9 +46,15 @@ bool VersionAsked(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "-V" || arg == "--version") return true;
     if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (platform::hosts::HostOptionTakesValue(arg)) ++i;
+    if (platform::hosts::HostOptionTakesValue(arg) || arg == "--output") ++i;
   }
   return false;
+}
+
+int UsageError(const std::string& message) {
+  std::cerr << "wexavis: " << message << "\n"
+            << "Try 'wexavis --help'.\n";
+  return 2;
 }
 
 }  // namespace
@@ -54,27 +64,46 @@ int main(int argc, char** argv) {
     std::cout << "wexavis " << wexabasic::kVersion << "\n";
     return 0;
   }
-  auto parsed = platform::hosts::ParseHostOptions(argc, argv);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    std::cerr << "wexavis: " << *error << "\n"
-              << "Try 'wexavis --help'.\n";
-    return 2;
+  // The designer's own option, taken out before the host options are read.
+  std::string output = designer::kOutputName;
+  bool output_given = false;
+  std::vector<char*> rest{argv[0]};
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") break;
+    if (arg == "--output" || arg.substr(0, 9) == "--output=") {
+      if (output_given) return UsageError("option '--output' given twice");
+      output_given = true;
+      if (arg == "--output") {
+        if (i + 1 >= argc) return UsageError("option '--output' needs a file name");
+        output = argv[++i];
+      } else {
+        output = std::string(arg.substr(9));
+      }
+      if (output.empty()) return UsageError("option '--output' needs a file name");
+    } else {
+      rest.push_back(argv[i]);
+      if (arg == "--events" || arg == "--screenshot")
+        if (i + 1 < argc) rest.push_back(argv[++i]);
+    }
   }
+  for (; i < argc; ++i) rest.push_back(argv[i]);
+  auto parsed =
+      platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
+  if (auto* error = std::get_if<std::string>(&parsed)) return UsageError(*error);
   const auto& options = std::get<platform::hosts::HostOptions>(parsed);
   if (options.help) {
     PrintHelp(std::cout);
     return 0;
   }
-  if (!options.args.empty()) {
-    std::cerr << "wexavis: unexpected argument '" << options.args.front()
-              << "' (the designer takes no arguments)\n"
-              << "Try 'wexavis --help'.\n";
-    return 2;
-  }
+  if (!options.args.empty())
+    return UsageError("unexpected argument '" + options.args.front() +
+                      "' (the designer takes no arguments)");
 
   return platform::hosts::RunOnHost(
       options, "wexavis", designer::kTitle,
-      [](platform::Machine& machine) {
-        return designer::RunWexavis(machine, std::cerr);
+      [&](platform::Machine& machine) {
+        return designer::RunWexavis(machine, std::cerr, output);
       });
 }

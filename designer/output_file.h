@@ -18,6 +18,13 @@ class FileError : public std::runtime_error {
   explicit FileError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Before the output file is emptied: a regular file at `path` with bytes
+// in it is first copied to `path` + "~" (written beside it, synced, then
+// renamed over an older copy, so the design is on the disk whole in one of
+// the two names whatever happens). Returns the copy's path, or "" when
+// there was nothing to keep. Throws FileError; `path` is then untouched.
+std::string KeepCopy(const std::string& path);
+
 // The output file, open for writing from creation to Close. Each record
 // appended goes to the disk at once (written whole, then synced), so
 // whatever happens to the program later every record placed is kept whole.

@@ -78,13 +78,30 @@ void Wexavis::StartUp() {
   platform::Display& display = machine_.display();
   mouse.BuildMouseCode();
   display.SetMode(kDesignMode);
-  if (mouse.MouseReset() != -1) display.Print("Mouse not found", true);
+  mouse_found_ = mouse.MouseReset() == -1;
+  if (!mouse_found_) display.Print("Mouse not found", true);
   widgets::DrawWindow(display, colours::kCyan, 0, 0, kScreenRight,
                       kScreenBottom, kTitle, colours::kWhite, 0, 1,
                       kSurfaceStyle);
   DrawGrid(display);
   ShowToolName(display, "No Tool Selected");
   mouse.MouseShow();
+  UpdateTitle();
+}
+
+void Wexavis::UpdateTitle() {
+  std::string title = std::string(kTitle) + " (wexavis) - " + file_.path() +
+                      " - " +
+                      (CurrentTool == "box"      ? "window tool"
+                       : CurrentTool == "button" ? "button tool"
+                                                 : "no tool") +
+                      " - F2 window, F3 button, Esc quit - ";
+  title += mouse_found_ ? "pointer " + std::to_string(MouseX) + ", " +
+                              std::to_string(MouseY)
+                        : std::string("no mouse");
+  if (title == title_) return;
+  title_ = std::move(title);
+  machine_.SetTitle(title_);
 }
 
 void Wexavis::MainLoop() {
@@ -93,6 +110,7 @@ void Wexavis::MainLoop() {
     while (LastKey.empty()) {
       LastKey = machine_.KeyRead();
       mouse.MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
+      UpdateTitle();
       if (MouseLeft == -1 && CurrentTool == "button") ButtonPlacement();
       if (MouseLeft == -1 && CurrentTool == "box") WindowPlacement();
     }
@@ -105,6 +123,7 @@ void Wexavis::MainLoop() {
       CurrentTool = "button";
       ShowToolName(machine_.display(), "BUTTON");
     }
+    UpdateTitle();
   }
 }
 
@@ -137,6 +156,7 @@ void Wexavis::PreviewPass() {
   mouse.MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
   PlaceX = MouseX;
   PlaceY = MouseY;
+  UpdateTitle();
   display.CopyPage(kDesignPage, kPromptPage);
   display.SetPages(kPromptPage, kPromptPage);
   script::Draw(display, PlacedButton(PlaceX, PlaceY, ""));
@@ -165,8 +185,10 @@ void Wexavis::WindowPlacement() {
   platform::Display& display = machine_.display();
   PlaceX = MouseX;
   PlaceY = MouseY;
-  while (MouseLeft == -1)
+  while (MouseLeft == -1) {
     mouse.MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
+    UpdateTitle();
+  }
   EndX = MouseX;
   EndY = MouseY;
   mouse.MouseHide();
@@ -182,6 +204,10 @@ void Wexavis::WindowPlacement() {
 int RunWexavis(platform::Machine& machine, std::ostream& err,
                const std::string& path) {
   try {
+    const std::string kept = KeepCopy(path);
+    if (!kept.empty())
+      err << "wexavis: " << path << " held a design: kept as " << kept
+          << "; " << path << " starts empty\n";
     OutputFile file(path);
     Wexavis program(machine, file);
     try {

@@ -17,8 +17,7 @@ inline constexpr const char* kOutputName = "temp.wex";
 inline constexpr const char* kTitle = "Visual WexaBASIC";
 // Shown under the prompt when a caption has no form that reads back.
 inline constexpr const char* kCaptionRefused =
-    "Refused: a caption may not begin with \" or hold \" with a comma or "
-    "edge blanks";
+    "Refused: a caption may not hold \" together with a comma or edge blanks";
 
 // The status panel in the bottom-left corner of the active page.
 void ShowToolName(platform::Display& display, const std::string& name);
@@ -52,6 +51,10 @@ class Wexavis {
   MouseLayer mouse;       // MouseCode and the 8086 that runs it
 
  private:
+  // The window title: the program, the output file, the tool, the keys
+  // and the pointer's position in screen pixels. Set when it changes.
+  void UpdateTitle();
+
   // Shows the prompt on page 1 over a copy of the design page and reads
   // FieldText, asking again while the caption cannot be written. Returns
   // false when a button was cancelled with "undob".
@@ -59,11 +62,14 @@ class Wexavis {
 
   platform::Machine& machine_;
   OutputFile& file_;
+  bool mouse_found_ = false;
+  std::string title_;
 };
 
-// Runs the designer with `path` (created or emptied at start) as its
-// output: 0 after Esc or a closed window, 1 after a file error (reported on
-// `err`). HostFailure and other failures propagate.
+// Runs the designer with `path` as its output: a design already in it is
+// first kept as `path`~ (said on `err`), then the file is created or
+// emptied. Returns 0 after Esc or a closed window, 1 after a file error
+// (reported on `err`). HostFailure and other failures propagate.
 int RunWexavis(platform::Machine& machine, std::ostream& err,
                const std::string& path = kOutputName);
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "interpreter/utf8_source.h"
@@ -32,19 +33,6 @@ namespace {
 
 constexpr uint8_t kCtrlZ = 26;
 constexpr size_t kShownPerFile = 100;
-
-std::string Quoted(std::string_view text) {
-  std::string s = "'";
-  for (char c : text.substr(0, 40)) {
-    if (c == '\r') s += "\\r";
-    else if (c == '\n') s += "\\n";
-    else if (c == '\t') s += "\\t";
-    else if (uint8_t(c) < 32) s += '?';
-    else s += c;
-  }
-  if (text.size() > 40) s += "...";
-  return s + "'";
-}
 
 std::string Upper(std::string_view text) {
   std::string s(text);
@@ -183,41 +171,6 @@ bool IsNumber(std::string_view text) {
   });
 }
 
-// The lowest and highest value the display takes as one colour argument in
-// `mode` (found by asking it); nullopt when it takes none.
-std::optional<std::pair<int, int>> ColourRange(int mode, bool background) {
-  platform::Display probe;
-  probe.SetMode(mode);
-  std::optional<int> low, high;
-  for (int v = 0; v <= 255; ++v) {
-    try {
-      if (background)
-        probe.SetColor(std::nullopt, v);
-      else
-        probe.SetColor(v, std::nullopt);
-      if (!low) low = v;
-      high = v;
-    } catch (const platform::IllegalFunctionCall&) {
-    }
-  }
-  if (!low) return std::nullopt;
-  return std::make_pair(*low, *high);
-}
-
-std::string ModeList() {
-  std::string s;
-  for (int m = 0; m <= 255; ++m)
-    if (platform::FindMode(m)) s += (s.empty() ? "" : ", ") + std::to_string(m);
-  return s;
-}
-
-struct Argument {
-  enum Kind { kInteger, kReal, kString } kind;
-  int64_t line, column;
-  std::string text;
-  double value = 0;
-};
-
 class Checker : public Interpreter {
  public:
   Checker(platform::Machine& machine, ItemReader& reader,
@@ -230,24 +183,19 @@ class Checker : public Interpreter {
 
  private:
   int16_t ReadInteger() override {
-    pending_ = Argument::kInteger;
     int16_t v = reader_.ReadInteger();
-    Number(v);
+    Number();
     return v;
   }
   float ReadReal() override {
-    pending_ = Argument::kReal;
     float v = reader_.ReadReal();
-    Number(v);
+    Number();
     return v;
   }
   std::string ReadString() override {
-    pending_ = Argument::kString;
     std::string s = reader_.ReadString();
-    args_.push_back({Argument::kString, reader_.item_line(),
-                     reader_.item_column(), s});
     if (!s.empty() && s[0] == '\'')
-      Warn(args_.back().line, args_.back().column,
+      Warn(reader_.item_line(), reader_.item_column(),
            std::string(CommandName(command_)) + "'s text " + Quoted(s) +
                " begins with ': no comment can stand here, it is printed");
     return s;
@@ -255,13 +203,12 @@ class Checker : public Interpreter {
   void Sleep(float) override {}
   void Beep() override {}
 
-  void Number(double v) {
+  // A number item just read (noted in arguments() once this returns).
+  void Number() {
     const std::string& text = reader_.number_text();
-    args_.push_back({pending_, reader_.item_line(), reader_.item_column(),
-                     text, v});
     if (!HasDigit(text))
       Warn(reader_.item_line(), reader_.item_column(),
-           "argument " + std::to_string(args_.size()) + " of " +
+           "argument " + std::to_string(arguments().size() + 1) + " of " +
                std::string(CommandName(command_)) + " is " + Quoted(text) +
                ": no digits, read as 0");
   }
@@ -275,7 +222,6 @@ class Checker : public Interpreter {
 
   void CommandItem(const std::string& item);
   void Failed(const ScriptError& error);
-  std::string Refusal();
   void Geometry();
 
   platform::Machine& machine_;
@@ -283,12 +229,9 @@ class Checker : public Interpreter {
   std::vector<Diagnostic>& out_;
   Command command_ = Command::kNone;
   int64_t line_ = 0, column_ = 0;  // of the command item
-  Argument::Kind pending_ = Argument::kInteger;
-  std::vector<Argument> args_;
   // The last command with arguments, and the line its last one began on.
   Command last_with_args_ = Command::kNone;
   int64_t last_args_line_ = 0, last_command_line_ = 0;
-  int64_t text_mode_cls_ = 0;  // line of a CLS that gave text mode
   bool skipping_ = false;      // after an item that is no command
   int64_t quiet_line_ = 0;  // its rest is told of: a PRINT or comment that ended at a comma
 };
@@ -327,7 +270,6 @@ void Checker::Run() {
 
 void Checker::CommandItem(const std::string& item) {
   command_ = FindCommand(item);
-  args_.clear();
   const bool ended_at_comma =
       reader_.line() == line_ && !reader_.OnlyBlanksLeft();
   switch (command_) {
@@ -369,14 +311,11 @@ void Checker::CommandItem(const std::string& item) {
       break;
   }
   skipping_ = false;
-  const platform::ModeInfo& before = machine_.display().mode();
   RunLine(item);
-  if (command_ == Command::kCls && machine_.display().mode().text && !before.text)
-    text_mode_cls_ = line_;
-  if (command_ == Command::kScreen) text_mode_cls_ = 0;
-  if (!args_.empty()) {
+  const std::vector<ArgumentRead>& args = arguments();
+  if (!args.empty()) {
     last_with_args_ = command_;
-    last_args_line_ = args_.back().line;
+    last_args_line_ = args.back().line;
     last_command_line_ = line_;
   }
   Geometry();
@@ -384,118 +323,39 @@ void Checker::CommandItem(const std::string& item) {
 
 void Checker::Geometry() {
   const platform::ModeInfo& m = machine_.display().mode();
+  const std::vector<ArgumentRead>& args = arguments();
   auto off = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     return std::max(x1, x2) < 0 || std::min(x1, x2) >= m.width ||
            std::max(y1, y2) < 0 || std::min(y1, y2) >= m.height;
   };
   std::string screen = std::to_string(m.width) + "x" + std::to_string(m.height);
-  if (command_ == Command::kBox && args_.size() == 10) {
-    int64_t x1 = int64_t(args_[1].value), y1 = int64_t(args_[2].value);
-    int64_t x2 = int64_t(args_[3].value), y2 = int64_t(args_[4].value);
-    int64_t n = int64_t(args_[5].text.size());
+  if (command_ == Command::kBox && args.size() == 10) {
+    int64_t x1 = int64_t(args[1].value), y1 = int64_t(args[2].value);
+    int64_t x2 = int64_t(args[3].value), y2 = int64_t(args[4].value);
+    int64_t n = int64_t(args[5].length);
     if (off(x1, y1, x2, y2))
       Warn(line_, column_, "BOX lies wholly off the " + screen + " screen");
     if (x1 == x2 || y1 == y2)
       Warn(line_, column_, std::string("BOX has zero ") +
                                (x1 == x2 ? "width" : "height"));
     else if (n > 0 && x1 + 4 + 8 * n > std::max(x1, x2))
-      Warn(args_[5].line, args_[5].column,
+      Warn(args[5].line, args[5].column,
            "the caption (" + std::to_string(8 * n) +
                " pixels from x1 + 5) is wider than its window");
-    if (args_[7].value != 0)
-      Warn(args_[7].line, args_[7].column,
+    if (args[7].value != 0)
+      Warn(args[7].line, args[7].column,
            "BOX's 8th argument is reserved and has no effect");
-  } else if (command_ == Command::kButton && args_.size() == 5) {
-    int64_t x = int64_t(args_[0].value), y = int64_t(args_[1].value);
-    int64_t n = int64_t(args_[3].text.size());
+  } else if (command_ == Command::kButton && args.size() == 5) {
+    int64_t x = int64_t(args[0].value), y = int64_t(args[1].value);
+    int64_t n = int64_t(args[3].length);
     if (off(x, y, x + 8 * n + 52, y + 23))
       Warn(line_, column_, "BUTTON lies wholly off the " + screen + " screen");
   }
 }
 
-std::string Checker::Refusal() {
-  platform::Display& d = machine_.display();
-  const platform::ModeInfo& m = d.mode();
-  std::string mode = "mode " + std::to_string(m.number);
-  auto value = [&](size_t i) {
-    return i < args_.size() ? std::to_string(int64_t(args_[i].value)) : "";
-  };
-  switch (command_) {
-    case Command::kPrint:
-      return "this PRINT item is too short to hold its text";
-    case Command::kScreen:
-      return "SCREEN " + value(0) + ": no such mode (modes: " + ModeList() + ")";
-    case Command::kColor: {
-      std::string s = "COLOR " + value(0) +
-                      (args_.size() > 1 ? ", " + value(1) : "") + ": " + mode +
-                      " refuses it";
-      auto fg = ColourRange(m.number, false), bg = ColourRange(m.number, true);
-      if (!fg && !bg) return s + " (it has no COLOR)";
-      auto range = [](const char* what, std::optional<std::pair<int, int>> r) {
-        return r ? std::string(what) + " " + std::to_string(r->first) + " to " +
-                       std::to_string(r->second)
-                 : std::string("no ") + what;
-      };
-      return s + " (" + range("foreground", fg) + ", " +
-             range("background", bg) + ")";
-    }
-    case Command::kLocate:
-    case Command::kCenter: {
-      std::string s = std::string(CommandName(command_)) + " row " + value(0);
-      if (command_ == Command::kLocate) {
-        s += ", column " + value(1);
-      } else {
-        size_t n = args_.size() > 1 ? args_[1].text.size() : 0;
-        s += ", a text of " + std::to_string(n) +
-             (n == 1 ? " character" : " characters") + " from column " +
-             std::to_string(CenterColumn(n));
-      }
-      return s + ": " + mode + " has rows 1 to " + std::to_string(m.rows) +
-             " and columns 1 to " + std::to_string(m.columns);
-    }
-    case Command::kBox:
-    case Command::kButton: {
-      std::string s = std::string(CommandName(command_)) +
-                      " draws pixels, and " + mode + " is a text mode";
-      if (text_mode_cls_)
-        s += " (the CLS on line " + std::to_string(text_mode_cls_) +
-             " returned to it: no SCREEN came before; begin the script with "
-             "SCREEN 9)";
-      return s;
-    }
-    default:
-      return "the display refuses it in " + mode;
-  }
-}
-
 void Checker::Failed(const ScriptError& error) {
-  std::string name(ErrorName(error.kind));
-  for (char& c : name) c = char(std::tolower(uint8_t(c)));
-  std::string command(CommandName(command_));
-  size_t k = args_.size() + 1;  // the argument being read
-  switch (error.kind) {
-    case ErrorKind::kInputPastEnd:
-      Error(line_, column_,
-            name + ": the file ends after " + std::to_string(k - 1) +
-                (k == 2 ? " argument" : " arguments") + " of " + command);
-      return;
-    case ErrorKind::kOverflow:
-    case ErrorKind::kTypeMismatch: {
-      std::string kind = pending_ == Argument::kInteger
-                             ? "an integer (-32768 to 32767)"
-                             : "a single-precision number";
-      Error(reader_.item_line(), reader_.item_column(),
-            name + ": argument " + std::to_string(k) + " of " + command + ", " +
-                Quoted(reader_.number_text()) +
-                (error.kind == ErrorKind::kOverflow ? ", does not fit "
-                                                    : ", has a type that does not fit ") +
-                kind);
-      return;
-    }
-    case ErrorKind::kIllegalFunctionCall:
-      Error(line_, column_, name + ": " + Refusal());
-      return;
-  }
+  Error(error.line, error.column,
+        std::string(ErrorName(error.kind)) + ": " + error.detail);
 }
 
 }  // namespace
@@ -519,9 +379,7 @@ std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
     out.push_back({line, column, error, std::move(message)});
   };
   if (scanner.lone_lf > 0 && scanner.cr_lf == 0)
-    at(scanner.first_lone_lf, false,
-       "line ends are LF only: the player needs CR LF and reads this file as "
-       "a few long items (wexapro --check --fix converts it)");
+    at(scanner.first_lone_lf, false, LfOnlyMessage());
   else if (scanner.lone_lf > 0)
     at(scanner.first_lone_lf, false,
        "mixed line ends: " + std::to_string(scanner.lone_lf) +
@@ -569,6 +427,11 @@ std::string FormatDiagnostic(const std::string& path, const Diagnostic& d) {
   if (d.line > 0)
     where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
   return where + (d.error ? " error: " : " warning: ") + d.message;
+}
+
+std::string LfOnlyMessage() {
+  return "line ends are LF only: the player needs CR LF and reads this file "
+         "as a few long items (wexapro --check --fix converts it)";
 }
 
 int64_t LoneLineFeeds(const std::string& bytes) {

@@ -28,6 +28,9 @@ std::vector<Diagnostic> CheckScript(script::ByteSource& source, bool utf8);
 // file as a whole).
 std::string FormatDiagnostic(const std::string& path, const Diagnostic& d);
 
+// The warning for a script whose line ends are all an LF alone.
+std::string LfOnlyMessage();
+
 // The number of line ends that are an LF alone, before any Ctrl-Z.
 int64_t LoneLineFeeds(const std::string& bytes);
 // The bytes with each such LF turned into CR LF.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "interpreter/failure.h"
 #include "script/objects.h"
 
 namespace interpreter {
@@ -102,9 +103,17 @@ PrintForm FindPrintForm(std::string_view item) {
 void Interpreter::RunLine(const std::string& item) {
   const Command found = FindCommand(item);
   if (found == Command::kNone || found == Command::kComment) return;
-  const std::string command(CommandName(found));
-  const int64_t line = reader_.item_line();  // where the command item began
+  // Where the command item began.
+  const int64_t line = reader_.item_line(), column = reader_.item_column();
   platform::Display& display = machine_.display();
+  arguments_.clear();
+  auto fail = [&](script::ErrorKind kind, int64_t at_line, int64_t at_column) {
+    FailureFacts facts{found, &arguments_, pending_, reader_.number_text(),
+                       &display.mode(), text_mode_cls_line_};
+    return script::ScriptFailure(script::ScriptError{
+        kind, at_line, std::string(CommandName(found)), at_column,
+        FailureDetail(kind, facts)});
+  };
   try {
     switch (found) {
       case Command::kPrintDot:
@@ -114,9 +123,9 @@ void Interpreter::RunLine(const std::string& item) {
         Print(item);
         break;
       case Command::kColor: {
-        int16_t foreground = ReadInteger();
+        int16_t foreground = Integer();
         if (screen_mode_ < 13) {
-          int16_t background = ReadInteger();
+          int16_t background = Integer();
           display.SetColor(foreground, background);
         } else if (screen_mode_ == 13) {
           display.SetColor(foreground, std::nullopt);
@@ -124,16 +133,20 @@ void Interpreter::RunLine(const std::string& item) {
         break;
       }
       case Command::kScreen:
-        screen_mode_ = ReadInteger();
+        screen_mode_ = Integer();
         display.SetMode(screen_mode_);
+        text_mode_cls_line_ = 0;
         break;
-      case Command::kCls:
+      case Command::kCls: {
+        const bool was_text = display.mode().text;
         display.Cls();
         display.SetMode(screen_mode_);
+        if (display.mode().text && !was_text) text_mode_cls_line_ = line;
         break;
+      }
       case Command::kCenter: {
-        int16_t row = ReadInteger();
-        std::string text = ReadString();
+        int16_t row = Integer();
+        std::string text = String();
         CenterText(display, row, text);
         break;
       }
@@ -141,13 +154,13 @@ void Interpreter::RunLine(const std::string& item) {
         Beep();
         break;
       case Command::kLocate: {
-        int16_t row = ReadInteger();
-        int16_t column = ReadInteger();
-        display.Locate(row, column);
+        int16_t row = Integer();
+        int16_t column_value = Integer();
+        display.Locate(row, column_value);
         break;
       }
       case Command::kSleep:
-        Sleep(ReadReal());
+        Sleep(Real());
         break;
       case Command::kBox:
         Box();
@@ -159,12 +172,36 @@ void Interpreter::RunLine(const std::string& item) {
         break;
     }
   } catch (const platform::IllegalFunctionCall&) {
-    throw script::ScriptFailure(script::ScriptError{
-        script::ErrorKind::kIllegalFunctionCall, line, command});
-  } catch (script::ScriptFailure& failure) {
-    if (failure.error().command.empty()) failure.error().command = command;
-    throw;
+    throw fail(script::ErrorKind::kIllegalFunctionCall, line, column);
+  } catch (const script::ScriptFailure& failure) {
+    const script::ErrorKind kind = failure.error().kind;
+    if (kind == script::ErrorKind::kInputPastEnd) throw fail(kind, line, column);
+    throw fail(kind, reader_.item_line(), reader_.item_column());
   }
+}
+
+int16_t Interpreter::Integer() {
+  pending_ = ArgumentRead::kInteger;
+  int16_t v = ReadInteger();
+  arguments_.push_back({pending_, reader_.item_line(), reader_.item_column(),
+                        double(v), 0});
+  return v;
+}
+
+float Interpreter::Real() {
+  pending_ = ArgumentRead::kReal;
+  float v = ReadReal();
+  arguments_.push_back({pending_, reader_.item_line(), reader_.item_column(),
+                        double(v), 0});
+  return v;
+}
+
+std::string Interpreter::String() {
+  pending_ = ArgumentRead::kString;
+  std::string s = ReadString();
+  arguments_.push_back({pending_, reader_.item_line(), reader_.item_column(),
+                        0, s.size()});
+  return s;
 }
 
 void Interpreter::Print(const std::string& item) {
@@ -177,26 +214,26 @@ void Interpreter::Print(const std::string& item) {
 // All argument items are read before the one drawing call.
 void Interpreter::Box() {
   script::Window window;
-  window.fill = ReadInteger();
-  window.x1 = ReadInteger();
-  window.y1 = ReadInteger();
-  window.x2 = ReadInteger();
-  window.y2 = ReadInteger();
-  window.caption = ReadString();
-  window.caption_color = ReadInteger();
-  window.caption_reserved = ReadInteger();
-  window.caption_shadow = ReadInteger();
-  window.style = ReadInteger();
+  window.fill = Integer();
+  window.x1 = Integer();
+  window.y1 = Integer();
+  window.x2 = Integer();
+  window.y2 = Integer();
+  window.caption = String();
+  window.caption_color = Integer();
+  window.caption_reserved = Integer();
+  window.caption_shadow = Integer();
+  window.style = Integer();
   script::Draw(machine_.display(), window);
 }
 
 void Interpreter::Button() {
   script::Button button;
-  button.x = ReadInteger();
-  button.y = ReadInteger();
-  button.pressed = ReadInteger();
-  button.caption = ReadString();
-  button.outline = ReadInteger();
+  button.x = Integer();
+  button.y = Integer();
+  button.pressed = Integer();
+  button.caption = String();
+  button.outline = Integer();
   script::Draw(machine_.display(), button);
 }
 

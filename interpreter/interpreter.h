@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "script/item_reader.h"
@@ -42,6 +43,14 @@ struct PrintForm {
 };
 PrintForm FindPrintForm(std::string_view item);  // item begins with PRINT
 
+// An argument item a command has read.
+struct ArgumentRead {
+  enum Kind { kInteger, kReal, kString } kind = kInteger;
+  int64_t line = 0, column = 0;  // where the item began
+  double value = 0;              // a number's value
+  size_t length = 0;             // a string's characters
+};
+
 // Executes command items, reading their argument items from the reader.
 class Interpreter {
  public:
@@ -50,13 +59,16 @@ class Interpreter {
   virtual ~Interpreter() = default;
 
   // Runs one command item, the item the reader read last. A failure throws
-  // ScriptFailure naming the command's keyword: a bad argument item with its
-  // own line, a display refusal as "Illegal function call" with the line of
-  // the command item.
+  // ScriptFailure naming the command's keyword, with what was wrong in plain
+  // words (FailureDetail) and a position: a bad number (overflow, type
+  // mismatch) at its own item, input past end of file and a display refusal
+  // ("Illegal function call") at the command item.
   void RunLine(const std::string& item);
 
   // The mode the last SCREEN command asked for (0 before any).
   int16_t screen_mode() const { return screen_mode_; }
+  // The arguments the last command read, in order.
+  const std::vector<ArgumentRead>& arguments() const { return arguments_; }
 
  protected:
   // Every argument item is read, and every wait and beep made, through
@@ -68,6 +80,10 @@ class Interpreter {
   virtual void Beep() { machine_.Beep(); }
 
  private:
+  // The reads the commands make: through the virtual ones, then noted.
+  int16_t Integer();
+  float Real();
+  std::string String();
   void Print(const std::string& item);
   void Box();
   void Button();
@@ -75,6 +91,9 @@ class Interpreter {
   platform::Machine& machine_;
   script::ItemReader& reader_;
   int16_t screen_mode_ = 0;
+  std::vector<ArgumentRead> arguments_;
+  ArgumentRead::Kind pending_ = ArgumentRead::kInteger;
+  int64_t text_mode_cls_line_ = 0;  // a CLS that returned to text mode
 };
 
 }  // namespace interpreter

@@ -20,8 +20,10 @@ void PrintUsage() {
          "Plays a WexaBASIC presentation script: shows a loading screen with\n"
          "the script's size, switches to the 640x350 graphics screen and runs\n"
          "the script's commands, then waits for a key. \".wex\" is added when\n"
-         "the name contains no \".\"; the name is matched without regard to\n"
-         "case. Without a name, or with /?, it shows its help screen.\n"
+         "the file name (after the last \"/\") contains no \".\"; the name is\n"
+         "matched without regard to case. Without a name, or with /?, it\n"
+         "shows its help screen. A failure is reported on stderr as\n"
+         "path:line:column: error: ..., and on the screen.\n"
          "\n"
          "Options:\n"
       << platform::hosts::HostOptionsHelp()

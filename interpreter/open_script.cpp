@@ -51,7 +51,10 @@ std::vector<std::string> CaseMatches(const std::string& dir,
 
 }  // namespace
 
-std::optional<std::string> FindScriptFile(const std::string& name) {
+namespace {
+
+// The path `name` stands for, its last component a folder or a regular file.
+std::optional<std::string> Find(const std::string& name, bool folder) {
   if (name.empty()) return std::nullopt;
   std::vector<std::string> parts;
   size_t start = 0;
@@ -67,14 +70,14 @@ std::optional<std::string> FindScriptFile(const std::string& name) {
     bool last = i + 1 == parts.size();
     const std::string& part = parts[i];
     std::string exact = Join(path, part);
-    if (IsKind(exact, !last) || part == "." || part == "..") {
+    if (IsKind(exact, !last || folder) || part == "." || part == "..") {
       path = exact;
       continue;
     }
     bool matched = false;
     for (const std::string& entry : CaseMatches(path, part)) {
       std::string candidate = Join(path, entry);
-      if (IsKind(candidate, !last)) {
+      if (IsKind(candidate, !last || folder)) {
         path = candidate;
         matched = true;
         break;
@@ -82,8 +85,18 @@ std::optional<std::string> FindScriptFile(const std::string& name) {
     }
     if (!matched) return std::nullopt;
   }
-  if (!IsKind(path, false)) return std::nullopt;
+  if (!IsKind(path, folder)) return std::nullopt;
   return path;
+}
+
+}  // namespace
+
+std::optional<std::string> FindScriptFile(const std::string& name) {
+  return Find(name, false);
+}
+
+std::optional<std::string> FindScriptFolder(const std::string& name) {
+  return Find(name, true);
 }
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {

@@ -14,6 +14,8 @@ namespace interpreter {
 
 // The path of the regular file that `name` stands for, or nullopt.
 std::optional<std::string> FindScriptFile(const std::string& name);
+// The path of the folder that `name` stands for, matched the same way.
+std::optional<std::string> FindScriptFolder(const std::string& name);
 
 // A file read sequentially with read(2).
 class FileSource : public script::ByteSource {

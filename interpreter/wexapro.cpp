@@ -1,14 +1,18 @@
 #include "interpreter/wexapro.h"
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 #include <system_error>
 
+#include "interpreter/check.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
 #include "script/item_reader.h"
 #include "script/records.h"
 #include "script/script_error.h"
+#include "widgets/widgets.h"
 #include "interpreter/utf8_source.h"
 
 namespace interpreter {
@@ -74,28 +78,152 @@ void LoadingPause(platform::Machine& machine) {
   }
 }
 
-// A failure while the script plays: reported at the cursor and on `err`,
-// then a key ends the run.
-int ReportFailure(platform::Machine& machine, const std::string& name,
-                  const script::ScriptError& error, std::ostream& err) {
-  std::string_view what = script::ErrorName(error.kind);
-  err << "wexapro: " << name << " line " << error.line << ": "
-      << error.command << ": " << what << std::endl;
-  platform::Display& d = machine.display();
-  try {
-    d.SetColor(colours::kYellow, std::nullopt);
-  } catch (const platform::IllegalFunctionCall&) {
-    // a mode with fewer colours: the message comes in the current ones
+// `text` in lines of at most `width` characters, broken at blanks (a
+// longer word is cut).
+std::vector<std::string> Wrap(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find(' ', i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(i, end - i);
+    i = end + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
   }
-  d.Print(std::string(what) + " in line " + std::to_string(error.line) +
-              " (" + error.command + ")",
-          true);
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// The report's widest line of text, in characters, for a screen of
+// `columns`.
+size_t ReportWidth(int columns) { return size_t(std::min(columns - 6, 60)); }
+
+// Code page 437 frame characters.
+constexpr char kTopLeft = char(201), kTopRight = char(187), kBottomLeft = char(200),
+               kBottomRight = char(188), kAcross = char(205), kDown = char(186);
+
+// Text mode: a double-framed box of characters, white on red, the title in
+// yellow, in the middle of the screen.
+void TextReport(platform::Display& d, const std::string& title,
+                const std::vector<std::string>& lines) {
+  const platform::ModeInfo& m = d.mode();
+  const int inner = int(ReportWidth(m.columns)) + 2;
+  const int height = int(lines.size()) + 3;
+  const int left = (m.columns - inner - 2) / 2 + 1;
+  const int top = std::max(1, (m.rows - height) / 2 + 1);
+  auto row = [&](int r, char edge, const std::string& text, char end) {
+    if (r > m.rows) return;
+    d.Locate(r, left);
+    d.Print(std::string(1, edge), false);
+    d.Print(text, false);
+    d.Print(std::string(1, end), false);
+  };
+  auto padded = [&](const std::string& text) {
+    return " " + text + std::string(size_t(inner - 1) - text.size(), ' ');
+  };
+  d.SetColor(colours::kWhite, colours::kRed);
+  row(top, kTopLeft, std::string(size_t(inner), kAcross), kTopRight);
+  row(top + 1, kDown, std::string(size_t(inner), ' '), kDown);
+  d.SetColor(colours::kYellow, colours::kRed);
+  d.Locate(top + 1, left + 2);
+  d.Print(title.substr(0, size_t(inner - 2)), false);
+  d.SetColor(colours::kWhite, colours::kRed);
+  for (size_t i = 0; i < lines.size(); ++i)
+    row(top + 2 + int(i), kDown, padded(lines[i]), kDown);
+  row(top + height - 1, kBottomLeft, std::string(size_t(inner), kAcross),
+      kBottomRight);
+}
+
+// Graphics modes: a framed window in the middle of the screen, the title in
+// its bar. With 16 colours or more it is red with white text and uses no
+// colour 0 (the one colour a script can change); with fewer, palette
+// register 0 goes back to black and the window is black with text in the
+// mode's last colour.
+void GraphicsReport(platform::Display& d, const std::string& title,
+                    const std::vector<std::string>& lines) {
+  const platform::ModeInfo& m = d.mode();
+  const bool rich = m.colours >= 16;
+  int32_t fill = colours::kRed, caption = colours::kWhite;
+  int32_t text = colours::kWhite;
+  if (!rich) {
+    try {
+      if (m.background == platform::Background::kCgaPalette)
+        d.SetColor(colours::kBlack, std::nullopt);
+      else if (m.background != platform::Background::kNone)
+        d.SetColor(std::nullopt, colours::kBlack);
+    } catch (const platform::IllegalFunctionCall&) {
+    }
+    fill = colours::kBlack;
+    caption = colours::kBlack;
+    text = m.colours - 1;
+  }
+  constexpr int32_t kBar = 16, kMargin = 8, kLineStep = 10;
+  const int32_t width = int32_t(ReportWidth(m.columns)) * 8 + 2 * kMargin;
+  const int32_t height = kBar + kMargin + int32_t(lines.size()) * kLineStep +
+                         kMargin - 2;
+  const int32_t x1 = (m.width - width) / 2, y1 = std::max(0, (m.height - height) / 2);
+  widgets::DrawWindow(d, fill, x1, y1, x1 + width - 1, y1 + height - 1, title,
+                      caption, 0, 0, 1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int32_t x = x1 + kMargin - 1;
+    const bool prompt = i + 1 == lines.size();
+    widgets::DrawBigText(d, lines[i], x,
+                         y1 + kBar + kMargin + int32_t(i) * kLineStep,
+                         prompt && rich ? colours::kYellow : text, 0, 0);
+  }
+}
+
+// A failure while the script plays: on `err` in the form --check uses
+// (path:line:column: error: ...), on the screen in force as a framed
+// report, readable whatever colours the script set; then a key ends the run.
+int ReportFailure(platform::Machine& machine, const std::string& path,
+                  const script::ScriptError& error, std::ostream& err) {
+  std::string what(script::ErrorName(error.kind));
+  err << FormatDiagnostic(path, {error.line, error.column, true,
+                                 what + ": " + error.detail})
+      << std::endl;
+  platform::Display& d = machine.display();
+  const size_t width = ReportWidth(d.mode().columns);
+  std::vector<std::string> lines =
+      Wrap(path + ", line " + std::to_string(error.line) + ", column " +
+               std::to_string(error.column) + ":",
+           width);
+  for (std::string& line : Wrap(error.detail, width)) lines.push_back(line);
+  lines.emplace_back();
+  lines.emplace_back("Press any key");
+  if (d.mode().text)
+    TextReport(d, what, lines);
+  else
+    GraphicsReport(d, what, lines);
   try {
     WaitForKey(machine);
   } catch (const platform::WindowClosed&) {
     // closing the window after the report still ends a failed run
   }
   return 1;
+}
+
+// Whether the script's line ends, as far as its first 64 KB show, are all
+// an LF alone.
+bool LfOnly(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), std::streamsize(head.size()));
+  head.resize(size_t(in.gcount()));
+  head = head.substr(0, head.find(char(26)));
+  return LoneLineFeeds(head) > 0 && head.find("\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -120,7 +248,11 @@ std::string NormalizeTail(std::string_view tail) {
 
 std::string ScriptName(std::string_view normalized_tail) {
   std::string name(normalized_tail);
-  if (name.find('.') == std::string::npos) name += ".wex";
+  size_t slash = name.rfind('/');
+  std::string_view file_name = std::string_view(name).substr(
+      slash == std::string::npos ? 0 : slash + 1);
+  if (!file_name.empty() && file_name.find('.') == std::string_view::npos)
+    name += ".wex";
   return name;
 }
 
@@ -147,15 +279,20 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   d.Print("", true);
   d.Print("", true);
 
-  std::unique_ptr<FileSource> file = OpenScript(name);
+  std::optional<std::string> path = FindScriptFile(name);
+  std::unique_ptr<FileSource> file = path ? FileSource::Open(*path) : nullptr;
   if (!file) {
     std::string message =
-        "Error while loading " + shown + ".  File could not be found.";
+        "Error while loading " + shown + ".  " +
+        (FindScriptFolder(name) ? "It is a folder, not a script."
+                                : "File could not be found.");
     d.SetColor(colours::kYellow, colours::kBlack);
     d.Print(message, true);
     err << "wexapro: " << message << std::endl;
     return 1;
   }
+  if (LfOnly(*path))
+    err << FormatDiagnostic(*path, {0, 0, false, LfOnlyMessage()}) << std::endl;
 
   d.SetColor(colours::kWhite, colours::kBlack);
   d.Locate(kBytesRow, 1);
@@ -187,10 +324,12 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
       interpreter.RunLine(item);
     }
   } catch (const script::ScriptFailure& failure) {
-    return ReportFailure(machine, name, failure.error(), err);
+    return ReportFailure(machine, *path, failure.error(), err);
   } catch (const std::system_error& e) {
-    err << "wexapro: " << name << " line " << reader.line()
-        << ": cannot read the script: " << e.code().message() << std::endl;
+    err << FormatDiagnostic(*path, {reader.line(), 1, true,
+                                    "cannot read the script: " +
+                                        e.code().message()})
+        << std::endl;
     return 1;
   }
 

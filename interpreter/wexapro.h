@@ -18,7 +18,9 @@ std::string JoinArguments(const std::vector<std::string>& args);
 // Leading blanks (code 32) skipped, a-z turned into A-Z; trailing blanks stay.
 std::string NormalizeTail(std::string_view tail);
 
-// The name handed to the file system: ".wex" appended when there is no ".".
+// The name handed to the file system: ".wex" appended when its file name,
+// the part after the last "/", has no "." (a name ending in "/" is a folder
+// and gets none).
 std::string ScriptName(std::string_view normalized_tail);
 
 // The screen a script starts on: mode 9, cyan.

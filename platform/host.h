@@ -59,6 +59,10 @@ class Host {
   // so a window stays responsive. Cheap when there is nothing to do.
   virtual void Yield() {}
 
+  // The program names what its window shows (a window's title); a host
+  // without a window ignores it.
+  virtual void SetTitle(const std::string& title) { (void)title; }
+
   // The program has ended (orderly or not): save the final screenshot if
   // one was asked for.
   virtual void Finish() {}

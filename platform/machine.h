@@ -58,6 +58,11 @@ class Machine {
     if (host_) host_->WaitBegins();
   }
 
+  // The window's title, outside the emulated screen (no window: ignored).
+  void SetTitle(const std::string& title) {
+    if (host_) host_->SetTitle(title);
+  }
+
   // For long computations without other calls.
   void Yield() {
     if (host_ && ++yield_count_ % 256 == 0) host_->Yield();

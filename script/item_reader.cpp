@@ -64,7 +64,7 @@ using QuotedStops = StopSet<'"'>;
 using NumberStops = StopSet<',', ' '>;
 
 [[noreturn]] void Fail(ErrorKind kind, int64_t line) {
-  throw ScriptFailure(ScriptError{kind, line, {}});
+  throw ScriptFailure(ScriptError{kind, line, {}, 0, {}});
 }
 
 // ---- numeric literals ----

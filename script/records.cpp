@@ -21,11 +21,13 @@ std::string IntegerLine(int16_t value) { return FormatNumber(value) + "\r\n"; }
 CaptionForm FormOfCaption(std::string_view caption) {
   const bool needs_quotes =
       caption.find(',') != std::string_view::npos ||
-      (!caption.empty() && (caption.front() == ' ' || caption.back() == ' '));
+      (!caption.empty() && (caption.front() == ' ' || caption.front() == '\t' ||
+                            caption.back() == ' '));
   const bool has_quote = caption.find('"') != std::string_view::npos;
-  if (!caption.empty() && caption.front() == '"') return CaptionForm::kRefused;
   if (has_quote && needs_quotes) return CaptionForm::kRefused;
-  return needs_quotes ? CaptionForm::kQuoted : CaptionForm::kPlain;
+  if (needs_quotes) return CaptionForm::kQuoted;
+  if (!caption.empty() && caption.front() == '"') return CaptionForm::kAfterTab;
+  return CaptionForm::kPlain;
 }
 
 std::string CaptionLine(std::string_view caption) {
@@ -34,6 +36,8 @@ std::string CaptionLine(std::string_view caption) {
       return TextLine(caption);
     case CaptionForm::kQuoted:
       return TextLine("\"" + std::string(caption) + "\"");
+    case CaptionForm::kAfterTab:
+      return TextLine("\t" + std::string(caption));
     case CaptionForm::kRefused:
       break;
   }

@@ -16,12 +16,14 @@ std::string TextLine(std::string_view text);
 // A line holding an integer: FormatNumber, then CR LF. 7 gives 20 37 20 0D 0A.
 std::string IntegerLine(int16_t value);
 
-// How a caption goes into a record. An unquoted item loses its outer
-// blanks and ends at a comma, so such a caption is written in double
-// quotes; a quoted item ends at the next double quote and an unquoted one
-// beginning with a double quote is read as quoted, so a caption beginning
-// with one, or holding one and needing quotes, has no form that reads back.
-enum class CaptionForm { kPlain, kQuoted, kRefused };
+// How a caption goes into a record. An unquoted item loses its leading
+// blanks and tabs and its trailing blanks and ends at a comma, so such a
+// caption is written in double quotes. A quoted item ends at the next
+// double quote, and an unquoted one beginning with a double quote is read
+// as quoted, so a caption beginning with one is written after one tab
+// (kAfterTab: the tab goes when it is read back). A caption that holds a
+// double quote and also needs quotes has no form that reads back.
+enum class CaptionForm { kPlain, kQuoted, kAfterTab, kRefused };
 CaptionForm FormOfCaption(std::string_view caption);
 // The caption's line in a record. Throws std::invalid_argument for a
 // caption of form kRefused.

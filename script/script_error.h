@@ -24,6 +24,8 @@ struct ScriptError {
   ErrorKind kind = ErrorKind::kIllegalFunctionCall;
   int64_t line = 0;     // 1-based line of the script where it happened
   std::string command;  // the command's keyword, upper case ("BOX")
+  int64_t column = 0;   // 1-based column of that item (0: not known)
+  std::string detail;   // what was wrong, in plain words ("" : not known)
 };
 
 class ScriptFailure : public std::exception {

@@ -12,7 +12,7 @@ xvfb_session wexavis-cpu
 cd "$work"
 "$wexavis" >/dev/null 2>"$work/err.txt" &
 app_pid=$!
-wid=$(window_of 'Visual WexaBASIC')
+wid=$(window_of 'Visual WexaBASIC .*')
 xdotool windowfocus --sync "$wid"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 

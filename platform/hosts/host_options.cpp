@@ -56,6 +56,7 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
       ++i;
       break;
     }
+    if (arg == "-h") arg = "--help";
     if (arg.size() < 3 || arg.substr(0, 2) != "--") break;  // program's own
     std::string_view name = arg, value;
     bool inline_value = false;
@@ -168,7 +169,7 @@ std::string HostOptionsHelp() {
          "                         nearest (nearest); whole multiples only,\n"
          "                         with a border (integer)\n"
          "  --no-mouse             run as if no mouse were attached\n"
-         "  --help                 print this help and exit\n"
+         "  -h, --help             print this help and exit\n"
          "  --                     end of the options\n";
 }
 

@@ -695,6 +695,10 @@ void SdlHost::WaitBegins() {
   observer_->WaitBegins(Now());
 }
 
+void SdlHost::SetTitle(const std::string& title) {
+  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, title.c_str());
+}
+
 void SdlHost::Finish() {
   if (observer_) {
     FrameObserver* observer = observer_;

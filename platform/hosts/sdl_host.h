@@ -50,6 +50,7 @@ class SdlHost : public Host {
   // frame is due (at once when recorded: it is the slide).
   void WaitBegins() override;
   void Yield() override;
+  void SetTitle(const std::string& title) override;
   void Finish() override;
 
  private:

@@ -51,7 +51,8 @@ TEST(Records, QuotedCaptionInARecord) {
 // What the designer writes, the player reads as the object the designer
 // drew: the same description, whatever the caption's form.
 TEST(Records, ReadBackAsThePlacedObjects) {
-  for (const char* caption : {"OK", "", "Hello, world", " lead", "a\"b"}) {
+  for (const char* caption :
+       {"OK", "", "Hello, world", " lead", "a\"b", "\"Go\"", "\"a\" b"}) {
     SCOPED_TRACE(caption);
     script::MemorySource source(ButtonRecord(-3, 349, caption) +
                                 BoxRecord(639, 0, -32768, 32767, caption));

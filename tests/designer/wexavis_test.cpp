@@ -11,6 +11,8 @@
 
 #include "designer/edit_field.h"
 #include "designer/objects.h"
+#include "script/item_reader.h"
+#include "script/objects.h"
 #include "platform/colours.h"
 #include "pixels.h"
 #include "scripted_host.h"
@@ -84,6 +86,8 @@ class DesignerRun : public testing::Test {
   std::optional<Wexavis> program_;
 };
 
+// A design already in the file is kept as FILE~ before the file starts
+// empty, and stderr says so.
 TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   std::ofstream(path_) << "an old design";
   host_.AddKey(kEsc);
@@ -91,7 +95,12 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   EXPECT_EQ(RunWexavis(machine_, err, path_.string()), 0);
   EXPECT_TRUE(fs::exists(path_));
   EXPECT_EQ(fs::file_size(path_), 0u);
-  EXPECT_EQ(err.str(), "");
+  const std::string p = path_.string();
+  EXPECT_EQ(err.str(), "wexavis: " + p + " held a design: kept as " + p +
+                           "~; " + p + " starts empty\n");
+  std::ifstream kept(p + "~", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+            "an old design");
 
   const platform::Display& d = display();
   EXPECT_EQ(d.mode().number, 9);
@@ -372,6 +381,24 @@ TEST_F(DesignerRun, ReselectingAToolRedrawsThePanel) {
     widgets::DrawButton(d, 40, 320, 0, "over the panel", 7);
     ShowToolName(d, "BUTTON");
   }));
+}
+
+// A caption beginning with a double quote is taken at once and written
+// after one tab, which the reader drops.
+TEST_F(DesignerRun, CaptionBeginningWithAQuoteIsWrittenAfterATab) {
+  host_.AddKey(kF3);
+  host_.Add(MouseStep(100, 50, 0));
+  host_.Add(MouseStep(100, 50, 1));
+  host_.Add(MouseStep(100, 50, 0));
+  host_.Type("\"Go\" now");
+  host_.AddKey(kEnter);
+  Run();
+  EXPECT_EQ(File(), ButtonRecord(100, 50, "\"Go\" now"));
+  EXPECT_NE(File().find("\r\n\t\"Go\" now\r\n"), std::string::npos);
+  script::MemorySource source(File());
+  script::ItemReader reader(source);
+  EXPECT_EQ(reader.ReadString(), "BUTTON");
+  EXPECT_EQ(script::ReadButton(reader).caption, "\"Go\" now");
 }
 
 TEST_F(DesignerRun, UnwritableCaptionIsRefusedAndAskedAgain) {

@@ -10,7 +10,7 @@ xvfb_session wexavis-window
 cd "$work"
 "$wexavis" >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
-wid=$(window_of 'Visual WexaBASIC')
+wid=$(window_of 'Visual WexaBASIC .*')
 [ -n "$wid" ] || { echo "FAIL: no window"; cat "$work/err.txt"; exit 1; }
 xdotool windowfocus --sync "$wid"
 sleep 0.3
@@ -39,6 +39,11 @@ move 300 180
 move 420 260
 xdotool mouseup 1; sleep 0.2
 xdotool type --delay 50 'Real window'; key Return
+sleep 0.2
+# The title names the file, the tool, the keys and the pointer's position.
+title=$(xdotool getwindowname "$wid")
+want='Visual WexaBASIC (wexavis) - temp.wex - window tool - F2 window, F3 button, Esc quit - pointer 420, 260'
+[ "$title" = "$want" ] || { echo "FAIL: title [$title], want [$want]"; exit 1; }
 key Escape
 
 status=0

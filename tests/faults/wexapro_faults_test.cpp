@@ -54,58 +54,74 @@ class WexaproFaults : public testing::Test {
   TempDir dir_;
 };
 
-// Names that cannot be a script are reported, never opened: a directory, a
-// missing directory, a FIFO (opening it would block), a device, a dangling
-// link. Names with blanks, and directories with blanks, play.
+// Names that cannot be a script are reported, never opened: a folder (as a
+// folder), a missing directory, a FIFO (opening it would block), a device,
+// a dangling link. ".wex" goes on the file name alone: folders with dots,
+// "./" and "../" do not stop it. Names with blanks, and directories with
+// blanks, play.
 TEST_F(WexaproFaults, ScriptPaths) {
   const fs::path d = dir_.path();
   fs::create_directory(d / "deck.wex");
   fs::create_directory(d / "sub");
   fs::create_directory(d / "my dir");
+  fs::create_directory(d / "my.talks");
+  fs::create_directory(d / "talks");
   ASSERT_EQ(::mkfifo((d / "pipe.wex").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", d / "zero.wex");
   fs::create_symlink(d / "nowhere.wex", d / "gone.wex");
   fs::create_symlink(d / "sub", d / "linked.wex");
   for (const char* name : {"my show.wex", "a  b.wex", "deck .wex", "plain.wex",
-                           "my dir/show.wex"})
+                           "my dir/show.wex", "my.talks/deck.wex",
+                           "talks/Deck.wex"})
     dir_.Write(name, "BEEP\r\n");
+  const std::string here = d.filename().string();
 
+  enum Outcome { kPlays, kNotFound, kFolder };
   struct Case {
     std::vector<std::string> args;
-    std::string shown;  // the name in the report; empty: it plays
+    Outcome outcome;
+    std::string shown;  // the name in the report
   };
   const Case cases[] = {
-      {{"deck"}, "deck.wex"},
-      {{"DECK.WEX"}, "deck.wex"},
-      {{"."}, "."},
-      {{".."}, ".."},
-      {{"sub/"}, "sub/.wex"},
-      {{"linked"}, "linked.wex"},
-      {{"nodir/show"}, "nodir/show.wex"},
-      {{"/nonexistent-wexa-dir/show"}, "/nonexistent-wexa-dir/show.wex"},
-      {{"plain.wex/x"}, "plain.wex/x"},
-      {{"pipe"}, "pipe.wex"},
-      {{"zero"}, "zero.wex"},
-      {{"gone"}, "gone.wex"},
-      {{"my show"}, ""},
-      {{"my", "show"}, ""},
-      {{"a  b"}, ""},
-      {{"deck "}, ""},
-      {{"   plain"}, ""},
-      {{"my dir/show"}, ""},
-      {{"MY DIR/SHOW"}, ""},
+      {{"deck"}, kFolder, "deck.wex"},
+      {{"DECK.WEX"}, kFolder, "deck.wex"},
+      {{"."}, kFolder, "."},
+      {{".."}, kFolder, ".."},
+      {{"sub/"}, kFolder, "sub/"},
+      {{"linked"}, kFolder, "linked.wex"},
+      {{"nodir/show"}, kNotFound, "nodir/show.wex"},
+      {{"/nonexistent-wexa-dir/show"}, kNotFound,
+       "/nonexistent-wexa-dir/show.wex"},
+      {{"plain.wex/x"}, kNotFound, "plain.wex/x.wex"},
+      {{"pipe"}, kNotFound, "pipe.wex"},
+      {{"zero"}, kNotFound, "zero.wex"},
+      {{"gone"}, kNotFound, "gone.wex"},
+      {{"my show"}, kPlays, ""},
+      {{"my", "show"}, kPlays, ""},
+      {{"a  b"}, kPlays, ""},
+      {{"deck "}, kPlays, ""},
+      {{"   plain"}, kPlays, ""},
+      {{"my dir/show"}, kPlays, ""},
+      {{"MY DIR/SHOW"}, kPlays, ""},
+      {{"./plain"}, kPlays, ""},
+      {{"./talks/deck"}, kPlays, ""},
+      {{"../" + here + "/talks/deck"}, kPlays, ""},
+      {{"my.talks/deck"}, kPlays, ""},
+      {{"sub/../plain"}, kPlays, ""},
   };
   for (const Case& c : cases) {
     std::string what;
     for (const std::string& a : c.args) what += "[" + a + "]";
     Result r = Play(c.args, "", 20);
-    if (c.shown.empty()) {
+    if (c.outcome == kPlays) {
       EXPECT_EQ(r.status, 0) << what << ": " << Describe(r);
       EXPECT_EQ(r.err, "") << what;
     } else {
       EXPECT_EQ(r.status, 1) << what << ": " << Describe(r);
-      EXPECT_EQ(r.err, "wexapro: Error while loading " + c.shown +
-                           ".  File could not be found.\n")
+      EXPECT_EQ(r.err, "wexapro: Error while loading " + c.shown + ".  " +
+                           (c.outcome == kFolder
+                                ? "It is a folder, not a script.\n"
+                                : "File could not be found.\n"))
           << what;
     }
   }
@@ -223,12 +239,10 @@ TEST_F(WexaproFaults, IntegersAtBothEndsOfTheRangeInEveryArgument) {
         platform::Display want = CyanScreen();
         if (c.refused[i]) {
           EXPECT_EQ(r.status, 1) << what << ": " << Describe(r);
-          EXPECT_EQ(r.err, "wexapro: S.wex line 1: " + c.keyword +
-                               ": Illegal function call\n")
+          EXPECT_EQ(r.err.substr(0, 35),
+                    "S.wex:1:1: error: Illegal function ")
               << what;
-          want.SetColor(14, std::nullopt);
-          want.Print("Illegal function call in line 1 (" + c.keyword + ")",
-                     true);
+          continue;  // the report covers the screen
         } else {
           EXPECT_EQ(r.status, 0) << what << ": " << Describe(r);
           EXPECT_EQ(r.err, "") << what;
@@ -345,13 +359,20 @@ TEST_F(WexaproFaults, EveryTypeMismatchAndOverflowForm) {
     const std::string what = std::string(f.text) + " in " + slot.keyword;
     Result r = PlayScript(script);
     EXPECT_EQ(r.status, 1) << what << ": " << Describe(r);
-    EXPECT_EQ(r.err, "wexapro: S.wex line 3: " + std::string(slot.keyword) +
-                         ": " + f.kind + "\n")
-        << what;
-    platform::Display want = CyanScreen();
-    want.SetColor(14, std::nullopt);
-    want.Print(std::string(f.kind) + " in line 3 (" + slot.keyword + ")", true);
-    EXPECT_TRUE(SameScreen(dir_ / "end.png", want)) << what;
+    // The bad item's own line and column.
+    size_t column = 1;
+    for (const std::string& item : items) {
+      if (item == f.text) break;
+      column += item.size() + 2;
+    }
+    const std::string kind = f.kind;
+    const std::string head = "S.wex:3:" + std::to_string(column) +
+                             ": error: " + kind + ": argument ";
+    EXPECT_EQ(r.err.substr(0, head.size()), head) << what;
+    EXPECT_NE(r.err.find(" of " + std::string(slot.keyword) + ", '" + f.text +
+                         "', "),
+              std::string::npos)
+        << what << ": " << r.err;
   }
 }
 

@@ -190,11 +190,82 @@ TEST_F(WexavisFaults, WindowClosedInTheMiddleOfADrag) {
       {"right button held in a window drag",
        placed + "key f2\nmove 50 50\npress\npress right\nmove 90 90\nclose\n"},
   };
+  bool first = true;
   for (const auto& c : cases) {
     Result r = Exec(Argv(c.events), dir_.path(), 60);
     EXPECT_EQ(r.status, 0) << c.name << ": " << Describe(r);
-    EXPECT_EQ(r.err, "") << c.name;
+    // From the second run on, the last run's design is kept first.
+    EXPECT_EQ(r.err, first ? "" : "wexavis: temp.wex held a design: kept as "
+                                  "temp.wex~; temp.wex starts empty\n")
+        << c.name;
     EXPECT_EQ(dir_.Read("temp.wex"), Records(2)) << c.name;
+    if (!first) {
+      EXPECT_EQ(dir_.Read("temp.wex~"), Records(2)) << c.name;
+    }
+    first = false;
+  }
+}
+
+// --output FILE: the design goes there; the next start keeps it as FILE~
+// (replacing an older copy) before FILE starts empty; an empty FILE is not
+// kept; temp.wex is never touched. A bad --output is a usage error.
+TEST_F(WexavisFaults, OutputFileAndItsKeptCopy) {
+  fs::create_directory(dir_ / "designs");
+  auto run = [&](const std::string& events, std::vector<std::string> options) {
+    std::vector<std::string> argv = Argv(events);
+    argv.insert(argv.begin() + 1, options.begin(), options.end());
+    return Exec(argv, dir_.path(), 60);
+  };
+  const std::string said =
+      "wexavis: designs/my.wex held a design: kept as designs/my.wex~; "
+      "designs/my.wex starts empty\n";
+
+  Result r = run(PlaceButtons(2) + "key esc\n", {"--output", "designs/my.wex"});
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir_.Read("designs/my.wex"), Records(2));
+  EXPECT_FALSE(fs::exists(dir_ / "designs/my.wex~"));
+  EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
+
+  r = run(PlaceButtons(1) + "key esc\n", {"--output=designs/my.wex"});
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(r.err, said);
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), Records(2));
+  EXPECT_EQ(dir_.Read("designs/my.wex"), Records(1));
+
+  // The older copy is replaced; no temporary file stays beside it.
+  r = run("key esc\n", {"--output", "designs/my.wex"});
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(r.err, said);
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), Records(1));
+  EXPECT_EQ(dir_.Read("designs/my.wex"), "");
+  r = run("key esc\n", {"--output", "designs/my.wex"});
+  EXPECT_EQ(r.err, "") << "an empty file is not kept";
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), Records(1));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "designs")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
+
+  // A copy that cannot be made leaves the design as it was: status 1.
+  dir_.Write("designs/my.wex", "a design");
+  fs::remove(dir_ / "designs/my.wex~");
+  fs::create_directory(dir_ / "designs/my.wex~");
+  r = run("key esc\n", {"--output", "designs/my.wex"});
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_NE(r.err.find("wexavis: cannot keep designs/my.wex as designs/my.wex~"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(dir_.Read("designs/my.wex"), "a design");
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--output"}, {"--output="},
+        {"--output", "a", "--output", "b"}}) {
+    std::vector<std::string> argv = {kWexavis, "--headless"};
+    argv.insert(argv.end(), bad.begin(), bad.end());
+    r = Exec(argv, dir_.path(), 20);
+    EXPECT_EQ(r.status, 2) << Describe(r);
   }
 }
 

@@ -38,7 +38,7 @@ TEST(Check, Diagnostics) {
       {"LF only",
        "COLOR\n14, 1\nCENTER\n3\nHi\n",
        // "COLOR\n14" is one item, COLOR's arguments run to the end
-       "s:1:1: error: input past end of file: the file ends after 1 argument "
+       "s:1:1: error: Input past end of file: the file ends after 1 argument "
        "of COLOR\n"
        "s:1:6: warning: line ends are LF only: the player needs CR LF and reads "
        "this file as a few long items (wexapro --check --fix converts it)\n"},
@@ -90,44 +90,44 @@ TEST(Check, Diagnostics) {
        "s:2:3: warning: CENTER's text '' row five' begins with ': no comment "
        "can stand here, it is printed\n"},
       {"input past end", "BOX\r\n7, 20, 60\r\n",
-       "s:1:1: error: input past end of file: the file ends after 3 arguments "
+       "s:1:1: error: Input past end of file: the file ends after 3 arguments "
        "of BOX\n"},
       {"overflow", "LOCATE\r\n3, 99999\r\n",
-       "s:2:4: error: overflow: argument 2 of LOCATE, '99999', does not fit an "
+       "s:2:4: error: Overflow: argument 2 of LOCATE, '99999', does not fit an "
        "integer (-32768 to 32767)\n"},
       {"type mismatch", "SLEEP\r\n1.5%\r\n",
-       "s:2:1: error: type mismatch: argument 1 of SLEEP, '1.5%', has a type "
+       "s:2:1: error: Type mismatch: argument 1 of SLEEP, '1.5%', has a type "
        "that does not fit a single-precision number\n"},
       {"no such mode", "SCREEN\r\n5\r\n",
-       "s:1:1: error: illegal function call: SCREEN 5: no such mode (modes: 0, "
+       "s:1:1: error: Illegal function call: SCREEN 5: no such mode (modes: 0, "
        "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
       {"colour for mode 9", "COLOR\r\n16, 0\r\n",
-       "s:1:1: error: illegal function call: COLOR 16, 0: mode 9 refuses it "
+       "s:1:1: error: Illegal function call: COLOR 16, 0: mode 9 refuses it "
        "(foreground 0 to 15, background 0 to 63)\n"},
       {"colour for mode 13: one argument", "SCREEN\r\n13\r\nCOLOR\r\n200\r\nCOLOR\r\n256\r\n",
-       "s:5:1: error: illegal function call: COLOR 256: mode 13 refuses it "
+       "s:5:1: error: Illegal function call: COLOR 256: mode 13 refuses it "
        "(foreground 0 to 255, no background)\n"},
       {"LOCATE off the grid", "LOCATE\r\n0, 5\r\n",
-       "s:1:1: error: illegal function call: LOCATE row 0, column 5: mode 9 has "
+       "s:1:1: error: Illegal function call: LOCATE row 0, column 5: mode 9 has "
        "rows 1 to 25 and columns 1 to 80\n"},
       {"CENTER row", "CENTER\r\n26\r\nx\r\n",
-       "s:1:1: error: illegal function call: CENTER row 26, a text of 1 "
+       "s:1:1: error: Illegal function call: CENTER row 26, a text of 1 "
        "character from column 40: mode 9 has rows 1 to 25 and columns 1 to "
        "80\n"},
       {"CENTER text too long", "CENTER\r\n2\r\n" + std::string(81, 'x') + "\r\n",
-       "s:1:1: error: illegal function call: CENTER row 2, a text of 81 "
+       "s:1:1: error: Illegal function call: CENTER row 2, a text of 81 "
        "characters from column 0: mode 9 has rows 1 to 25 and columns 1 to "
        "80\n"},
       {"drawing after a CLS without SCREEN",
        "CLS\r\nBOX\r\n7, 10, 10, 300, 200, W, 15, 0, 1, 0\r\n",
-       "s:2:1: error: illegal function call: BOX draws pixels, and mode 0 is a "
+       "s:2:1: error: Illegal function call: BOX draws pixels, and mode 0 is a "
        "text mode (the CLS on line 1 returned to it: no SCREEN came before; "
        "begin the script with SCREEN 9)\n"},
       {"the check ends at the error", "SCREEN\r\n5\r\nCOLOUR\r\n",
-       "s:1:1: error: illegal function call: SCREEN 5: no such mode (modes: 0, "
+       "s:1:1: error: Illegal function call: SCREEN 5: no such mode (modes: 0, "
        "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
       {"PRINT too short", "PRINT\";\r\n",
-       "s:1:1: error: illegal function call: this PRINT item is too short to "
+       "s:1:1: error: Illegal function call: this PRINT item is too short to "
        "hold its text\n"},
       {"BOX and BUTTON geometry",
        "BOX\r\n7, 700, 10, 800, 100, A, 15, 3, 0, 1\r\n"
@@ -196,7 +196,7 @@ TEST(Check, RunCheckFixesAndSummarises) {
   EXPECT_EQ(RunCheck({lf, bad, (dir / "none.wex").string(), dir.string()},
                      false, false, out2), 1);
   EXPECT_EQ(out2.str(),
-            bad + ":1:1: error: illegal function call: SCREEN 5: no such mode "
+            bad + ":1:1: error: Illegal function call: SCREEN 5: no such mode "
                   "(modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n" +
             (dir / "none.wex").string() +
             ": error: cannot open it: No such file or directory\n" +

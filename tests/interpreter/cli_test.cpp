@@ -114,7 +114,9 @@ TEST_F(Cli, ExitStatuses) {
   // waiting after 60 virtual seconds) and still ends with status 1.
   Write("BAD.WEX", "SCREEN\r\n5\r\n");
   EXPECT_EQ(Wexapro("--headless bad.wex"), 1);
-  EXPECT_EQ(Read("err.txt"), "wexapro: BAD.WEX line 1: SCREEN: Illegal function call\n");
+  EXPECT_EQ(Read("err.txt"),
+            "BAD.WEX:1:1: error: Illegal function call: SCREEN 5: no such "
+            "mode (modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n");
 
   Write("fine.wex", "BEEP\r\n  ");
   EXPECT_EQ(Wexapro("--headless fine"), 0);

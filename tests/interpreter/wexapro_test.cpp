@@ -123,7 +123,11 @@ TEST(CommandTail, JoinNormalizeAndName) {
   const std::pair<const char*, const char*> names[] = {
       {"DEMO", "DEMO.wex"}, {"DEMO.WEX", "DEMO.WEX"}, {"DEMO.TXT", "DEMO.TXT"},
       {"DEMO.", "DEMO."},   {"..\\DEMO", "..\\DEMO"}, {"/? ", "/? .wex"},
-      {"DEMO ", "DEMO .wex"}};
+      {"DEMO ", "DEMO .wex"},
+      // The rule looks at the file name only.
+      {"./DECK", "./DECK.wex"}, {"../TALKS/DECK", "../TALKS/DECK.wex"},
+      {"MY.TALKS/DECK", "MY.TALKS/DECK.wex"}, {"MY.TALKS/DECK.TXT", "MY.TALKS/DECK.TXT"},
+      {"SUB/", "SUB/"}, {"/", "/"}};
   for (auto [tail, name] : names) EXPECT_EQ(ScriptName(tail), name) << tail;
 }
 
@@ -405,47 +409,89 @@ TEST_F(InTempDir, CtrlZEndsTheScript) {
   EXPECT_EQ(run.host.beep_times.size(), 1u);
 }
 
-// Failures after loading stop the run with a report naming the error, the
-// line and the command, wait for a key and give status 1.
+// Failures after loading stop the run with a report: on stderr in the
+// form --check uses, the path as opened (the file's own case), the item's
+// line and column (a bad number's own item; the command's item for input
+// past end of file and a refusal), the error class and what was wrong. The
+// run waits for a key and gives status 1.
 TEST_F(InTempDir, FailuresAreReported) {
   struct Case {
-    std::string script, screen, stderr_line;
+    std::string script, stderr_lines;
   };
   const Case cases[] = {
-      {"BEEP\r\nBOX\r\n7, 20\r\n", "Input past end of file in line 4 (BOX)",
-       "wexapro: FAIL.wex line 4: BOX: Input past end of file"},
-      {"COLOR\r\n14, 99999\r\n", "Overflow in line 2 (COLOR)",
-       "wexapro: FAIL.wex line 2: COLOR: Overflow"},
-      {"LOCATE\r\n1.5%, 1\r\n", "Type mismatch in line 2 (LOCATE)",
-       "wexapro: FAIL.wex line 2: LOCATE: Type mismatch"},
-      {"' fine\r\nSCREEN\r\n5\r\n", "Illegal function call in line 2 (SCREEN)",
-       "wexapro: FAIL.wex line 2: SCREEN: Illegal function call"},
-      {"PRINT;\r\n", "Illegal function call in line 1 (PRINT)",
-       "wexapro: FAIL.wex line 1: PRINT: Illegal function call"},
+      {"BEEP\r\nBOX\r\n7, 20\r\n",
+       "fail.wex:2:1: error: Input past end of file: the file ends after 2 "
+       "arguments of BOX\n"},
+      {"COLOR\r\n14, 99999\r\n",
+       "fail.wex:2:5: error: Overflow: argument 2 of COLOR, '99999', does not "
+       "fit an integer (-32768 to 32767)\n"},
+      {"LOCATE\r\n1.5%, 1\r\n",
+       "fail.wex:2:1: error: Type mismatch: argument 1 of LOCATE, '1.5%', has "
+       "a type that does not fit an integer (-32768 to 32767)\n"},
+      {"' fine\r\nSCREEN\r\n5\r\n",
+       "fail.wex:2:1: error: Illegal function call: SCREEN 5: no such mode "
+       "(modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
+      {"PRINT;\r\n",
+       "fail.wex:1:1: error: Illegal function call: this PRINT item is too "
+       "short to hold its text\n"},
       {"\r\n\r\nCENTER\r\n1\r\n" + std::string(81, 'w') + "\r\n",
-       "Illegal function call in line 3 (CENTER)",
-       "wexapro: FAIL.wex line 3: CENTER: Illegal function call"},
-      // Blanks after a dropped LF are trimmed: the item is BOX.
-      {"\n BOX", "Input past end of file in line 2 (BOX)",
-       "wexapro: FAIL.wex line 2: BOX: Input past end of file"},
-      {"SLEEP\r\n1E40\r\n", "Overflow in line 2 (SLEEP)",
-       "wexapro: FAIL.wex line 2: SLEEP: Overflow"},
+       "fail.wex:3:1: error: Illegal function call: CENTER row 1, a text of 81 "
+       "characters from column 0: mode 9 has rows 1 to 25 and columns 1 to "
+       "80\n"},
+      {"LOCATE\r\n 3 ,  0 \r\n",
+       "fail.wex:1:1: error: Illegal function call: LOCATE row 3, column 0: "
+       "mode 9 has rows 1 to 25 and columns 1 to 80\n"},
+      // LF only: said first. The dropped LF is part of the BOX item.
+      {"\n BOX",
+       "fail.wex: warning: line ends are LF only: the player needs CR LF and "
+       "reads this file as a few long items (wexapro --check --fix converts "
+       "it)\n"
+       "fail.wex:1:1: error: Input past end of file: the file ends after 0 "
+       "arguments of BOX\n"},
+      {"SLEEP\r\n1E40\r\n",
+       "fail.wex:2:1: error: Overflow: argument 1 of SLEEP, '1E40', does not "
+       "fit a single-precision number\n"},
   };
   for (const Case& c : cases) {
-    Write("FAIL.wex", c.script);
+    Write("fail.wex", c.script);
     Session run;
     run.host.AnswerKeyWaits(1);
-    run.Go("fail");
+    run.Go("FAIL");
     EXPECT_EQ(run.status, 1) << c.script;
     EXPECT_EQ(run.host.answers_left(), 0) << "waited for a key: " << c.script;
-    EXPECT_EQ(run.err.str(), c.stderr_line + "\n");
-    // On the screen at the cursor, in yellow.
-    platform::Display want;
-    CyanScreen(want);
-    want.SetColor(kYellow, std::nullopt);
-    want.Print(c.screen, true);
-    EXPECT_EQ(CompareScreens(run.machine.display(), want), "") << c.script;
+    EXPECT_EQ(run.err.str(), c.stderr_lines);
   }
+}
+
+// The report in a graphics mode: a red window in the middle with white
+// text, the title in its bar, "Press any key" in yellow; no colour 0, so a
+// background the script set (palette register 0) leaves it readable.
+TEST_F(InTempDir, FailureInGraphicsModeIsAFramedReport) {
+  Write("e_color.wex", "COLOR\r\n14, 1\r\nLOCATE\r\n0, 5\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("e_color");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.str(),
+            "e_color.wex:3:1: error: Illegal function call: LOCATE row 0, "
+            "column 5: mode 9 has rows 1 to 25 and columns 1 to 80\n");
+  platform::Display want;
+  CyanScreen(want);
+  want.SetColor(kYellow, kBlue);
+  // 60 characters wide, 5 lines: 496 x 80 pixels, centred.
+  widgets::DrawWindow(want, kRed, 72, 135, 567, 214, "Illegal function call",
+                      kWhite, 0, 0, 1);
+  const char* lines[] = {
+      "e_color.wex, line 3, column 1:",
+      "LOCATE row 0, column 5: mode 9 has rows 1 to 25 and columns", "1 to 80",
+      "", "Press any key"};
+  for (int i = 0; i < 5; ++i) {
+    int32_t x = 79;
+    widgets::DrawBigText(want, lines[i], x, 159 + 10 * i,
+                         i == 4 ? kYellow : kWhite, 0, 0);
+  }
+  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_EQ(run.machine.display().PaletteRegister(0), 1) << "left as set";
 }
 
 TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
@@ -457,15 +503,36 @@ TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
   EXPECT_EQ(run.status, 1);
 }
 
-TEST_F(InTempDir, FailureInTextModeIsReportedAtTheCursor) {
+// In text mode the report is a box of frame characters, white on red.
+TEST_F(InTempDir, FailureInTextModeIsABoxedReport) {
   Write("FAIL.wex", "CLS\r\nPRINT \"ab\";\r\nBOX\r\n7,1,1,50,50,x,15,0,0,1\r\n");
   Session run;
   run.host.AnswerKeyWaits(1);
   run.Go("fail");
   EXPECT_EQ(run.status, 1);
-  const std::string line = "abIllegal function call in line 3 (BOX)";
-  EXPECT_EQ(RowText(run.machine.display(), 1, 1, int(line.size())), line);
-  EXPECT_EQ(RowAttr(run.machine.display(), 1, 3, int(line.size()) - 2), 0x0E);
+  const platform::Display& d = run.machine.display();
+  EXPECT_EQ(RowText(d, 1, 1, 3), "ab ") << "the script's text stays";
+  const std::string across(62, char(205)), down(1, char(186));
+  auto inside = [&](const std::string& text) {
+    return down + " " + text + std::string(61 - text.size(), ' ') + down;
+  };
+  const std::string rows[] = {
+      char(201) + across + char(187),
+      inside("Illegal function call"),
+      inside("FAIL.wex, line 3, column 1:"),
+      inside("BOX draws pixels, and mode 0 is a text mode (the CLS on line"),
+      inside("1 returned to it: no SCREEN came before; begin the script"),
+      inside("with SCREEN 9)"),
+      inside(""),
+      inside("Press any key"),
+      char(200) + across + char(188),
+  };
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(RowText(d, 9 + i, 9, 64), rows[i]) << "row " << 9 + i;
+    EXPECT_EQ(d.AttrAt(0, 9 + i, 9), 0x4F) << "row " << 9 + i;
+  }
+  EXPECT_EQ(RowAttr(d, 10, 11, 21), 0x4E) << "the title in yellow";
+  EXPECT_EQ(RowAttr(d, 11, 10, 63), 0x4F);
 }
 
 }  // namespace

@@ -96,8 +96,17 @@ TEST(Records, CaptionQuotingRule) {
       {"trail ", "\"trail \"\r\n"},
       {" ", "\" \"\r\n"},
       {" undob", "\" undob\"\r\n"},
-      {"\"quoted\"", nullptr},     // begins with a double quote
-      {"\"", nullptr},
+      {"\tTab", "\"\tTab\"\r\n"},  // a leading tab is lost unquoted
+      {"Tab\t", "Tab\t\r\n"},       // a trailing one stays
+      // Beginning with a double quote: after one tab, which is not kept.
+      {"\"quoted\"", "\t\"quoted\"\r\n"},
+      {"\"", "\t\"\r\n"},
+      {"\"Hi\" she said", "\t\"Hi\" she said\r\n"},
+      {"\"'x", "\t\"'x\r\n"},
+      {"\"a,b", nullptr},          // begins with a quote, holds a comma
+      {"\"x ", nullptr},           // ... ends in a blank
+      {"\" x", "\t\" x\r\n"},
+      {"\t\"", nullptr},           // a quote and a leading tab
       {"a\"b,c", nullptr},         // a quote and a comma
       {" a\"b", nullptr},          // a quote and a leading blank
       {"a\"b ", nullptr},          // a quote and a trailing blank
@@ -117,10 +126,10 @@ TEST(Records, CaptionQuotingRule) {
 }
 
 // Every caption of up to four characters from the ones the reader treats
-// apart: a caption is written exactly when a line reads back as it, plain
-// or quoted, and then its line does.
+// apart: a caption is written exactly when a line reads back as it, plain,
+// quoted or after a tab, and then its line does.
 TEST(Records, CaptionIsRefusedOnlyWhenNoFormReadsBack) {
-  const std::string alphabet = " ,\"a'";
+  const std::string alphabet = " ,\"a'\t";
   std::vector<std::string> captions = {""};
   for (size_t begin = 0, length = 1; length <= 4; ++length) {
     size_t end = captions.size();
@@ -132,7 +141,8 @@ TEST(Records, CaptionIsRefusedOnlyWhenNoFormReadsBack) {
   for (const std::string& caption : captions) {
     const std::vector<std::string> want = {caption};
     const bool readable = Strings(TextLine(caption)) == want ||
-                          Strings(TextLine("\"" + caption + "\"")) == want;
+                          Strings(TextLine("\"" + caption + "\"")) == want ||
+                          Strings(TextLine("\t" + caption)) == want;
     if (FormOfCaption(caption) == CaptionForm::kRefused) {
       EXPECT_FALSE(readable) << "[" << caption << "] refused but readable";
     } else {
@@ -140,7 +150,7 @@ TEST(Records, CaptionIsRefusedOnlyWhenNoFormReadsBack) {
       ++written;
     }
   }
-  EXPECT_GT(written, 300);
+  EXPECT_GT(written, 1000);
 }
 
 const Window kWindows[] = {
@@ -152,6 +162,7 @@ const Window kWindows[] = {
     {0, 5, 5, 5, 5, "trail ", 14, 1, 1, 1},
     {1, 2, 3, 4, 5, "a\"b", 6, 7, 8, 9},
     {9, 8, 7, 6, 5, "'note", 4, 3, 2, 1},
+    {7, 20, 60, 300, 200, "\"Quoted\" title", 15, 0, 0, 1},
 };
 const Button kButtons[] = {
     {100, 50, 0, "OK", 7},
@@ -161,6 +172,8 @@ const Button kButtons[] = {
     {639, 349, 0, " undob", 7},
     {5, 6, 0, "a, b", 7},
     {1, 1, 0, "ends with \"", 1},
+    {1, 1, 0, "\"", 1},
+    {2, 2, 0, "\"Go\"", 7},
 };
 
 // All records in one script, read in order as the player reads them.
@@ -182,7 +195,7 @@ TEST(Records, ObjectsReadBackToTheSameValues) {
 }
 
 TEST(Records, ObjectWithAnUnwritableCaptionHasNoRecord) {
-  EXPECT_THROW(Record(Button{1, 2, 0, "\"x", 7}), std::invalid_argument);
+  EXPECT_THROW(Record(Button{1, 2, 0, "\"x, y", 7}), std::invalid_argument);
   EXPECT_THROW(Record(Window{7, 1, 2, 3, 4, "a\"b, c", 15, 0, 0, 1}),
                std::invalid_argument);
 }

@@ -167,23 +167,24 @@ TEST_F(ScriptRun, BadItemsFailBeforeDrawing) {
     const char* error;
   } cases[] = {
       {"button without its outline", "BUTTON\r\n300, 200, 0, OK\r\n",
-       "Input past end of file"},
+       "error: Input past end of file"},
       {"window without its style",
        "BOX\r\n7, 300, 200, 500, 300, Cut short, 15, 0, 0\r\n",
-       "Input past end of file"},
+       "error: Input past end of file"},
       {"coordinate out of range",
-       "BOX\r\n7, 300, 200, 40000, 300, Wide, 15, 0, 0, 1\r\n", "Overflow"},
+       "BOX\r\n7, 300, 200, 40000, 300, Wide, 15, 0, 0, 1\r\n",
+       "error: Overflow"},
       {"button x out of range", "BUTTON\r\n-32769, 200, 0, OK, 1\r\n",
-       "Overflow"},
+       "error: Overflow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Played run = Play(c.script);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
-    // The widget would have covered (300, 200) onwards; the report is text
-    // at the cursor, near the top left.
-    for (int y = 200; y < 224; ++y)
+    // The widget would have covered (300, 200) onwards; the report is a
+    // window in the middle of the screen that ends above row 216.
+    for (int y = 216; y < 224; ++y)
       for (int x = 300; x < 350; ++x)
         ASSERT_EQ(int(run.screen.At(x, y)), 3)
             << "drawn at (" << x << ", " << y << ")\n"
