@@ -39,7 +39,7 @@ bool VersionAsked(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "-V" || arg == "--version") return true;
     if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (arg == "--events" || arg == "--screenshot") ++i;
+    if (arg == "--events" || arg == "--screenshot" || arg == "--hold") ++i;
   }
   return false;
 }
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   auto parsed = platform::hosts::ParseHostOptions(argc, argv);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "wexavis: " << *error << "\n"
-              << "Try 'wexavis --help'.\n";
+              << "Try 'wexavis --help' for more information.\n";
     return 2;
   }
   const auto& options = std::get<platform::hosts::HostOptions>(parsed);
@@ -62,10 +62,19 @@ int main(int argc, char** argv) {
     PrintHelp(std::cout);
     return 0;
   }
+  for (auto [asked, option] : {std::pair{options.present, "--present"},
+                               {options.loop, "--loop"},
+                               {options.watch, "--watch"}}) {
+    if (!asked) continue;
+    std::cerr << "wexavis: option '" << option
+              << "' is for the player (wexapro)\n"
+              << "Try 'wexavis --help' for more information.\n";
+    return 2;
+  }
   if (!options.args.empty()) {
     std::cerr << "wexavis: unexpected argument '" << options.args.front()
               << "' (the designer takes no arguments)\n"
-              << "Try 'wexavis --help'.\n";
+              << "Try 'wexavis --help' for more information.\n";
     return 2;
   }
 

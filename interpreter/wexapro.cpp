@@ -114,7 +114,7 @@ std::string FormatNumber(int64_t value) {
 }
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
-               std::ostream& err, bool utf8) {
+               std::ostream& err, bool utf8, bool repeat) {
   platform::Display& d = machine.display();
   d.Cls();
   std::string tail = NormalizeTail(command_tail);
@@ -146,7 +146,9 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   d.Locate(3, 1);
   d.Print("Bytes       :  ", false);
   d.Print(FormatNumber(file->size()), true);
-  LoadingPause(machine);
+  // A repeat has no pause: no turn comes before the script's own screen,
+  // so the loading screen is never shown.
+  if (!repeat) LoadingPause(machine);
 
   StartScreen(d);
 
@@ -171,6 +173,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   }
 
   d.Print("", true);
+  machine.WaitBegins();  // the last screen is a wait too (on a key)
   WaitForKey(machine);
   return 0;
 }

@@ -58,6 +58,10 @@ class Machine {
     if (host_) host_->WaitBegins();
   }
 
+  // Whether the host ended the current wait early; a wait on the clock
+  // polls it with the clock and stops when it is true.
+  bool WaitEnded() { return host_ && host_->WaitEnded(); }
+
   // For long computations without other calls.
   void Yield() {
     if (host_ && ++yield_count_ % 256 == 0) host_->Yield();

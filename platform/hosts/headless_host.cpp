@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/hosts/png_file.h"
+#include "platform/hosts/signals.h"
 
 namespace platform::hosts {
 
@@ -60,6 +61,7 @@ void HeadlessHost::TakeEvent(const Event& e) {
 }
 
 void HeadlessHost::Turn(Service service, bool /*idle*/) {
+  ThrowIfSignalled();
   DrainKeys();
   bool waiting = true;  // nothing left, or the next event is due
   if (next_ < events_.size()) {

@@ -24,6 +24,12 @@ class KeyTranslator {
   // The end of a batch of events: a right-Alt chord that got no text is
   // the Alt key code after all.
   void Flush(std::vector<Key>& out);
+  // The window took the last key press itself: the text it types, if any,
+  // is dropped too.
+  void DropText() {
+    suppress_text_ = true;
+    pending_alt_ = false;
+  }
 
  private:
   bool suppress_text_ = false;  // the last key press gave its code already

@@ -23,6 +23,8 @@ union SDL_Event;
 
 namespace platform::hosts {
 
+class RunControl;
+
 class SdlHost : public Host {
  public:
   // Opens the window and attaches itself to the port's machine. Throws
@@ -32,6 +34,20 @@ class SdlHost : public Host {
 
   // Saved by Finish (empty: none).
   void set_screenshot(std::string path) { screenshot_ = std::move(path); }
+  // Presenter keys, loops and reloads (not owned; null: none).
+  void set_run_control(RunControl* control) { control_ = control; }
+  void SetFullscreen(bool on);
+
+  // Run control's runs, each on a fresh machine. TakeOver: attaches to
+  // `port`'s machine, its clock reading `now` from here on, and shows it.
+  // Release: lets go of the old machine and keeps `port` for the screen,
+  // without attaching (a replay host has the machine until it hands over).
+  void TakeOver(HostPort port, double now);
+  void Release(HostPort port);
+  // The program has ended and the window keeps its last screen: pumps
+  // until run control asks for the end or another run (thrown), or the
+  // window closes.
+  [[noreturn]] void Hold();
 
   void Turn(Service service, bool idle) override;
   double Now() override;
@@ -39,7 +55,9 @@ class SdlHost : public Host {
   void Beep(double hz, double seconds) override;
   // Stays responsive, and shows the picture the wait begins on when a
   // frame is due.
-  void WaitBegins() override { Yield(); }
+  // Under run control it also notes the slide.
+  void WaitBegins() override;
+  bool WaitEnded() override;
   void Yield() override;
   void Finish() override;
 
@@ -68,6 +86,7 @@ class SdlHost : public Host {
   Picture Current() const;  // what the window would show now
 
   HostPort port_;
+  RunControl* control_ = nullptr;
   std::unique_ptr<Sdl> sdl_;
   std::string screenshot_;
   Clock::time_point start_;
