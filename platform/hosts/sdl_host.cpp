@@ -187,7 +187,12 @@ void SdlHost::TakeOver(HostPort port, double now) {
   port_.Attach(*this);
   start_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
                               std::chrono::duration<double>(now));
-  Present(true);
+  // A replay hands over at its slide: shown now. A fresh run shows its
+  // first frame when one is due (it has drawn nothing yet).
+  if (now > 0)
+    Present(true);
+  else
+    retake_ = true;
 }
 
 void SdlHost::Hold() {
@@ -386,6 +391,11 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::MaybePresent(Clock::time_point now) {
+  if (retake_ && pacer_.Due(now)) {
+    retake_ = false;  // another machine's pages: the pacer cannot compare
+    Present(true);
+    return;
+  }
   if (pacer_.Due(now) && pacer_.Changed(Current(), now)) Present(false);
 }
 

@@ -91,6 +91,7 @@ class SdlHost : public Host {
   std::string screenshot_;
   Clock::time_point start_;
   bool closed_ = false;
+  bool retake_ = false;  // the next due frame is taken whatever changed
   bool close_thrown_ = false;
 
   // Input.
