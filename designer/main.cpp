@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       if (output.empty()) return UsageError("option '--output' needs a file name");
     } else {
       rest.push_back(argv[i]);
-      if (arg == "--events" || arg == "--screenshot")
+      if (platform::hosts::HostOptionTakesValue(arg))
         if (i + 1 < argc) rest.push_back(argv[++i]);
     }
   }
@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
     PrintHelp(std::cout);
     return 0;
   }
+  for (auto [asked, option] : {std::pair{options.present, "--present"},
+                               {options.loop, "--loop"},
+                               {options.watch, "--watch"}})
+    if (asked)
+      return UsageError(std::string("option '") + option +
+                        "' is for the player (wexapro)");
   if (!options.args.empty())
     return UsageError("unexpected argument '" + options.args.front() +
                       "' (the designer takes no arguments)");

@@ -49,7 +49,8 @@ void WaitSeconds(platform::Machine& machine, float seconds) {
   // not together with the waits just before it.
   machine.WaitBegins();
   double start = machine.MonotonicSeconds();
-  while (!(machine.MonotonicSeconds() - start > double(seconds))) {
+  while (!(machine.MonotonicSeconds() - start > double(seconds)) &&
+         !machine.WaitEnded()) {
   }
 }
 

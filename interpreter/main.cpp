@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interpreter/check.h"
+#include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
 #include "platform/hosts/program_lifetime.h"
 #include "platform/machine.h"
@@ -27,6 +28,7 @@ void PrintUsage() {
          "\n"
          "Options:\n"
       << platform::hosts::HostOptionsHelp()
+      << platform::hosts::RunControlOptionsHelp()
       << "  --utf8                 read the script as UTF-8 (a script that\n"
          "                         begins with the UTF-8 mark always is)\n"
          "  --check FILE...        play nothing: check each script and report\n"
@@ -39,14 +41,22 @@ void PrintUsage() {
          "  Alt+Enter   toggle fullscreen\n"
          "  Ctrl+F5     save a screenshot (PNG) in the current directory\n"
          "\n"
+         "A slide is the screen shown when a wait begins (each SLEEP, the\n"
+         "last screen's key wait). With --present, going back plays the\n"
+         "script again silently up to that slide; keys other than the\n"
+         "presenter's reach the script only while it waits for a key (keys\n"
+         "typed during a SLEEP are dropped). --loop and --watch play again\n"
+         "without the loading screen and its pause.\n"
+         "\n"
          "A recording (--record, --slides) ends when the run does; headless,\n"
          "a run whose last wait gets no input ends when that wait begins.\n"
          "Example: wexapro --headless --record tour.gif examples/tour.wex\n"
          "\n"
          "Exit status: 0 when the script has played (or after the help\n"
-         "screen), 1 when it cannot be opened or fails or its recording\n"
-         "cannot be written, 2 for a bad command line. With --check: 0 when\n"
-         "no script has an error, 1 when one has.\n";
+         "screen, or when the window is closed), 1 when it cannot be opened\n"
+         "or fails or its recording cannot be written, 2 for a bad command\n"
+         "line, 130 after SIGINT (Ctrl+C), 143 after SIGTERM. With --check: 0\n"
+         "when no script has an error, 1 when one has.\n";
 }
 
 // Whether -V or --version is among the options (before "--" and the first
@@ -85,6 +95,10 @@ int main(int argc, char** argv) {
     else if (arg == "--fix") fix = true;
     else if (arg == "--utf8") utf8 = true;
     else rest.push_back(argv[i]);
+    // A host option's value is no argument.
+    if ((arg == "--events" || arg == "--screenshot" || arg == "--hold") &&
+        i + 1 < argc)
+      rest.push_back(argv[++i]);
   }
   for (; i < argc; ++i) rest.push_back(argv[i]);
   auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
@@ -104,12 +118,30 @@ int main(int argc, char** argv) {
     return interpreter::RunCheck(options.args, fix, utf8, std::cout);
   }
 
+  const std::string tail = interpreter::JoinArguments(options.args);
+  const std::string script =
+      interpreter::ScriptName(interpreter::NormalizeTail(tail));
+  const std::string normal = interpreter::NormalizeTail(tail);
+  const bool help_screen = normal.empty() || normal == "/?";
+  for (auto [asked, option] : {std::pair{options.present, "--present"},
+                               {options.loop, "--loop"},
+                               {options.watch, "--watch"}})
+    if (asked && help_screen)
+      return UsageError(std::string("option '") + option + "' needs a script");
+  std::string watched;
+  if (options.watch) {
+    // The file the script name stands for; one not there yet is watched
+    // under its name as given.
+    auto found = interpreter::FindScriptFile(script);
+    std::string given = tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
+    watched = found ? *found : interpreter::ScriptName(given);
+  }
+
   return platform::hosts::RunOnHost(
       options, "wexapro", "WexaBASIC",
-      [&](platform::Machine& machine,
-          const platform::hosts::ScriptRead& script_read) {
-        return interpreter::RunWexapro(
-            machine, interpreter::JoinArguments(options.args), std::cerr, utf8,
-            script_read);
-      });
+      [&](platform::Machine& machine, const platform::hosts::Run& run) {
+        return interpreter::RunWexapro(machine, tail, *run.err, utf8,
+                                       run.repeat, run.script_read);
+      },
+      watched);
 }

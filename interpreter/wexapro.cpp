@@ -262,7 +262,7 @@ void StartScreen(platform::Display& display) {
 }
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
-               std::ostream& err, bool utf8,
+               std::ostream& err, bool utf8, bool repeat,
                const std::function<void(double)>& script_read) {
   platform::Display& d = machine.display();
   d.Cls();
@@ -298,7 +298,9 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   d.Locate(kBytesRow, 1);
   d.Print("Bytes       :  ", false);
   d.Print(script::FormatNumber(file->size()), true);
-  LoadingPause(machine);
+  // A repeat has no pause: no turn comes before the script's own screen,
+  // so the loading screen is never shown.
+  if (!repeat) LoadingPause(machine);
 
   StartScreen(d);
 
@@ -334,6 +336,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   }
 
   d.Print("", true);
+  machine.WaitBegins();  // the last screen is a wait too (on a key)
   WaitForKey(machine);
   return 0;
 }

@@ -31,10 +31,12 @@ void StartScreen(platform::Display& display);
 // played to its end; 1 when the script cannot be opened or fails while it
 // plays (reported on the screen and on `err`). WindowClosed and HostFailure
 // from the machine's services pass through. `utf8`: read the script as
-// UTF-8 even without the UTF-8 mark. `script_read`, when given, is told
-// the share of the script read (0 to 1) as it grows, in steps of 0.1%.
+// UTF-8 even without the UTF-8 mark. `repeat`: the script is played again
+// (a loop, a reload): straight to its own screen, without the loading pause.
+// `script_read`, when given, is told the share of the script read (0 to 1)
+// as it grows, in steps of 0.1%.
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
-               std::ostream& err, bool utf8 = false,
+               std::ostream& err, bool utf8 = false, bool repeat = false,
                const std::function<void(double)>& script_read = {});
 
 }  // namespace interpreter

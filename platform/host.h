@@ -55,6 +55,10 @@ class Host {
   // picture the wait begins on.
   virtual void WaitBegins() {}
 
+  // Whether the host has ended the current wait on the clock early (a
+  // presenter's key, a replay): the program stops waiting at once.
+  virtual bool WaitEnded() { return false; }
+
   // Called now and then from long computations that make no other calls,
   // so a window stays responsive. Cheap when there is nothing to do.
   virtual void Yield() {}

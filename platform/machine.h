@@ -62,6 +62,9 @@ class Machine {
   void SetTitle(const std::string& title) {
     if (host_) host_->SetTitle(title);
   }
+  // Whether the host ended the current wait early; a wait on the clock
+  // polls it with the clock and stops when it is true.
+  bool WaitEnded() { return host_ && host_->WaitEnded(); }
 
   // For long computations without other calls.
   void Yield() {

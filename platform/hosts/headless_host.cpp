@@ -6,6 +6,7 @@
 #include "platform/hosts/png_file.h"
 #include "platform/hosts/virtual_refresh.h"
 #include "platform/hosts/scaling.h"
+#include "platform/hosts/signals.h"
 
 namespace platform::hosts {
 
@@ -72,6 +73,7 @@ void HeadlessHost::TakeEvent(const Event& e) {
 }
 
 void HeadlessHost::Turn(Service service, bool /*idle*/) {
+  ThrowIfSignalled();
   if (refresh_) refresh_->Turn(now_us_);
   DrainKeys();
   bool waiting = true;  // nothing left, or the next event is due

@@ -49,6 +49,17 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
   bool events_given = false, screenshot_given = false;
   bool record_given = false, slides_given = false;
   bool scaling_given = false, shot_scale_given = false;
+  // Options that take no value, and where they go.
+  const std::pair<std::string_view, bool HostOptions::*> flags[] = {
+      {"--headless", &HostOptions::headless},
+      {"--no-mouse", &HostOptions::no_mouse},
+      {"--help", &HostOptions::help},
+      {"--present", &HostOptions::present},
+      {"--loop", &HostOptions::loop},
+      {"--watch", &HostOptions::watch},
+      {"--fullscreen", &HostOptions::fullscreen},
+      {"--verbose", &HostOptions::verbose},
+  };
   int i = 1;
   for (; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -72,8 +83,10 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                                 name == "--record"
                             ? "a file name"
                             : "a value";
-    if (!takes_value && name != "--headless" && name != "--no-mouse" &&
-        name != "--help")
+    bool HostOptions::*flag = nullptr;
+    for (const auto& [flag_name, member] : flags)
+      if (name == flag_name) flag = member;
+    if (!takes_value && !flag)
       return "unknown option '" + std::string(name) + "'";
     if (!takes_value && inline_value)
       return "option '" + std::string(name) + "' takes no value";
@@ -83,12 +96,8 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
     }
     if (takes_value && value.empty())
       return "option '" + std::string(name) + "' needs " + wants;
-    if (name == "--headless") {
-      options.headless = true;
-    } else if (name == "--no-mouse") {
-      options.no_mouse = true;
-    } else if (name == "--help") {
-      options.help = true;
+    if (flag) {
+      options.*flag = true;
     } else if (name == "--scaling") {
       if (scaling_given) return "option '--scaling' given twice";
       scaling_given = true;
@@ -137,6 +146,15 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
   if (!options.help && events_given && !options.headless)
     return "option '--events' needs '--headless' (scripted input is for "
            "runs without a window)";
+  if (!options.help && options.headless) {
+    for (const auto& [flag_name, member] : flags)
+      if (options.*member &&
+          (member == &HostOptions::present || member == &HostOptions::loop ||
+           member == &HostOptions::watch ||
+           member == &HostOptions::fullscreen))
+        return "option '" + std::string(flag_name) +
+               "' is for the window, not with '--headless'";
+  }
   return options;
 }
 
@@ -155,7 +173,8 @@ std::string HostOptionsHelp() {
          "  --slides DIR|FILE.pdf  save each screen a wait begins on: PNG files\n"
          "                         and index.html in DIR, or a PDF handout\n"
          "  --hold SECONDS         how long a recording's last screen stays\n"
-         "                         (default 3)\n"
+         "                         (default 3; with --loop, before it plays\n"
+         "                         again: default 5)\n"
          "  --screenshot-scale native|sharp\n"
          "                         screenshots (this one and Ctrl+F5): the\n"
          "                         exact paletted picture (native, the\n"
@@ -169,8 +188,22 @@ std::string HostOptionsHelp() {
          "                         nearest (nearest); whole multiples only,\n"
          "                         with a border (integer)\n"
          "  --no-mouse             run as if no mouse were attached\n"
+         "  --fullscreen           start in fullscreen\n"
+         "  --verbose              also show the sound and video libraries'\n"
+         "                         own messages on stderr (\"NAME: library:\")\n"
          "  -h, --help             print this help and exit\n"
          "  --                     end of the options\n";
+}
+
+std::string RunControlOptionsHelp() {
+  return
+         "  --present              presenter keys in the window: Space, Right,\n"
+         "                         Page Down, Enter: next slide (a wait ends);\n"
+         "                         Left, Page Up, Backspace: previous slide;\n"
+         "                         Home: first slide; Esc: end the show\n"
+         "  --loop                 play again from the start at the end, for\n"
+         "                         ever (a kiosk); Esc or closing ends it\n"
+         "  --watch                play again whenever the script is saved\n";
 }
 
 }  // namespace platform::hosts

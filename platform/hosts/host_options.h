@@ -15,6 +15,8 @@ namespace platform::hosts {
 
 // How long a recording holds its last screen when --hold is not given.
 constexpr double kRecordHoldSeconds = 3.0;
+// How long --loop holds the last screen before it plays again.
+constexpr double kLoopHoldSeconds = 5.0;
 // The longest --hold accepted.
 constexpr double kMaxHoldSeconds = 3600.0;
 
@@ -25,12 +27,19 @@ struct HostOptions {
   std::string record;       // --record FILE.gif|.webm|.mp4 (empty: none)
   std::string slides;       // --slides DIR|FILE.pdf (empty: none)
   // --hold SECONDS: how long the last screen stays. Unset: each use has its
-  // own default (kRecordHoldSeconds for a recording).
+  // own default (kRecordHoldSeconds for a recording, kLoopHoldSeconds
+  // before a loop plays again).
   std::optional<double> hold;
   bool no_mouse = false;
   Scaling scaling = Scaling::kSharp;  // --scaling sharp|nearest|integer
   bool screenshot_sharp = false;      // --screenshot-scale sharp
   bool help = false;        // --help was given
+  // Run control in the window (see run_control.h).
+  bool present = false;     // --present: presenter keys
+  bool loop = false;        // --loop: play again at the end, for ever
+  bool watch = false;       // --watch: play again when the script is saved
+  bool fullscreen = false;  // --fullscreen: start in (desktop) fullscreen
+  bool verbose = false;     // --verbose: the libraries' own messages too
   std::vector<std::string> args;  // what follows the options
 };
 
@@ -44,5 +53,7 @@ bool HostOptionTakesValue(std::string_view name);
 
 // The option lines printed by --help (each ends with a line end).
 std::string HostOptionsHelp();
+// The lines for --present, --loop and --watch (the player's).
+std::string RunControlOptionsHelp();
 
 }  // namespace platform::hosts

@@ -177,4 +177,27 @@ void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
   }
 }
 
+PresenterKey PresenterKeyOf(SDL_Scancode code, bool ctrl_or_alt) {
+  if (ctrl_or_alt) return PresenterKey::kNone;
+  switch (code) {
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+      return PresenterKey::kNext;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_BACKSPACE:
+      return PresenterKey::kBack;
+    case SDL_SCANCODE_HOME:
+      return PresenterKey::kFirst;
+    case SDL_SCANCODE_ESCAPE:
+      return PresenterKey::kEnd;
+    default:
+      return PresenterKey::kNone;
+  }
+}
+
 }  // namespace platform::hosts

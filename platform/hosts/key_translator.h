@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/hosts/slide_tracker.h"
 #include "platform/keyboard.h"
 
 namespace platform::hosts {
@@ -24,6 +25,12 @@ class KeyTranslator {
   // The end of a batch of events: a right-Alt chord that got no text is
   // the Alt key code after all.
   void Flush(std::vector<Key>& out);
+  // The window took the last key press itself: the text it types, if any,
+  // is dropped too.
+  void DropText() {
+    suppress_text_ = true;
+    pending_alt_ = false;
+  }
 
  private:
   bool suppress_text_ = false;  // the last key press gave its code already
@@ -31,5 +38,8 @@ class KeyTranslator {
   Key pending_alt_key_;
   uint8_t pending_alt_char_ = 0;  // what the key types without modifiers
 };
+
+// The presenter key an SDL key press is (kNone with Ctrl or Alt held).
+PresenterKey PresenterKeyOf(SDL_Scancode code, bool ctrl_or_alt);
 
 }  // namespace platform::hosts

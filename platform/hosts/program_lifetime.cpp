@@ -7,12 +7,16 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
+#include "platform/hosts/library_log.h"
 #include "platform/hosts/program_outcome.h"
 #include "platform/hosts/recording.h"
+#include "platform/hosts/run_control.h"
+#include "platform/hosts/signals.h"
 #include "platform/hosts/window_module.h"
 
 namespace platform::hosts {
@@ -57,9 +61,14 @@ WindowEntry LoadWindowEntry() {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
-                               const std::string& window_title,
-                               FrameObserver* observer) {
+namespace {
+
+// The host the options ask for; `window` is set when it is the window.
+std::unique_ptr<Host> MakeNamedHost(const HostOptions& options,
+                                    Machine& machine, const std::string& name,
+                                    const std::string& window_title,
+                                    FrameObserver* observer,
+                                    WindowHost** window) {
   HostPort port(machine);
   if (options.no_mouse) port.mouse().SetPresent(false);
   if (options.headless) {
@@ -75,27 +84,40 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
   }
   if (!options.events_file.empty())
     throw HostFailure("scripted input (--events) needs --headless", 1);
-  return std::unique_ptr<Host>(
-      LoadWindowEntry()(port, options, window_title, observer));
+  WindowHost* host =
+      LoadWindowEntry()(port, options, name, window_title, observer);
+  if (window) *window = host;
+  return std::unique_ptr<Host>(host);
+}
+
+// The outcome of one run: its exit status, or the run to start next.
+struct Outcome {
+  int status = 0;
+  std::optional<RunAgain> again;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
+                               const std::string& window_title,
+                               FrameObserver* observer) {
+  return MakeNamedHost(options, machine, window_title, window_title, observer,
+                       nullptr);
 }
 
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
-              const std::function<int(Machine&)>& program) {
-  return RunOnHost(options, name, window_title,
-                   [&](Machine& machine, const ScriptRead&) {
-                     return program(machine);
-                   });
-}
-
-int RunOnHost(const HostOptions& options, const std::string& name,
-              const std::string& window_title,
-              const std::function<int(Machine&, const ScriptRead&)>& program) {
-  Machine machine;
+              const std::function<int(Machine&, const Run&)>& program,
+              const std::string& watch_file) {
+  SetLibraryLog(name, options.verbose);
+  SignalScope signals;
+  auto machine = std::make_unique<Machine>();
   // Made first, so it outlives the host that feeds it.
   std::unique_ptr<Recording> recording;
   ScriptRead script_read;
-  auto make_host = [&]() -> std::unique_ptr<Host> {
+  std::unique_ptr<Host> host;
+  WindowHost* window = nullptr;
+  try {
     // The handout's title: the script's file name, or the program's title.
     std::string title =
         options.args.empty()
@@ -105,11 +127,82 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     if (recording && options.headless) recording->ShowProgress();
     if (recording)
       script_read = [r = recording.get()](double share) { r->ScriptRead(share); };
-    return MakeHost(options, machine, window_title, recording.get());
-  };
-  return RunProgram(name, machine, make_host, [&](Machine& m) {
-    return program(m, script_read);
-  });
+    host = MakeNamedHost(options, *machine, name, window_title,
+                         recording.get(), &window);
+  } catch (const HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    return failure.status();
+  }
+
+  std::unique_ptr<RunControl> control;
+  if (window && (options.present || options.loop || options.watch)) {
+    RunMode mode;
+    mode.present = options.present;
+    mode.loop = options.loop;
+    mode.watch = options.watch && !watch_file.empty();
+    mode.hold = options.hold.value_or(kLoopHoldSeconds);
+    mode.watch_file = watch_file;
+    control = std::make_unique<RunControl>(mode);
+    window->set_run_control(control.get());
+  }
+
+  GateBuffer gate(std::cerr.rdbuf());
+  std::ostream err(&gate);
+  RunAgain next;  // the run to start: the first is live, not a repeat
+  Outcome outcome;
+  for (;;) {
+    Run run{next.repeat, &err, script_read};
+    if (control) control->RunBegins(next.repeat);
+    outcome = Outcome{};
+    outcome.status = StatusOfRun(name, [&] {
+      try {
+        std::optional<ReplayHost> replay;
+        if (next.slide > 0) {
+          gate.set_open(false);
+          replay.emplace(HostPort(*machine), next.slide,
+                         [&](const SlideTracker& slides, double now) {
+                           gate.set_open(true);
+                           control->slides() = slides;
+                           window->TakeOver(HostPort(*machine), now);
+                           control->WaitOpened(now);
+                         });
+        }
+        int status = program(*machine, run);
+        gate.set_open(true);
+        if (control && control->mode().watch) {
+          control->Holding();
+          window->Hold();  // until a save (RunAgain) or the end
+        }
+        if (control && control->mode().loop && status == 0)
+          outcome.again = RunAgain{0, true};
+        return status;
+      } catch (const RunAgain& again) {
+        outcome.again = again;
+        return 0;
+      }
+    });
+    gate.set_open(true);
+    if (!outcome.again) break;
+    // Again, from the start, on a fresh machine. The window lets go of the
+    // old one before it goes.
+    next = *outcome.again;
+    auto fresh = std::make_unique<Machine>();
+    HostPort port(*fresh);
+    if (options.no_mouse) port.mouse().SetPresent(false);
+    if (next.slide > 0)
+      window->Release(port);  // the replay host takes it first
+    else
+      window->TakeOver(port, 0.0);
+    machine = std::move(fresh);
+  }
+  return FinishHost(name, *host, outcome.status);
+}
+
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(Machine&)>& program) {
+  return RunOnHost(options, name, window_title,
+                   [&](Machine& machine, const Run&) { return program(machine); });
 }
 
 }  // namespace platform::hosts

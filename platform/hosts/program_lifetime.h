@@ -1,10 +1,12 @@
-// A program's lifetime on a host: the host its options select, the run,
-// the host's finish, and the one rule that turns the outcome into the exit
-// status.
+// A program's lifetime on a host: the host its options select, the run (or
+// the runs: run control in the window starts a program again from its
+// start), the host's finish, and the one rule that turns the outcome into
+// the exit status.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/host.h"
@@ -27,19 +29,35 @@ std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
 // the progress line of a headless recording.
 using ScriptRead = std::function<void(double share)>;
 
-// A program's life on the host the options ask for: makes the host, runs
-// `program` on the machine, then always finishes the host (its final
-// screenshot, the recording asked for by --record and --slides, whose
-// files are created before the program starts). Returns the exit status:
-// the program's; 0 when the user closed the window; a HostFailure's own
-// status (1 when a recording fails); 1 for any other failure. Failures are
-// reported on stderr as "NAME: what".
+// One run of a program, as the program is told of it.
+struct Run {
+  // The program is played again (a loop, a reload): it skips its opening
+  // screens and pauses.
+  bool repeat = false;
+  // Where its messages go: stderr, silenced while a run is replayed up to
+  // a slide (they were given once already).
+  std::ostream* err = nullptr;
+  // How much of its script it has read (empty: nobody asks).
+  ScriptRead script_read;
+};
+
+// A program's life on the host the options ask for: makes the host (and the
+// recording asked for by --record and --slides, whose files are created
+// before the program starts), runs `program` on a machine, then always
+// finishes the host (its final screenshot, the recording). With --present,
+// --loop or --watch the window runs the program again from its start, each
+// time on a fresh machine (see run_control.h; `watch_file` is the file
+// --watch watches). Returns the exit status: the program's (the last run's);
+// 0 when the user closed the window or ended the show; 128 + the signal
+// after SIGINT or SIGTERM; a HostFailure's own status (1 when a recording
+// fails); 1 for any other failure. Failures are reported on stderr as
+// "NAME: what".
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(Machine&, const Run&)>& program,
+              const std::string& watch_file = {});
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(Machine&)>& program);
-// The same for a program that reports how much of its script it has read.
-int RunOnHost(const HostOptions& options, const std::string& name,
-              const std::string& window_title,
-              const std::function<int(Machine&, const ScriptRead&)>& program);
 
 }  // namespace platform::hosts

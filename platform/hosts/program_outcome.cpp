@@ -3,7 +3,37 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/hosts/signals.h"
+
 namespace platform::hosts {
+
+int StatusOfRun(const std::string& name, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const WindowClosed&) {
+    return 0;
+  } catch (const Signalled& signalled) {
+    return signalled.status;
+  } catch (const HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    return failure.status();
+  } catch (const std::exception& e) {
+    std::cerr << name << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int FinishHost(const std::string& name, Host& host, int status) {
+  try {
+    host.Finish();
+  } catch (const HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    if (status == 0) status = failure.status();
+  } catch (const WindowClosed&) {
+  } catch (const Signalled&) {
+  }
+  return status;
+}
 
 int RunProgram(const std::string& name, Machine& machine,
                const std::function<std::unique_ptr<Host>()>& make_host,
@@ -15,27 +45,8 @@ int RunProgram(const std::string& name, Machine& machine,
     std::cerr << name << ": " << failure.what() << "\n";
     return failure.status();
   }
-
-  int status = 0;
-  try {
-    status = program(machine);
-  } catch (const WindowClosed&) {
-    status = 0;
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    status = failure.status();
-  } catch (const std::exception& e) {
-    std::cerr << name << ": " << e.what() << "\n";
-    status = 1;
-  }
-  try {
-    host->Finish();
-  } catch (const HostFailure& failure) {
-    std::cerr << name << ": " << failure.what() << "\n";
-    if (status == 0) status = failure.status();
-  } catch (const WindowClosed&) {
-  }
-  return status;
+  int status = StatusOfRun(name, [&] { return program(machine); });
+  return FinishHost(name, *host, status);
 }
 
 }  // namespace platform::hosts

@@ -17,6 +17,15 @@ namespace platform::hosts {
 // a HostFailure's own status (a host that could not be made, a failed
 // finish after an orderly end); 1 for any other failure. Failures are
 // reported on stderr as "NAME: what".
+// Runs `run` and turns how it ends into the exit status: its result; 0 when
+// the user closed the window; 128 + the signal after SIGINT or SIGTERM; a
+// HostFailure's own status; 1 for any other failure (reported on stderr as
+// "NAME: what").
+int StatusOfRun(const std::string& name, const std::function<int()>& run);
+// Finishes `host` after a run that ended with `status`; a failure to finish
+// is reported and becomes the status when the run had ended well.
+int FinishHost(const std::string& name, Host& host, int status);
+
 int RunProgram(const std::string& name, Machine& machine,
                const std::function<std::unique_ptr<Host>()>& make_host,
                const std::function<int(Machine&)>& program);

@@ -15,7 +15,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/hosts/library_log.h"
 #include "platform/hosts/png_file.h"
+#include "platform/hosts/run_control.h"
+#include "platform/hosts/signals.h"
 #include "platform/hosts/speaker.h"
 
 namespace platform::hosts {
@@ -39,6 +42,7 @@ struct SdlHost::Sdl {
   bool presented = false;  // drawn since the last pump
 
   ~Sdl() {
+    LibraryOutput quiet;
     speaker.Close();
     if (target) SDL_DestroyTexture(target);
     if (texture) SDL_DestroyTexture(texture);
@@ -112,6 +116,15 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
       sdl_(std::make_unique<Sdl>()),
       start_(Clock::now()),
       pacer_(start_) {
+  LibraryOutput quiet;  // the video libraries' own messages
+  SDL_LogSetOutputFunction(
+      [](void*, int, SDL_LogPriority, const char* message) {
+        LibraryLine(std::string("SDL: ") + message);
+      },
+      nullptr);
+  // SIGINT and SIGTERM are the program's lifetime's (signals.h), not a
+  // closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   auto set = [](const char* name) {
     const char* v = SDL_getenv(name);
@@ -238,7 +251,60 @@ double SdlHost::SecondsSinceMidnight() {
 
 void SdlHost::ThrowIfClosed() {
   if (closed_) throw WindowClosed{};
+  ThrowIfSignalled();
+  if (!control_) return;
+  switch (control_->Poll(Now(), Clock::now())) {
+    case RunControl::Ask::kNone: break;
+    case RunControl::Ask::kEnd: throw WindowClosed{};
+    case RunControl::Ask::kAgain: throw control_->again();
+  }
 }
+
+void SdlHost::SetFullscreen(bool on) {
+  if (on != fullscreen_) ToggleFullscreen();
+}
+
+void SdlHost::Release(HostPort port) {
+  port_.Detach(*this);
+  port_ = port;
+  keys_.clear();
+  mouse_.clear();
+}
+
+void SdlHost::TakeOver(HostPort port, double now) {
+  Release(port);
+  port_.Attach(*this);
+  start_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(now));
+  // A replay hands over at its slide: shown now. A fresh run shows its
+  // first frame when one is due (it has drawn nothing yet).
+  if (now > 0)
+    Present(true);
+  else
+    retake_ = true;
+}
+
+void SdlHost::Hold() {
+  for (;;) Turn(Service::kKeyboard, true);
+}
+
+void SdlHost::WaitBegins() {
+  if (control_) {
+    // The slide is the visible page (a latched flip is not waited on).
+    DisplayPort d = port_.display();
+    d.DropLatch();
+    FrameSource screen;
+    d.PeekFrame(screen);
+    control_->WaitBegins(screen, Now());
+  }
+  Yield();
+  if (!observer_) return;
+  // A recorded slide is shown at once, as it is.
+  if (pacer_.PageChanged(Current(), Clock::now())) Present(false);
+  observer_->WaitBegins(Now());
+}
+
+bool SdlHost::WaitEnded() { return control_ && control_->wait_ended(); }
 
 Picture SdlHost::Current() const {
   const MouseDriver& mouse = port_.mouse_driver();
@@ -300,6 +366,14 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
           SaveScreenshot();
           break;
         case KeyTranslator::Hotkey::kNone:
+          // A presenter key is the window's: no key, no text for the program.
+          if (control_ &&
+              control_->Key(PresenterKeyOf(
+                  e.key.keysym.scancode,
+                  e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))) {
+            translated_.clear();
+            translator_.DropText();
+          }
           break;
       }
       QueueTranslated();
@@ -339,6 +413,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlHost::QueueTranslated() {
+  if (control_ && !control_->keys_reach_program()) translated_.clear();
   keys_.insert(keys_.end(), translated_.begin(), translated_.end());
   translated_.clear();
   DrainKeys();
@@ -454,6 +529,11 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::MaybePresent(Clock::time_point now) {
+  if (retake_ && pacer_.Due(now)) {
+    retake_ = false;  // another machine's pages: the pacer cannot compare
+    Present(true);
+    return;
+  }
   if (pacer_.Due(now) && pacer_.Changed(Current(), now)) Present(false);
 }
 
@@ -639,6 +719,7 @@ void SdlHost::Turn(Service service, bool idle) {
   // A busy program pumps once a millisecond. A waiting one pumps when its
   // nap saw the connection stir, and every few frames in any case.
   auto every = idle && sdl_->x11_fd >= 0 ? milliseconds(32) : milliseconds(1);
+  if (control_) control_->Turn(service);
   if (events_waiting_ || now - last_pump_ >= every) Pump();
   ThrowIfClosed();
   DrainKeys();
@@ -650,6 +731,7 @@ void SdlHost::Turn(Service service, bool idle) {
 
 void SdlHost::Yield() {
   Clock::time_point now = Clock::now();
+  if (control_) control_->Busy();
   if (now - last_pump_ < milliseconds(10)) return;
   Pump();
   ThrowIfClosed();
@@ -660,6 +742,7 @@ void SdlHost::Yield() {
 void SdlHost::Beep(double hz, double seconds) {
   seconds = std::clamp(seconds, 0.0, 10.0);
   if (observer_) observer_->Beep(Now(), hz, seconds);
+  if (control_) control_->Busy();
   Clock::time_point start = Clock::now();
   sdl_->speaker.Start(hz, seconds);
   auto length = std::chrono::duration_cast<Clock::duration>(
@@ -686,13 +769,6 @@ void SdlHost::Beep(double hz, double seconds) {
 void SdlHost::set_observer(FrameObserver* observer) {
   observer_ = observer;
   if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, Now());
-}
-
-void SdlHost::WaitBegins() {
-  Yield();
-  if (!observer_) return;
-  if (pacer_.PageChanged(Current(), Clock::now())) Present(false);
-  observer_->WaitBegins(Now());
 }
 
 void SdlHost::SetTitle(const std::string& title) {

@@ -20,12 +20,14 @@
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/key_translator.h"
 #include "platform/hosts/scaling.h"
+#include "platform/hosts/signals.h"
+#include "platform/hosts/window_module.h"
 
 union SDL_Event;
 
 namespace platform::hosts {
 
-class SdlHost : public Host {
+class SdlHost : public WindowHost {
  public:
   // Opens the window and attaches itself to the port's machine. Throws
   // HostFailure (status 1) when there is no display to open a window on.
@@ -41,14 +43,30 @@ class SdlHost : public Host {
   // an RGB PNG at 4:3, instead of the native paletted one.
   void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
   void set_scaling(Scaling scaling);
+  // Presenter keys, loops and reloads (not owned; null: none).
+  void set_run_control(RunControl* control) override { control_ = control; }
+  void SetFullscreen(bool on);
+
+  // Run control's runs, each on a fresh machine. TakeOver: attaches to
+  // `port`'s machine, its clock reading `now` from here on, and shows it.
+  // Release: lets go of the old machine and keeps `port` for the screen,
+  // without attaching (a replay host has the machine until it hands over).
+  void TakeOver(HostPort port, double now) override;
+  void Release(HostPort port) override;
+  // The program has ended and the window keeps its last screen: pumps
+  // until run control asks for the end or another run (thrown), or the
+  // window closes.
+  [[noreturn]] void Hold() override;
 
   void Turn(Service service, bool idle) override;
   double Now() override;
   double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
   // Stays responsive, and shows the picture the wait begins on when a
-  // frame is due (at once when recorded: it is the slide).
+  // frame is due (at once when recorded: it is the slide). Under run
+  // control it also notes the slide.
   void WaitBegins() override;
+  bool WaitEnded() override;
   void Yield() override;
   void SetTitle(const std::string& title) override;
   void Finish() override;
@@ -81,7 +99,11 @@ class SdlHost : public Host {
   void ThrowIfClosed();
   Picture Current() const;  // what the window would show now
 
+  // This module's own handlers (the program's copy of the signal state is
+  // not this module's), for the window's lifetime.
+  SignalScope signals_;
   HostPort port_;
+  RunControl* control_ = nullptr;
   std::unique_ptr<Sdl> sdl_;
   std::string screenshot_;
   bool screenshot_sharp_ = false;
@@ -91,6 +113,7 @@ class SdlHost : public Host {
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   Clock::time_point start_;
   bool closed_ = false;
+  bool retake_ = false;  // the next due frame is taken whatever changed
   bool close_thrown_ = false;
 
   // Input.

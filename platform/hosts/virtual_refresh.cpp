@@ -1,27 +1,9 @@
 #include "platform/hosts/virtual_refresh.h"
 
-#include <csignal>
-
 namespace platform::hosts {
 
-namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);
-}
-
-}  // namespace
-
 VirtualRefresh::VirtualRefresh(HostPort port, FrameObserver& observer)
-    : port_(port), observer_(observer), pacer_(At(0)) {
-  interrupted = 0;
-  std::signal(SIGINT, OnInterrupt);
-}
-
-VirtualRefresh::~VirtualRefresh() { std::signal(SIGINT, SIG_DFL); }
+    : port_(port), observer_(observer), pacer_(At(0)) {}
 
 FramePacer::Clock::time_point VirtualRefresh::At(int64_t us) {
   return FramePacer::Clock::time_point(std::chrono::microseconds(us));
@@ -62,7 +44,6 @@ void VirtualRefresh::Present(int64_t us, bool force) {
 }
 
 void VirtualRefresh::Turn(int64_t us) {
-  if (interrupted) throw WindowClosed{};
   Latch();
   Present(us, false);
 }

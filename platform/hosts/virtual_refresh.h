@@ -17,16 +17,12 @@ namespace platform::hosts {
 
 class VirtualRefresh {
  public:
-  // Ctrl+C (SIGINT) while it exists ends the run as a closed window, so
-  // the recording is finished; a second one ends the process.
   VirtualRefresh(HostPort port, FrameObserver& observer);
-  ~VirtualRefresh();
   VirtualRefresh(const VirtualRefresh&) = delete;
   VirtualRefresh& operator=(const VirtualRefresh&) = delete;
 
   // A turn at `us` microseconds, before the host drops the latch: keeps a
-  // latched picture and presents a frame when a refresh is due. Throws
-  // WindowClosed after Ctrl+C.
+  // latched picture and presents a frame when a refresh is due.
   void Turn(int64_t us);
   // A wait begins: the picture it begins on is presented at once, then the
   // observer is told.

@@ -1,17 +1,21 @@
 // The entry point of libwexa-window.so.
+#include "platform/hosts/library_log.h"
 #include "platform/hosts/sdl_host.h"
 #include "platform/hosts/window_module.h"
 
-extern "C" __attribute__((visibility("default"))) platform::Host*
+extern "C" __attribute__((visibility("default"))) platform::hosts::WindowHost*
 wexa_window_host(platform::hosts::HostPort port,
                  const platform::hosts::HostOptions& options,
-                 const std::string& title,
+                 const std::string& name, const std::string& title,
                  platform::hosts::FrameObserver* observer) {
+  // The module keeps its own copy of the hosts' state: set it here.
+  platform::hosts::SetLibraryLog(name, options.verbose);
   auto host = std::make_unique<platform::hosts::SdlHost>(port, title);
   host->set_screenshot(options.screenshot);
   host->set_screenshot_sharp(options.screenshot_sharp);
   host->set_scaling(options.scaling);
   host->set_observer(observer);
+  if (options.fullscreen) host->SetFullscreen(true);
   return host.release();
 }
 

@@ -1,0 +1,129 @@
+#include "platform/hosts/run_control.h"
+
+namespace platform::hosts {
+
+RunControl::RunControl(RunMode mode, Clock::time_point now)
+    : mode_(std::move(mode)) {
+  if (mode_.watch) watch_.emplace(mode_.watch_file, now);
+}
+
+void RunControl::RunBegins(bool repeat) {
+  repeat_ = repeat;
+  holding_ = false;
+  slides_ = SlideTracker();
+  wait_ = Wait::kNone;
+  wait_ended_ = keyboard_last_ = key_wait_ = false;
+}
+
+void RunControl::WaitBegins(const FrameSource& screen, double now) {
+  slides_.WaitBegins(screen);
+  WaitOpened(now);
+}
+
+void RunControl::WaitOpened(double now) {
+  wait_ = Wait::kOpen;
+  wait_began_ = now;
+  wait_ended_ = false;
+  keyboard_last_ = key_wait_ = false;
+}
+
+void RunControl::Turn(Service service) {
+  if (service == Service::kMouse) return;
+  const bool keyboard = service == Service::kKeyboard;
+  key_wait_ = keyboard && keyboard_last_;
+  keyboard_last_ = keyboard;
+  if (wait_ == Wait::kOpen) wait_ = keyboard ? Wait::kKey : Wait::kClock;
+}
+
+void RunControl::Busy() { keyboard_last_ = key_wait_ = false; }
+
+bool RunControl::keys_reach_program() const {
+  if (holding_ || !(mode_.present || mode_.loop)) return true;
+  return key_wait_ || wait_ == Wait::kKey;
+}
+
+bool RunControl::Key(PresenterKey key) {
+  switch (key) {
+    case PresenterKey::kNone:
+      return false;
+    case PresenterKey::kEnd:
+      if (!(mode_.present || mode_.loop || holding_)) return false;
+      ask_ = Ask::kEnd;
+      return true;
+    case PresenterKey::kNext:
+      if (!mode_.present || holding_ || keys_reach_program()) return false;
+      wait_ended_ = true;
+      return true;
+    case PresenterKey::kBack:
+    case PresenterKey::kFirst: {
+      if (!mode_.present) return false;
+      if (int target = ReplayTarget(key, slides_.count())) {
+        if (ask_ != Ask::kEnd) ask_ = Ask::kAgain;
+        again_ = RunAgain{target, repeat_};
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+RunControl::Ask RunControl::Poll(double now, Clock::time_point real_now) {
+  if (ask_ == Ask::kNone && watch_ && watch_->Saved(real_now)) {
+    ask_ = Ask::kAgain;
+    again_ = RunAgain{0, true};
+  }
+  if (ask_ == Ask::kNone && mode_.loop && !holding_ && wait_ == Wait::kKey &&
+      now - wait_began_ >= mode_.hold) {
+    ask_ = Ask::kAgain;
+    again_ = RunAgain{0, true};
+  }
+  Ask ask = ask_;
+  ask_ = Ask::kNone;
+  return ask;
+}
+
+ReplayHost::ReplayHost(HostPort port, int target,
+                       std::function<void(const SlideTracker&, double)> arrive)
+    : port_(port), target_(target), arrive_(std::move(arrive)) {
+  port_.Attach(*this);
+}
+
+ReplayHost::~ReplayHost() { port_.Detach(*this); }
+
+void ReplayHost::Arrive() {
+  arrived_ = true;
+  port_.Detach(*this);
+  arrive_(slides_, Now());
+}
+
+void ReplayHost::Turn(Service service, bool /*idle*/) {
+  now_us_ += 1000;
+  port_.display().DropLatch();
+  key_turns_ = service == Service::kKeyboard ? key_turns_ + 1 : 0;
+  // A key wait that is not the target's: the run no longer reaches it.
+  if (key_turns_ >= 1000) Arrive();
+}
+
+void ReplayHost::Beep(double /*hz*/, double seconds) {
+  if (seconds > 0) now_us_ += int64_t(seconds * 1e6);
+}
+
+void ReplayHost::WaitBegins() {
+  port_.display().DropLatch();
+  port_.display().PeekFrame(frame_);
+  slides_.WaitBegins(frame_);
+  if (slides_.count() >= target_) Arrive();
+}
+
+int GateBuffer::overflow(int c) {
+  if (!open_ || c == traits_type::eof()) return traits_type::not_eof(c);
+  return to_->sputc(char(c));
+}
+
+std::streamsize GateBuffer::xsputn(const char* s, std::streamsize n) {
+  return open_ ? to_->sputn(s, n) : n;
+}
+
+int GateBuffer::sync() { return open_ ? to_->pubsync() : 0; }
+
+}  // namespace platform::hosts
