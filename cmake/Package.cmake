@@ -16,11 +16,14 @@ foreach(program wexapro wexavis)
   endif()
 endforeach()
 
-# The programs load the window module at run time; it is built with them.
+# The programs load the window and record modules at run time; they are
+# built with them.
 foreach(program wexapro wexavis)
-  if(TARGET ${program} AND TARGET wexa_window)
-    add_dependencies(${program} wexa_window)
-  endif()
+  foreach(module wexa_window wexa_record)
+    if(TARGET ${program} AND TARGET ${module})
+      add_dependencies(${program} ${module})
+    endif()
+  endforeach()
 endforeach()
 
 if(CMAKE_CROSSCOMPILING)
@@ -61,18 +64,20 @@ foreach(program wexapro wexavis)
   endif()
 endforeach()
 
-# The window module, in the programs' private library folder.
-if(TARGET wexa_window)
-  install(TARGETS wexa_window LIBRARY DESTINATION ${WEXA_WINDOW_MODULE_DIR})
-  if(WEXA_OBJCOPY)
-    install(CODE "
-      if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
-          --remove-section=.note
-          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WEXA_WINDOW_MODULE_DIR}/libwexa-window.so\")
-      endif()")
+# The modules, in the programs' private library folder.
+foreach(module wexa_window wexa_record)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION ${WEXA_MODULE_DIR})
+    if(WEXA_OBJCOPY)
+      install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+          execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
+            --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WEXA_MODULE_DIR}/$<TARGET_FILE_NAME:${module}>\")
+        endif()")
+    endif()
   endif()
-endif()
+endforeach()
 
 # --- man pages (scdoc source, gzipped roff) ---
 if(WEXA_SCDOC)

@@ -1,9 +1,5 @@
 #include "platform/hosts/program_lifetime.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -13,8 +9,9 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/library_log.h"
+#include "platform/hosts/module_loader.h"
 #include "platform/hosts/program_outcome.h"
-#include "platform/hosts/recording.h"
+#include "platform/hosts/record_module.h"
 #include "platform/hosts/run_control.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/window_module.h"
@@ -23,40 +20,26 @@ namespace platform::hosts {
 
 namespace {
 
-// The window module, found relative to the running program (never on a
-// search path): WEXA_WINDOW_MODULE from the program's folder, as installed;
-// then from the folder above (test programs one level deeper in the build
-// tree).
+// The modules: WEXA_WINDOW_MODULE and WEXA_RECORD_MODULE, relative to the
+// programs' folder.
 WindowEntry LoadWindowEntry() {
   static WindowEntry entry = nullptr;
-  if (entry) return entry;
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0)
-    throw HostFailure("cannot open a window (where this program is "
-                      "installed is unknown); use --headless to run without one",
-                      1);
-  std::string dir(exe, size_t(n));
-  dir.erase(dir.rfind('/') + 1);
-  std::string why;
-  for (const char* up : {"", "../"}) {
-    std::string path = dir + up + WEXA_WINDOW_MODULE;
-    if (access(path.c_str(), F_OK) != 0) continue;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      const char* e = dlerror();
-      why = e ? e : path;
-      break;
-    }
-    entry = reinterpret_cast<WindowEntry>(dlsym(module, kWindowEntry));
-    if (entry) return entry;
-    why = path + " has no window host";
-    break;
-  }
-  if (why.empty()) why = dir + WEXA_WINDOW_MODULE + " is missing";
-  throw HostFailure("cannot open a window (" + why +
-                        "); use --headless to run without one",
-                    1);
+  if (!entry)
+    entry = reinterpret_cast<WindowEntry>(LoadModuleEntry(
+        {WEXA_WINDOW_MODULE, kWindowEntry, "window host", "cannot open a window",
+         "; use --headless to run without one"}));
+  return entry;
+}
+
+// nullptr when the options ask for no recording.
+std::unique_ptr<Recording> MakeRecording(const HostOptions& options,
+                                         const std::string& title) {
+  if (options.record.empty() && options.slides.empty()) return nullptr;
+  static RecordEntry entry = nullptr;
+  if (!entry)
+    entry = reinterpret_cast<RecordEntry>(LoadModuleEntry(
+        {WEXA_RECORD_MODULE, kRecordEntry, "recorder", "cannot record", ""}));
+  return std::unique_ptr<Recording>(entry(options, title));
 }
 
 }  // namespace
@@ -123,7 +106,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
         options.args.empty()
             ? window_title
             : std::filesystem::path(options.args.front()).filename().string();
-    recording = Recording::Make(options, title);
+    recording = MakeRecording(options, title);
     if (recording && options.headless) recording->ShowProgress();
     if (recording)
       script_read = [r = recording.get()](double share) { r->ScriptRead(share); };

@@ -53,6 +53,10 @@ echo "package: $deb"
 # The build tree's picture of an example, to compare the installed one with.
 "$build/interpreter/wexapro" --headless --screenshot "$work/built.png" \
   examples/tour.wex >/dev/null
+# And its recording (the loading screen names the script: played from $work).
+cp examples/tour.wex "$work/tour.wex"
+built_wexapro=$(realpath "$build/interpreter/wexapro")
+(cd "$work" && "$built_wexapro" --headless --record built.gif tour.wex >/dev/null)
 
 # --- lintian: no errors; anything else is shown ---
 lintian_out=$(lintian --fail-on error "$deb" 2>&1) && lintian_ok=1 || lintian_ok=0
@@ -77,19 +81,24 @@ check "wexapro -- -V looks for the script -V.wex" \
   bash -c "cd '$work' && ! wexapro --headless -- -V >/dev/null 2>err.txt && grep -qi 'loading -V.wex' err.txt"
 check "--screenshot -V names the screenshot" \
   bash -c "cd '$work' && wexapro --headless --screenshot -V >/dev/null && test -s ./-V"
-module=$(dpkg -L wexabasic | grep '/wexabasic/libwexa-window\.so$' || true)
-check "the window module is in a private wexabasic/ library folder" test -f "$module"
+for module in window record; do
+  path=$(dpkg -L wexabasic | grep "/wexabasic/libwexa-$module\.so$" || true)
+  check "the $module module is in a private wexabasic/ library folder" test -f "$path"
+done
 check "the installed wexapro opens its window module (no display: asks for --headless)" \
   bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY wexapro /usr/share/doc/wexabasic/examples/tour.wex 2>&1 | grep -q "DISPLAY is not set"'
-check "the programs link no window library (the module brings SDL)" \
-  bash -c '! ldd /usr/bin/wexapro /usr/bin/wexavis | grep -qi sdl'
+check "the programs link no window, sound, video or PDF library (the modules do)" \
+  bash -c '! ldd /usr/bin/wexapro /usr/bin/wexavis | grep -Ei "sdl|asound|pulse|libav|cairo|gif"'
 check "binaries are stripped" \
-  bash -c '! file /usr/bin/wexapro /usr/bin/wexavis /usr/lib/*/wexabasic/libwexa-window.so | grep -q "not stripped"'
+  bash -c '! file /usr/bin/wexapro /usr/bin/wexavis /usr/lib/*/wexabasic/libwexa-*.so | grep -q "not stripped"'
 
 # An installed example played from PATH gives the build tree's picture.
 (cd "$work" && wexapro --headless --screenshot installed.png \
   /usr/share/doc/wexabasic/examples/tour.wex >/dev/null)
 check "installed example renders as in the build tree" cmp "$work/built.png" "$work/installed.png"
+check "installed wexapro records as in the build tree (its record module)" \
+  bash -c "cd '$work' && wexapro --headless --record installed.gif tour.wex >/dev/null &&
+    cmp built.gif installed.gif"
 
 # --- man pages ---
 for page in wexapro wexavis; do

@@ -314,6 +314,35 @@ TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
   }
 }
 
+// The recorder is a module beside the program, loaded only for a recording:
+// a program without it plays headless, and a recording asked of it fails
+// before anything is drawn, naming the missing module.
+TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
+  fs::path alone = dir_ / "no" / "modules";
+  fs::create_directories(alone);
+  fs::copy_file(WEXAPRO_PATH, alone / "wexapro");
+  fs::permissions(alone / "wexapro", fs::perms::owner_all);
+  const std::string program = (alone / "wexapro").string();
+  Outcome played =
+      RunIn(dir_, program.c_str(),
+            {"--headless", "--events", "shots.txt", "three.wex"});
+  EXPECT_EQ(played.status, 0) << played.err;
+  for (const char* option : {"--record", "--slides"}) {
+    SCOPED_TRACE(option);
+    Outcome r = RunIn(dir_, program.c_str(),
+                      {"--headless", "--events", "shots.txt", "--screenshot",
+                       "never.png", option, "show.gif", "three.wex"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("wexapro: cannot record (" + alone.string() + "/", 0),
+              0u)
+        << r.err;
+    EXPECT_NE(r.err.find("/libwexa-record.so is missing)"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "show.gif"));
+  }
+}
+
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   Write(dir_ / "session.txt",
         "wait 0.5\nkey f3\nwait 0.5\nmove 100 100\npress\nwait 0.2\n"

@@ -1,0 +1,36 @@
+// --record and --slides: the frames a host presents, to the recorder's
+// sinks (a GIF or video, slides). The glue and the recorder live in a
+// module of their own (libwexa-record.so), loaded only when a recording is
+// asked for: any other run loads no image, video or PDF library. The module
+// exports one function, kRecordEntry, of RecordEntry's type. Failures
+// become HostFailure (status 1).
+#pragma once
+
+#include <string>
+
+#include "platform/hosts/frame_observer.h"
+#include "platform/hosts/host_options.h"
+
+namespace platform::hosts {
+
+class Recording : public FrameObserver {
+ public:
+  // FrameObserver's calls; Finish counts the screen the run ends on as a
+  // slide, as if a wait began.
+
+  // Headless: a progress line on stderr when it is a terminal and the run
+  // takes more than a second of real time.
+  virtual void ShowProgress() = 0;
+  // How much of its script the program has read, 0 to 1.
+  virtual void ScriptRead(double share) = 0;
+};
+
+// A recording of what `options` ask for (never none: the caller asks only
+// for --record or --slides). Creates the files at once; throws HostFailure
+// (status 1) when one cannot be created. `title`: the script's name, for
+// the handout and the contact sheet. The caller owns the result.
+using RecordEntry = Recording* (*)(const HostOptions& options,
+                                   const std::string& title);
+inline constexpr const char* kRecordEntry = "wexa_recording";
+
+}  // namespace platform::hosts
