@@ -169,7 +169,11 @@ test("page errors: a script that cannot be fetched; a failing script's report", 
   await page.keyboard.press("Enter");
   r = await ended(page);
   assert.equal(r.status, 1);
-  assert.deepEqual(r.errors, ["wexapro: BAD.WEX line 3: COLOR: Input past end of file"]);
+  assert.deepEqual(r.errors, [
+    "bad.wex: warning: line ends are LF only: the player needs CR LF and reads " +
+      "this file as a few long items (wexapro --check --fix converts it)",
+    "bad.wex:1:1: error: Input past end of file: the file ends after 1 argument of COLOR",
+  ]);
   const shown = await page.$eval("#message", (m) => m.textContent);
   assert.match(shown, /exit status 1/);
   assert.match(shown, /Input past end of file/);
