@@ -50,6 +50,10 @@ testing::AssertionResult SameScreen(const platform::Image& got,
 testing::AssertionResult SameScreen(const std::string& png,
                                     const platform::Display& want);
 
+// The cell of text position (row, column) in mode 9 (8 x 14 cells).
+inline int CellX(int column) { return (column - 1) * 8; }
+inline int CellY(int row) { return (row - 1) * 14; }
+
 // Bytes as space-separated pairs of hex digits ("0D 0A").
 std::string HexBytes(const std::string& bytes);
 
