@@ -84,6 +84,13 @@ testing::AssertionResult SameRegion(const PixelFn& actual,
          << Dump(expected, bx, by, bw, bh);
 }
 
+testing::AssertionResult SamePage(const platform::Display& got,
+                                  const platform::Display& want, int page) {
+  const platform::ModeInfo& mode = want.mode();
+  return SameRegion(PageOf(got, page), PageOf(want, page), 0, 0, mode.width,
+                    mode.height);
+}
+
 testing::AssertionResult SameScreen(const platform::Image& got,
                                     const platform::Display& want) {
   const platform::ModeInfo& mode = want.mode();

@@ -43,6 +43,9 @@ std::string Block(const std::vector<std::string>& rows);
 testing::AssertionResult SameRegion(const PixelFn& actual,
                                     const PixelFn& expected, int x0, int y0,
                                     int w, int h);
+// Page `page` of `got` equals the same page of `want`, over want's mode.
+testing::AssertionResult SamePage(const platform::Display& got,
+                                  const platform::Display& want, int page = 0);
 // A picture equals the visible page of `want`, size first.
 testing::AssertionResult SameScreen(const platform::Image& got,
                                     const platform::Display& want);
