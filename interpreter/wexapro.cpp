@@ -70,7 +70,7 @@ void ShowHelp(platform::Machine& machine) {
 }
 
 // About one second: 18 clock ticks. A key ends it at once and stays in the
-// keyboard buffer.
+// keyboard buffer. No WaitBegins: the loading screen is no slide of the show.
 void LoadingPause(platform::Machine& machine) {
   uint64_t start = machine.Ticks();
   while (!machine.KeyAvailable()) {

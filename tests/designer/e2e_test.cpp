@@ -1,30 +1,28 @@
 // End-to-end runs of the built designer on the headless host, each followed
 // by the interpreter playing the temp.wex it wrote: the placed objects must
 // look the same in both programs.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "designer/objects.h"
-#include "pixels.h"
 #include "platform/display.h"
 #include "platform/hosts/png_file.h"
+#include "tests/support/pixels.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
+namespace designer {
 namespace {
 
 namespace fs = std::filesystem;
-using designer::BoxRecord;
-using designer::ButtonRecord;
-using designer_test::ImageOf;
-using designer_test::SameRegion;
+using test_support::ImageOf;
+using test_support::Result;
+using test_support::SameRegion;
 
 struct Object {
   bool button;
@@ -91,74 +89,45 @@ testing::AssertionResult ShowsObjects(const platform::Image& actual,
       }
   if (differing == 0) return testing::AssertionSuccess() << count << " pixels";
   auto show = [&](bool want) {
-    std::string out;
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int y = std::max(0, fy - 4); y < std::min(350, fy + 20); ++y) {
-      out += "  ";
-      for (int x = std::max(0, fx - 8); x < std::min(640, fx + 72); ++x)
-        out += !drawn.At(x, y) ? '.'
-                               : kDigits[(want ? drawn.Colour(x, y)
-                                               : actual.At(x, y)) & 15];
-      out += "\n";
-    }
-    return out;
+    const int x0 = std::max(0, fx - 8), y0 = std::max(0, fy - 4);
+    return test_support::Dump(
+        [&](int x, int y) -> uint8_t {
+          return want ? drawn.Colour(x, y) : actual.At(x, y);
+        },
+        x0, y0, std::min(640, fx + 72) - x0, std::min(350, fy + 20) - y0,
+        [&](int x, int y) { return drawn.At(x, y); });
   };
   return testing::AssertionFailure()
          << differing << " of " << count << " object pixels differ, the first"
-         << " at (" << fx << ", " << fy << ")\nactual:\n"
-         << show(false) << "expected:\n"
+         << " at (" << fx << ", " << fy << ")\nactual:"
+         << show(false) << "expected:"
          << show(true);
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
 class DesignerEndToEnd : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/wexavis-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-    else std::cerr << "kept " << dir_ << "\n";
-  }
-
   // Runs `program` with `args` in the test directory.
-  Result Exec(const std::string& program, const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" + program + "' " +
-                          args + " >stdout.txt 2>stderr.txt </dev/null";
-    int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = Slurp(dir_ / "stdout.txt");
-    r.err = Slurp(dir_ / "stderr.txt");
-    return r;
+  Result Exec(const std::string& program, std::vector<std::string> args) {
+    args.insert(args.begin(), program);
+    return test_support::Exec(args, dir_.path());
   }
 
   // The designer, headless, on these events; its last screen in design.png.
-  Result Design(const std::string& events, const std::string& options = "") {
-    std::ofstream(dir_ / "events.txt") << events;
-    return Exec(WEXAVIS_PATH, "--headless --events events.txt --screenshot "
-                              "design.png " + options);
+  Result Design(const std::string& events,
+                std::vector<std::string> options = {}) {
+    dir_.Write("events.txt", events);
+    std::vector<std::string> args{"--headless", "--events", "events.txt",
+                                  "--screenshot", "design.png"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Exec(WEXAVIS_PATH, args);
   }
 
   // The interpreter playing temp.wex; its last screen in play.png.
   Result Play() {
-    return Exec(WEXAPRO_PATH, "--headless --screenshot play.png temp");
+    return Exec(WEXAPRO_PATH, {"--headless", "--screenshot", "play.png", "temp"});
   }
 
-  std::string File() const { return Slurp(dir_ / "temp.wex"); }
+  std::string File() const { return dir_.Read("temp.wex"); }
   platform::Image Png(const std::string& name) const {
     return platform::hosts::ReadPng((dir_ / name).string());
   }
@@ -174,7 +143,7 @@ class DesignerEndToEnd : public testing::Test {
     EXPECT_TRUE(ShowsObjects(Png("play.png"), objects)) << "interpreter";
   }
 
-  fs::path dir_;
+  test_support::TempDir dir_;
 };
 
 TEST_F(DesignerEndToEnd, TypicalRoadGivesThe35ByteFile) {
@@ -274,7 +243,7 @@ TEST_F(DesignerEndToEnd, WithoutAMouseKeysStillWork) {
   ASSERT_EQ(start.status, 0) << start.err;
   platform::Image with_mouse = Png("design.png");
   Result r = Design("key f2\nkey f3\nmove 100 100\npress\nrelease\nkey esc\n",
-                    "--no-mouse");
+                    {"--no-mouse"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(File(), "");
   EXPECT_TRUE(SameRegion(ImageOf(Png("design.png")), ImageOf(with_mouse), 0,
@@ -283,7 +252,7 @@ TEST_F(DesignerEndToEnd, WithoutAMouseKeysStillWork) {
 }
 
 TEST_F(DesignerEndToEnd, EscAtOnceEmptiesTheFile) {
-  std::ofstream(dir_ / "temp.wex") << "BUTTON\r\n 1 \r\n";
+  dir_.Write("temp.wex", "BUTTON\r\n 1 \r\n");
   Result r = Design("key esc\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "temp.wex"));
@@ -318,7 +287,7 @@ TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
 }
 
 TEST_F(DesignerEndToEnd, CommandLine) {
-  Result help = Exec(WEXAVIS_PATH, "--help");
+  Result help = Exec(WEXAVIS_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"Usage: wexavis", "temp.wex", "--headless",
                            "--no-mouse", "F2", "F3", "Esc", "Alt+Enter",
@@ -326,12 +295,13 @@ TEST_F(DesignerEndToEnd, CommandLine) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
 
-  Result extra = Exec(WEXAVIS_PATH, "--headless design.wex");
+  Result extra = Exec(WEXAVIS_PATH, {"--headless", "design.wex"});
   EXPECT_EQ(extra.status, 2);
   EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos);
-  Result bad = Exec(WEXAVIS_PATH, "--bogus");
+  Result bad = Exec(WEXAVIS_PATH, {"--bogus"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
 }
 
 }  // namespace
+}  // namespace designer

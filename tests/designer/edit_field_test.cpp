@@ -2,20 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "pixels.h"
-#include "scripted_host.h"
+#include "tests/support/pixels.h"
+#include "platform/hosts/host_port.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace designer {
 namespace {
 
-using designer_test::KeyStep;
-using designer_test::ScriptedHost;
-using designer_test::Step;
+using test_support::KeyStep;
+using test_support::ScriptedHost;
+using test_support::Step;
 
 // A mode 9 screen with the text cursor at (row, column).
 struct Field {
   platform::Machine machine;
-  ScriptedHost host{machine};
+  ScriptedHost host{machine, ScriptedHost::AtEnd::kClose};
   Field(int row, int column) {
     machine.display().SetMode(9);
     machine.display().Locate(row, column);
@@ -39,7 +41,7 @@ platform::Display ExpectedRow(int row, int column, const std::string& cells,
 
 testing::AssertionResult ShowsRow(const platform::Display& actual,
                                   const platform::Display& expected, int row) {
-  using namespace designer_test;
+  using namespace test_support;
   return SameRegion(PageOf(actual, 0), PageOf(expected, 0), 0, CellY(row),
                     640, 14);
 }
@@ -65,15 +67,15 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
   return a;
 }
 
-using designer_test::kBackspace;
-using designer_test::kEnter;
-using designer_test::kEsc;
-using designer_test::kF2;
-using designer_test::kF3;
-using designer_test::kLeft;
-using designer_test::kTab;
-using designer_test::kUp;
-using designer_test::Typed;
+using test_support::kBackspace;
+using test_support::kEnter;
+using test_support::kEsc;
+using test_support::kF2;
+using test_support::kF3;
+using test_support::kLeft;
+using test_support::kTab;
+using test_support::kUp;
+using test_support::Typed;
 
 class EditFieldEntry : public testing::TestWithParam<EntryCase> {};
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "script/item_reader.h"
+#include "tests/support/pixels.h"
 
 namespace script {
 
@@ -16,21 +17,12 @@ void PrintTo(const Button& b, std::ostream* os) { *os << Record(b); }
 namespace designer {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
+using test_support::HexBytes;
 
 TEST(Records, ButtonRecordIsThe35ByteExample) {
   std::string r = ButtonRecord(100, 50, "OK");
   EXPECT_EQ(r.size(), 35u);
-  EXPECT_EQ(Hex(r),
+  EXPECT_EQ(HexBytes(r),
             "42 55 54 54 4F 4E 0D 0A 20 31 30 30 20 0D 0A 20 35 30 20 0D 0A "
             "20 30 20 0D 0A 4F 4B 0D 0A 20 37 20 0D 0A");
 }

@@ -12,29 +12,18 @@
 #include <gtest/gtest.h>
 
 #include "designer/objects.h"
+#include "tests/support/temp_dir.h"
 
 namespace designer {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class OutputFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/wexavis-file-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ / "temp.wex";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_, path_;
+  void SetUp() override { path_ = dir_ / "temp.wex"; }
+  test_support::TempDir dir_;
+  fs::path path_;
 };
 
 TEST_F(OutputFileTest, EmptiesAnExistingFileAndWritesEachRecordThrough) {
@@ -43,11 +32,11 @@ TEST_F(OutputFileTest, EmptiesAnExistingFileAndWritesEachRecordThrough) {
   EXPECT_EQ(fs::file_size(path_), 0u);
   file.Append(ButtonRecord(100, 50, "OK"));
   // On the disk before anything is closed.
-  EXPECT_EQ(Slurp(path_), ButtonRecord(100, 50, "OK"));
+  EXPECT_EQ(test_support::ReadFile(path_), ButtonRecord(100, 50, "OK"));
   file.Append(BoxRecord(20, 60, 300, 200, ""));
   EXPECT_EQ(file.size(), 35 + 59);
   file.Close();
-  EXPECT_EQ(Slurp(path_), ButtonRecord(100, 50, "OK") +
+  EXPECT_EQ(test_support::ReadFile(path_), ButtonRecord(100, 50, "OK") +
                               BoxRecord(20, 60, 300, 200, ""));
 }
 
@@ -81,7 +70,7 @@ TEST_F(OutputFileTest, RecordFailingPartWayIsCutBack) {
                                          path_.string() +
                                          ": No space left on device");
   }
-  EXPECT_EQ(Slurp(path_), ButtonRecord(1, 2, "A") + ButtonRecord(3, 4, "B"));
+  EXPECT_EQ(test_support::ReadFile(path_), ButtonRecord(1, 2, "A") + ButtonRecord(3, 4, "B"));
   EXPECT_EQ(file.size(), off_t(ButtonRecord(1, 2, "A").size() * 2));
 }
 
@@ -91,7 +80,7 @@ TEST_F(OutputFileTest, ShortWritesAreContinued) {
   });
   file.Append(BoxRecord(1, 2, 3, 4, "short writes"));
   file.Close();
-  EXPECT_EQ(Slurp(path_), BoxRecord(1, 2, 3, 4, "short writes"));
+  EXPECT_EQ(test_support::ReadFile(path_), BoxRecord(1, 2, 3, 4, "short writes"));
 }
 
 TEST_F(OutputFileTest, FullDiskIsReported) {

@@ -14,35 +14,24 @@
 #include "script/item_reader.h"
 #include "script/objects.h"
 #include "platform/colours.h"
-#include "pixels.h"
-#include "scripted_host.h"
+#include "tests/support/pixels.h"
+#include "platform/hosts/host_port.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
 namespace designer {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace designer_test;
+using namespace test_support;
 using namespace platform::colours;
 using platform::Service;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A designer on a scripted host, writing into a fresh directory.
 class DesignerRun : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/wexavis-run-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ / "temp.wex";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { path_ = dir_ / "temp.wex"; }
 
   // Runs the program through its main loop until Esc or the end of the
   // script; keeps the program state for inspection.
@@ -56,14 +45,14 @@ class DesignerRun : public testing::Test {
     }
     file.Close();
   }
-  std::string File() const { return Slurp(path_); }
+  std::string File() const { return test_support::ReadFile(path_); }
   const platform::Display& display() const { return machine_.display(); }
 
   // The design surface as start-up leaves it.
   static const platform::Display& StartScreen() {
     static const platform::Display screen = [] {
       platform::Machine m;
-      ScriptedHost host(m);
+      ScriptedHost host(m, ScriptedHost::AtEnd::kClose);
       OutputFile file("/dev/null");
       Wexavis w(m, file);
       w.StartUp();
@@ -80,9 +69,10 @@ class DesignerRun : public testing::Test {
                       350);
   }
 
-  fs::path dir_, path_;
+  test_support::TempDir dir_;
+  fs::path path_;
   platform::Machine machine_;
-  ScriptedHost host_{machine_};
+  ScriptedHost host_{machine_, ScriptedHost::AtEnd::kClose};
   std::optional<Wexavis> program_;
 };
 
@@ -249,7 +239,7 @@ TEST_F(DesignerRun, KeyReadInAPassIsActedOnAfterItsPlacement) {
 // designer's exit status.
 int PlaceButton(platform::Machine& m, const std::string& caption,
                 const fs::path& path) {
-  ScriptedHost host(m);
+  ScriptedHost host(m, ScriptedHost::AtEnd::kClose);
   host.AddKey(kF3);
   host.Add(MouseStep(200, 100, 0));
   host.Add(MouseStep(200, 100, 1));

@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include "run.h"
+#include "tests/support/pixels.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
-namespace faults_test {
+namespace interpreter {
 namespace {
+
+using namespace test_support;
 
 const std::string kWexapro = WEXAPRO_PATH;
 
@@ -409,4 +413,4 @@ TEST_F(WexaproFaults, ManyShortSleepsEachTakeTheirOwnTime) {
 }
 
 }  // namespace
-}  // namespace faults_test
+}  // namespace interpreter

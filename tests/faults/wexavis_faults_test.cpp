@@ -19,10 +19,14 @@
 #include <gtest/gtest.h>
 
 #include "designer/objects.h"
-#include "run.h"
+#include "tests/support/pixels.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 
-namespace faults_test {
+namespace designer {
 namespace {
+
+using namespace test_support;
 
 const std::string kWexavis = WEXAVIS_PATH;
 
@@ -270,4 +274,4 @@ TEST_F(WexavisFaults, OutputFileAndItsKeptCopy) {
 }
 
 }  // namespace
-}  // namespace faults_test
+}  // namespace designer

@@ -8,6 +8,8 @@
 
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/png_file.h"
+#include "tests/support/pixels.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::hosts {
 namespace {
@@ -39,27 +41,16 @@ class HeadlessTest : public ::testing::Test {
     return {bx, cx, dx};
   }
 
-  std::string Path(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("hosts_headless_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-  }
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  test_support::TempDir dir_;
 
   Machine machine_;
   std::unique_ptr<HeadlessHost> host_;
 };
 
-// A block of hex digits, one per pixel, for readable failures.
-std::string Block(const Image& image, int x0, int y0, int w, int h) {
-  std::string out;
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x)
-      out += "0123456789ABCDEF"[image.At(x, y) & 15];
-    out += '\n';
-  }
-  return out;
-}
+using test_support::Block;
+using test_support::DumpImage;
 
 TEST_F(HeadlessTest, EachTurnTakesAtMostOneEventInOrder) {
   Start("key a\nkey b\nshot " + Path("one.png") + "\nkey c\n");
@@ -216,9 +207,9 @@ TEST_F(HeadlessTest, ShotsShowWhatTheEyeSaw) {
   EXPECT_EQ(a.height, 350);
   EXPECT_EQ(a.colours, 16);
   EXPECT_EQ(a.palette[12], (Rgb{0xFF, 0x55, 0x55}));
-  EXPECT_EQ(Block(a, 0, 0, 4, 4), "0000\n0CC0\n0CC0\n0000\n");
-  EXPECT_EQ(Block(b, 0, 0, 4, 4), "9000\n0000\n0000\n0000\n");
-  EXPECT_EQ(Block(c, 0, 0, 4, 4), "9000\n0000\n0000\n0000\n");
+  EXPECT_EQ(DumpImage(a, 0, 0, 4, 4), Block({"0000", "0CC0", "0CC0", "0000"}));
+  EXPECT_EQ(DumpImage(b, 0, 0, 4, 4), Block({"9000", "0000", "0000", "0000"}));
+  EXPECT_EQ(DumpImage(c, 0, 0, 4, 4), Block({"9000", "0000", "0000", "0000"}));
 }
 
 TEST_F(HeadlessTest, TextModeShotIsTheRenderedScreen) {
@@ -230,8 +221,8 @@ TEST_F(HeadlessTest, TextModeShotIsTheRenderedScreen) {
   EXPECT_EQ(image.width, 720);
   EXPECT_EQ(image.height, 400);
   // 'A' in the 8x16 font, light grey on black, in a 9-pixel cell.
-  EXPECT_EQ(Block(image, 0, 2, 9, 4),
-            "000700000\n007770000\n077077000\n770007700\n");
+  EXPECT_EQ(DumpImage(image, 0, 2, 9, 4),
+            Block({"000700000", "007770000", "077077000", "770007700"}));
 }
 
 TEST_F(HeadlessTest, UnwritableShotFailsWithStatus1) {

@@ -6,18 +6,21 @@
 
 #include "platform/host.h"
 #include "platform/hosts/png_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::hosts {
 namespace {
 
-std::string TempPath(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("hosts_png_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
-}
+// A file in a directory of its own for the running test.
+class PngTest : public ::testing::Test {
+ protected:
+  std::string TempPath(const std::string& name) {
+    return (dir_ / name).string();
+  }
+  test_support::TempDir dir_;
+};
 
-TEST(PngTest, RoundTripKeepsIndicesAndPalette) {
+TEST_F(PngTest, RoundTripKeepsIndicesAndPalette) {
   for (int colours : {2, 16, 256}) {
     Image image;
     image.width = 37;  // odd width: rows are not padded
@@ -39,7 +42,7 @@ TEST(PngTest, RoundTripKeepsIndicesAndPalette) {
   }
 }
 
-TEST(PngTest, PaletteCoversEveryIndexUsed) {
+TEST_F(PngTest, PaletteCoversEveryIndexUsed) {
   Image image;
   image.width = 2;
   image.height = 1;
@@ -50,7 +53,7 @@ TEST(PngTest, PaletteCoversEveryIndexUsed) {
   EXPECT_EQ(ReadPng(path).colours, 10);
 }
 
-TEST(PngTest, FailuresNameTheFileAndTheCause) {
+TEST_F(PngTest, FailuresNameTheFileAndTheCause) {
   Image image;
   image.width = image.height = 1;
   image.colours = 2;

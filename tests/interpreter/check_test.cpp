@@ -1,5 +1,6 @@
 // wexapro --check: small scripts and their exact diagnostics.
 #include "interpreter/check.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -170,9 +171,8 @@ TEST(Check, LineEndFix) {
 // again; the summary and the exit status.
 TEST(Check, RunCheckFixesAndSummarises) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/wexapro_check_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  test_support::TempDir temp;
+  const fs::path dir = temp.path();
   const std::string lf = (dir / "lf.wex").string();
   const std::string bad = (dir / "bad.wex").string();
   std::ofstream(lf, std::ios::binary) << "COLOR\n14, 1\nCENTER\n3\nHi\n";
@@ -202,7 +202,6 @@ TEST(Check, RunCheckFixesAndSummarises) {
             ": error: cannot open it: No such file or directory\n" +
             dir.string() + ": error: is a folder, not a script\n"
             "4 scripts checked: 3 errors, 0 warnings\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,76 +1,41 @@
 // The built wexapro binary, run headless.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/colours.h"
 #include "platform/display.h"
 #include "platform/hosts/png_file.h"
+#include "tests/support/pixels.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
 #ifndef WEXAPRO_PATH
 #error "WEXAPRO_PATH must name the wexapro binary"
 #endif
 
+namespace interpreter {
 namespace {
 
 namespace fs = std::filesystem;
 
 class Cli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/wexapro_cli_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    dir_.Write(name, bytes);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  std::string Read(const std::string& name) { return dir_.Read(name); }
+  // Runs wexapro in the temporary directory; stdout and stderr are kept in
+  // out.txt and err.txt.
+  int Wexapro(std::vector<std::string> args) {
+    args.insert(args.begin(), WEXAPRO_PATH);
+    return test_support::Exec(args, dir_.path()).status;
   }
-  // Runs wexapro in the temporary directory; stdout and stderr are kept.
-  int Wexapro(const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" WEXAPRO_PATH "' " +
-                          args + " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  fs::path dir_;
+  test_support::TempDir dir_;
 };
-
-// The first pixel where a screenshot and a display page differ.
-std::string Compare(const platform::Image& got, const platform::Display& want) {
-  if (got.width != want.mode().width || got.height != want.mode().height)
-    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height);
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x)
-      if (got.At(x, y) != want.PixelAt(0, x, y)) {
-        std::string s = "first difference at (" + std::to_string(x) + ", " +
-                        std::to_string(y) + ")\ngot / want:\n";
-        for (int yy = y; yy < std::min(y + 4, got.height); ++yy) {
-          for (int xx = x; xx < std::min(x + 24, got.width); ++xx)
-            s += "0123456789ABCDEF"[got.At(xx, yy) & 15];
-          s += "  ";
-          for (int xx = x; xx < std::min(x + 24, got.width); ++xx)
-            s += "0123456789ABCDEF"[want.PixelAt(0, xx, yy) & 15];
-          s += '\n';
-        }
-        return s;
-      }
-  return "";
-}
 
 TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
   Write("show.wex",
@@ -84,7 +49,7 @@ TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
         "shot sleeping.png\n"
         "wait 5\n"
         "key enter\n");
-  ASSERT_EQ(Wexapro("--headless --events events.txt --screenshot final.png -- SHOW"), 0)
+  ASSERT_EQ(Wexapro({"--headless", "--events", "events.txt", "--screenshot", "final.png", "--", "SHOW"}), 0)
       << Read("err.txt");
   EXPECT_EQ(Read("err.txt"), "");
 
@@ -92,41 +57,39 @@ TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
   EXPECT_EQ(loading.width, 720) << "the text-mode loading screen";
   EXPECT_EQ(loading.height, 400);
 
-  platform::Display want;
-  want.SetMode(9);
-  want.FloodFill(0, 0, platform::colours::kCyan);
+  platform::Display want = test_support::CyanScreen();
   want.SetColor(platform::colours::kYellow, platform::colours::kBlack);
   want.Print("A", true);
-  EXPECT_EQ(Compare(platform::hosts::ReadPng((dir_ / "sleeping.png").string()), want), "");
+  EXPECT_TRUE(test_support::SameScreen((dir_ / "sleeping.png").string(), want));
 
   widgets::DrawWindow(want, 7, 20, 60, 300, 200, "Window", 15, 0, 1, 0);
   widgets::DrawButton(want, 100, 250, 0, "OK", 1);
   want.Print("", true);
-  EXPECT_EQ(Compare(platform::hosts::ReadPng((dir_ / "final.png").string()), want), "");
+  EXPECT_TRUE(test_support::SameScreen((dir_ / "final.png").string(), want));
 }
 
 TEST_F(Cli, ExitStatuses) {
-  EXPECT_EQ(Wexapro("--headless missing"), 1);
+  EXPECT_EQ(Wexapro({"--headless", "missing"}), 1);
   EXPECT_EQ(Read("err.txt"),
             "wexapro: Error while loading missing.wex.  File could not be found.\n");
 
   // A failure is reported, waits for a key (the headless host gives up
   // waiting after 60 virtual seconds) and still ends with status 1.
   Write("BAD.WEX", "SCREEN\r\n5\r\n");
-  EXPECT_EQ(Wexapro("--headless bad.wex"), 1);
+  EXPECT_EQ(Wexapro({"--headless", "bad.wex"}), 1);
   EXPECT_EQ(Read("err.txt"),
             "BAD.WEX:1:1: error: Illegal function call: SCREEN 5: no such "
             "mode (modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n");
 
   Write("fine.wex", "BEEP\r\n  ");
-  EXPECT_EQ(Wexapro("--headless fine"), 0);
-  EXPECT_EQ(Wexapro("--headless"), 0) << "help screen";
+  EXPECT_EQ(Wexapro({"--headless", "fine"}), 0);
+  EXPECT_EQ(Wexapro({"--headless"}), 0) << "help screen";
 
-  EXPECT_EQ(Wexapro("--bogus"), 2);
+  EXPECT_EQ(Wexapro({"--bogus"}), 2);
   EXPECT_NE(Read("err.txt").find("wexapro: "), std::string::npos);
   EXPECT_NE(Read("err.txt").find("--help"), std::string::npos);
 
-  EXPECT_EQ(Wexapro("--help"), 0);
+  EXPECT_EQ(Wexapro({"--help"}), 0);
   EXPECT_EQ(Read("out.txt").rfind("Usage: wexapro [options] [--] [filename[.wex]]", 0), 0u);
   EXPECT_NE(Read("out.txt").find("--screenshot"), std::string::npos);
   EXPECT_NE(Read("out.txt").find("Alt+Enter"), std::string::npos);
@@ -136,7 +99,7 @@ TEST_F(Cli, ExitStatuses) {
 TEST_F(Cli, ExamplesPlay) {
   for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
     if (entry.path().extension() != ".wex") continue;
-    EXPECT_EQ(Wexapro("--headless '" + entry.path().string() + "'"), 0)
+    EXPECT_EQ(Wexapro({"--headless", entry.path().string()}), 0)
         << entry.path() << ": " << Read("err.txt");
     EXPECT_EQ(Read("err.txt"), "") << entry.path();
   }
@@ -144,7 +107,8 @@ TEST_F(Cli, ExamplesPlay) {
 
 TEST_F(Cli, ArgumentsJoinIntoTheCommandTail) {
   Write("TWO WORDS.wex", "BEEP\r\n");
-  EXPECT_EQ(Wexapro("--headless two words"), 0) << Read("err.txt");
+  EXPECT_EQ(Wexapro({"--headless", "two", "words"}), 0) << Read("err.txt");
 }
 
 }  // namespace
+}  // namespace interpreter

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "fake_host.h"
+#include "tests/support/scripted_host.h"
 #include "platform/colours.h"
 #include "platform/machine.h"
 #include "script/item_reader.h"
@@ -19,7 +19,7 @@ using script::ErrorName;
 using script::ItemReader;
 using script::MemorySource;
 using script::ScriptFailure;
-using testing::FakeHost;
+using test_support::ScriptedHost;
 
 // A machine in text mode, a reader on the items after the command item, and
 // the interpreter.
@@ -27,7 +27,7 @@ struct Rig {
   explicit Rig(std::string rest)
       : source(std::move(rest)), reader(source), interpreter(machine, reader) {}
   platform::Machine machine;
-  FakeHost host{machine};
+  ScriptedHost host{machine};
   MemorySource source;
   ItemReader reader;
   Interpreter interpreter;
@@ -212,7 +212,7 @@ TEST(WaitSeconds, LastsAtLeastTheTimeOnTheTickClock) {
   };
   for (const Case& c : cases) {
     platform::Machine machine;
-    FakeHost host(machine);
+    ScriptedHost host(machine);
     double start = host.now();
     WaitSeconds(machine, c.seconds);
     double waited = host.now() - start;
@@ -223,7 +223,7 @@ TEST(WaitSeconds, LastsAtLeastTheTimeOnTheTickClock) {
 
 TEST(WaitSeconds, AWaitOverMidnightLastsItsFullTime) {
   platform::Machine machine;
-  FakeHost host(machine);
+  ScriptedHost host(machine);
   host.midnight_start = 86400.0 - 0.3;
   WaitSeconds(machine, 2.0f);
   EXPECT_GE(host.now(), 2.0);

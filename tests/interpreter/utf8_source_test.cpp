@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "fake_host.h"
+#include "tests/support/pixels.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/wexapro.h"
 
@@ -69,10 +71,7 @@ TEST(Utf8Source, Cases) {
 
 // Played headless: the screen equals one drawn with the code page 437 text.
 TEST(Utf8Source, PlayedScripts) {
-  namespace fs = std::filesystem;
-  char pattern[] = "/tmp/wexapro_utf8_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  test_support::TempDir dir;
   const std::string body = "CENTER\r\n3\r\nCaf\xC3\xA9 \xE2\x82\xAC\r\n";
   struct Case {
     const char* name;
@@ -86,9 +85,9 @@ TEST(Utf8Source, PlayedScripts) {
       {"no mark: code page 437", body, false, "Caf\xC3\xA9 \xE2\x82\xAC"},
   };
   for (const Case& c : cases) {
-    std::ofstream(dir / "s.wex", std::ios::binary) << c.bytes;
+    dir.Write("s.wex", c.bytes);
     platform::Machine machine;
-    testing::FakeHost host(machine);
+    test_support::ScriptedHost host(machine);
     host.AnswerKeyWaits(1);
     std::ostringstream err;
     ASSERT_EQ(RunWexapro(machine, (dir / "s.wex").string(), err, c.utf8), 0)
@@ -97,13 +96,8 @@ TEST(Utf8Source, PlayedScripts) {
     StartScreen(want);
     CenterText(want, 3, c.shown);
     want.Print("", true);
-    int differ = 0;
-    for (int y = 0; y < 350; ++y)
-      for (int x = 0; x < 640; ++x)
-        differ += machine.display().PixelAt(0, x, y) != want.PixelAt(0, x, y);
-    EXPECT_EQ(differ, 0) << c.name;
+    EXPECT_TRUE(test_support::SamePage(machine.display(), want)) << c.name;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

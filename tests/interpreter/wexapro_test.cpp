@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "fake_host.h"
+#include "tests/support/pixels.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
 #include "platform/hosts/host_port.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
@@ -20,29 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace platform::colours;
-using testing::FakeHost;
+using test_support::ScriptedHost;
 
 // Runs in a fresh temporary directory, the current one while the test runs.
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/wexapro_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   void Write(const std::string& name, const std::string& bytes) {
-    fs::create_directories(fs::path(name).parent_path().empty()
-                               ? fs::path(".")
-                               : fs::path(name).parent_path());
-    std::ofstream(name, std::ios::binary) << bytes;
+    dir_.Write(name, bytes);
   }
-  fs::path dir_, old_;
+  test_support::TempDir dir_;
+  test_support::InDirectory in_{dir_.path()};
 };
 
 // The characters of a text row from `column`, `n` of them.
@@ -62,11 +51,11 @@ int RowAttr(const platform::Display& d, int row, int column, int n) {
 
 // Thrown by the host at a set virtual time, to look at the screen then.
 struct Stopped {};
-class StoppingHost : public FakeHost {
+class StoppingHost : public ScriptedHost {
  public:
-  using FakeHost::FakeHost;
+  using ScriptedHost::ScriptedHost;
   void Turn(platform::Service s, bool idle) override {
-    FakeHost::Turn(s, idle);
+    ScriptedHost::Turn(s, idle);
     if (now() >= stop_at) {
       if (close) throw platform::WindowClosed{};
       throw Stopped{};
@@ -83,37 +72,6 @@ struct Session {
   int status = -1;
   void Go(const std::string& tail) { status = RunWexapro(machine, tail, err); }
 };
-
-// One hex digit per pixel, for failure messages.
-std::string Dump(const platform::Display& d, int x0, int y0, int w, int h) {
-  std::string s;
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) s += "0123456789ABCDEF"[d.PixelAt(0, x, y) & 15];
-    s += '\n';
-  }
-  return s;
-}
-
-// The first pixel where two mode-9 screens differ, with the 32x8 area
-// around it from both, or "" when they agree.
-std::string CompareScreens(const platform::Display& got,
-                           const platform::Display& want) {
-  for (int y = 0; y < 350; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (got.PixelAt(0, x, y) != want.PixelAt(0, x, y)) {
-        int x0 = std::max(0, x - 8), y0 = std::max(0, y - 2);
-        return "first difference at (" + std::to_string(x) + ", " +
-               std::to_string(y) + ")\ngot:\n" + Dump(got, x0, y0, 32, 8) +
-               "want:\n" + Dump(want, x0, y0, 32, 8);
-      }
-  return "";
-}
-
-// The screen right after loading: mode 9, cyan.
-void CyanScreen(platform::Display& d) {
-  d.SetMode(9);
-  d.FloodFill(0, 0, kCyan);
-}
 
 TEST(CommandTail, JoinNormalizeAndName) {
   EXPECT_EQ(JoinArguments({"my", "demo"}), "my demo");
@@ -250,9 +208,8 @@ TEST_F(InTempDir, EmptyScriptGivesTheCyanScreen) {
   run.Go("empty");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.host.answers_left(), 0);
-  platform::Display want;
-  CyanScreen(want);
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  platform::Display want = test_support::CyanScreen();
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
   EXPECT_EQ(run.machine.display().CursorRow(), 2) << "the final empty line";
 }
 
@@ -299,8 +256,7 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
   EXPECT_EQ(run.host.beep_times.size(), 1u);
   EXPECT_GE(run.host.beep_times[0], 0.98 + 0.5);
 
-  platform::Display want;
-  CyanScreen(want);
+  platform::Display want = test_support::CyanScreen();
   want.SetColor(kYellow, kBlue);
   want.Locate(3, 5);
   want.Print("Hello", false);
@@ -308,7 +264,7 @@ TEST_F(InTempDir, TextCommandsDrawOnTheCyanScreen) {
   want.Locate(10, 35);
   want.Print("Centred, yes", false);
   want.Print("", true);
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
   EXPECT_EQ(run.machine.display().PaletteRegister(0), want.PaletteRegister(0));
   // Spot checks: the letters are yellow, the rest stays cyan.
   EXPECT_EQ(run.machine.display().PixelAt(0, 0, 0), kCyan);
@@ -324,12 +280,11 @@ TEST_F(InTempDir, BoxAndButtonDrawWithTheirItemsInOrder) {
   run.host.AnswerKeyWaits(1);
   run.Go("widgets");
   ASSERT_EQ(run.status, 0) << run.err.str();
-  platform::Display want;
-  CyanScreen(want);
+  platform::Display want = test_support::CyanScreen();
   widgets::DrawWindow(want, 7, 20, 30, 300, 200, "My window", 15, 0, 1, 0);
   widgets::DrawButton(want, 100, 250, 0, "OK", 1);
   widgets::DrawButton(want, 400, 250, -1, "Yes, no", 7);
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
   // The title bar is blue, the body light grey.
   EXPECT_EQ(run.machine.display().PixelAt(0, 200, 38), kBlue);
   EXPECT_EQ(run.machine.display().PixelAt(0, 200, 150), kLightGrey);
@@ -344,10 +299,9 @@ TEST_F(InTempDir, DesignerButtonRecord) {
   run.host.AnswerKeyWaits(1);
   run.Go("temp");
   ASSERT_EQ(run.status, 0);
-  platform::Display want;
-  CyanScreen(want);
+  platform::Display want = test_support::CyanScreen();
   widgets::DrawButton(want, 100, 50, 0, "OK", 7);
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
 }
 
 TEST_F(InTempDir, CommaInAnUnquotedCaptionShiftsTheItems) {
@@ -359,10 +313,9 @@ TEST_F(InTempDir, CommaInAnUnquotedCaptionShiftsTheItems) {
   run.Go("shift");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.host.beep_times.size(), 1u);
-  platform::Display want;
-  CyanScreen(want);
+  platform::Display want = test_support::CyanScreen();
   widgets::DrawWindow(want, 7, 20, 30, 300, 200, "Hello", 0, 15, 0, 0);
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
 }
 
 TEST_F(InTempDir, CaptionBeginningWithAQuoteSwallowsLines) {
@@ -373,10 +326,9 @@ TEST_F(InTempDir, CaptionBeginningWithAQuoteSwallowsLines) {
   run.Go("swallow");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.host.beep_times.size(), 1u) << "two BEEPs were caption";
-  platform::Display want;
-  CyanScreen(want);
+  platform::Display want = test_support::CyanScreen();
   widgets::DrawButton(want, 10, 10, 0, "Go\r\nBEEP\r\nBEEP\r\n", 7);
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
 }
 
 TEST_F(InTempDir, ClsWithoutScreenGoesToText) {
@@ -475,8 +427,7 @@ TEST_F(InTempDir, FailureInGraphicsModeIsAFramedReport) {
   EXPECT_EQ(run.err.str(),
             "e_color.wex:3:1: error: Illegal function call: LOCATE row 0, "
             "column 5: mode 9 has rows 1 to 25 and columns 1 to 80\n");
-  platform::Display want;
-  CyanScreen(want);
+  platform::Display want = test_support::CyanScreen();
   want.SetColor(kYellow, kBlue);
   // 60 characters wide, 5 lines: 496 x 80 pixels, centred.
   widgets::DrawWindow(want, kRed, 72, 135, 567, 214, "Illegal function call",
@@ -490,7 +441,7 @@ TEST_F(InTempDir, FailureInGraphicsModeIsAFramedReport) {
     widgets::DrawBigText(want, lines[i], x, 159 + 10 * i,
                          i == 4 ? kYellow : kWhite, 0, 0);
   }
-  EXPECT_EQ(CompareScreens(run.machine.display(), want), "");
+  EXPECT_TRUE(test_support::SamePage(run.machine.display(), want));
   EXPECT_EQ(run.machine.display().PaletteRegister(0), 1) << "left as set";
 }
 

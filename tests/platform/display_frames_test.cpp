@@ -9,13 +9,13 @@
 #include "platform/fonts.h"
 #include "platform/palette.h"
 #include "platform/hosts/host_port.h"
-#include "tests/platform/pixel_dump.h"
+#include "tests/support/pixels.h"
 
 namespace platform {
 namespace {
 
-using testing::Block;
-using testing::DumpImage;
+using test_support::Block;
+using test_support::DumpImage;
 
 uint8_t FramePixel(const FrameSource& f, int x, int y) {
   return f.page[size_t(y) * f.mode->width + x];
@@ -177,13 +177,13 @@ TEST(DisplayRender, PalettesPerMode) {
 
 // The 9x16 picture of one text cell as hex digits.
 std::vector<std::string> CellPicture(uint8_t ch, int fg, int bg, bool ninth) {
-  const char* hex = "0123456789ABCDEF";
   std::vector<std::string> rows;
   for (int r = 0; r < 16; ++r) {
     uint8_t bits = fonts::kVga8x16[ch * 16 + r];
     std::string s;
-    for (int i = 0; i < 8; ++i) s += hex[(bits & (0x80 >> i)) ? fg : bg];
-    s += hex[ninth && (bits & 1) ? fg : bg];
+    for (int i = 0; i < 8; ++i)
+      s += test_support::PixelText((bits & (0x80 >> i)) ? fg : bg);
+    s += test_support::PixelText(ninth && (bits & 1) ? fg : bg);
     rows.push_back(s);
   }
   return rows;

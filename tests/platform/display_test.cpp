@@ -15,13 +15,13 @@
 
 #include "platform/fonts.h"
 #include "platform/hosts/host_port.h"
-#include "tests/platform/pixel_dump.h"
+#include "tests/support/pixels.h"
 
 namespace platform {
 namespace {
 
-using testing::Block;
-using testing::DumpPage;
+using test_support::Block;
+using test_support::DumpPage;
 
 Display InMode(int mode) {
   Display d;

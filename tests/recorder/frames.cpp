@@ -50,24 +50,6 @@ OwnedFrame Screen(int w, int h, std::vector<Rgb> palette, uint8_t fill,
   return f;
 }
 
-std::filesystem::path TempDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / "recorder_test" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 static std::vector<Rgb> Colors(const ColorMapObject* map) {
   std::vector<Rgb> out;
   if (!map) return out;

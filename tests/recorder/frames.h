@@ -9,6 +9,7 @@
 
 #include "recorder/letterbox.h"
 #include "recorder/recorder.h"
+#include "tests/support/temp_dir.h"
 
 namespace recorder::test {
 
@@ -20,9 +21,6 @@ std::vector<Rgb> Ramp256();
 OwnedFrame Screen(int w, int h, std::vector<Rgb> palette, uint8_t fill,
                   const std::string& text = "");
 void FillRect(OwnedFrame& f, int x, int y, int w, int h, uint8_t c);
-
-// A fresh directory under the test temp dir, named after the running test.
-std::filesystem::path TempDir();
 
 // A GIF decoded with giflib: the composed picture after each image, in
 // indices, with the colour table that image used, and its delay.
@@ -42,6 +40,6 @@ Gif ReadGif(const std::filesystem::path& file);
 // A paletted PNG read back as indices and palette.
 OwnedFrame ReadPalettedPng(const std::filesystem::path& file);
 
-std::string ReadFile(const std::filesystem::path& file);
+using test_support::ReadFile;
 
 }  // namespace recorder::test

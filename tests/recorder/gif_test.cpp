@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "frames.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "recorder/gif_sink.h"
 
-namespace recorder::test {
+namespace recorder {
 namespace {
+
+using namespace recorder::test;
 
 struct Shown {
   OwnedFrame frame;
@@ -36,7 +40,8 @@ void ExpectColors(const std::vector<Rgb>& table, const std::vector<Rgb>& palette
 }
 
 TEST(GifSinkTest, EachScreenDecodesToItsIndicesWithDelaysThatAddUp) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto pal = Ega16();
   // Timestamps that do not fall on centiseconds, with repeated screens in
   // between (a host presents the same page many times).
@@ -69,7 +74,8 @@ TEST(GifSinkTest, EachScreenDecodesToItsIndicesWithDelaysThatAddUp) {
 }
 
 TEST(GifSinkTest, OnlyTheChangedRegionIsEncoded) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto a = Screen(640, 350, Ega16(), 0, "A");
   auto b = a;
   FillRect(b, 100, 50, 30, 20, 12);
@@ -86,7 +92,8 @@ TEST(GifSinkTest, OnlyTheChangedRegionIsEncoded) {
 }
 
 TEST(GifSinkTest, TheSameInputGivesTheSameBytes) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   std::vector<Shown> shows;
   for (int i = 0; i < 20; ++i) {
     auto f = Screen(640, 350, Ega16(), uint8_t(i % 3), "frame");
@@ -129,7 +136,8 @@ TEST(GifSinkTest, PaletteChangesGetTheirOwnColourTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto file = TempDir() / "p.gif";
+    test_support::TempDir temp;
+    auto file = temp.path() / "p.gif";
     Record(file, c.shows, 2);
     Gif g = ReadGif(file);
     ASSERT_EQ(g.images.size(), c.shows.size());
@@ -141,7 +149,8 @@ TEST(GifSinkTest, PaletteChangesGetTheirOwnColourTable) {
 }
 
 TEST(GifSinkTest, ScreensShorterThanTwoCentisecondsGiveWayToTheNext) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto pal = Ega16();
   auto a = Screen(64, 32, pal, 0), b = Screen(64, 32, pal, 1),
        c = Screen(64, 32, pal, 2);
@@ -154,7 +163,8 @@ TEST(GifSinkTest, ScreensShorterThanTwoCentisecondsGiveWayToTheNext) {
 }
 
 TEST(GifSinkTest, AScreenLongerThanTheDelayFieldIsSplit) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto pal = Ega16();
   auto a = Screen(64, 32, pal, 3, "A"), b = Screen(64, 32, pal, 5, "B");
   Record(dir / "l.gif", {{a, 0}, {b, 1000.0}}, 1001, 0);
@@ -168,7 +178,8 @@ TEST(GifSinkTest, AScreenLongerThanTheDelayFieldIsSplit) {
 }
 
 TEST(GifSinkTest, AFrameOfAnotherSizeIsFittedIntoTheFirst) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto ramp = Ramp256();
   OwnedFrame m13 = Screen(320, 200, ramp, 0);
   for (int x = 0; x < 320; ++x) FillRect(m13, x, 0, 1, 200, uint8_t(x % 200));
@@ -184,21 +195,25 @@ TEST(GifSinkTest, AFrameOfAnotherSizeIsFittedIntoTheFirst) {
 }
 
 TEST(GifSinkTest, NothingShownIsAnErrorAndLeavesNoFile) {
-  auto file = TempDir() / "none.gif";
+  test_support::TempDir temp;
+  auto file = temp.path() / "none.gif";
   GifSink sink(file, 3);
   EXPECT_THROW(sink.Finish(1), RecorderError);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
-}  // namespace recorder::test
+}  // namespace recorder
 
-namespace recorder::test {
+namespace recorder {
 namespace {
+
+using namespace recorder::test;
 
 // A wait of 1E30 seconds: the recording stops a day after its start.
 TEST(GifSinkTest, AnEndlessWaitEndsTheRecordingADayIn) {
-  auto file = TempDir() / "w.gif";
+  test_support::TempDir temp;
+  auto file = temp.path() / "w.gif";
   auto a = Screen(16, 8, Ega16(), 3), b = Screen(16, 8, Ega16(), 4);
   {
     GifSink sink(file, 0);
@@ -212,4 +227,4 @@ TEST(GifSinkTest, AnEndlessWaitEndsTheRecordingADayIn) {
 }
 
 }  // namespace
-}  // namespace recorder::test
+}  // namespace recorder

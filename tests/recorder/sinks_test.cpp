@@ -4,14 +4,18 @@
 #include <functional>
 
 #include "frames.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "recorder/gif_sink.h"
 #include "recorder/letterbox.h"
 #include "recorder/progress.h"
 #include "recorder/slides_sink.h"
 #include "recorder/video_sink.h"
 
-namespace recorder::test {
+namespace recorder {
 namespace {
+
+using namespace recorder::test;
 
 TEST(LetterboxTest, TheLargestCentredRectShownAt4By3) {
   struct Case {
@@ -47,7 +51,8 @@ TEST(LetterboxTest, SampleAspectShowsAnySizeAt4By3) {
 }
 
 TEST(FactoryTest, TheExtensionChoosesTheSink) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto is = [](FrameSink* s, auto* type) {
     return dynamic_cast<std::remove_pointer_t<decltype(type)>*>(s) != nullptr;
   };
@@ -61,7 +66,8 @@ TEST(FactoryTest, TheExtensionChoosesTheSink) {
 }
 
 TEST(FactoryTest, ErrorsSayWhatWentWrong) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   { std::FILE* f = std::fopen((dir / "file").c_str(), "w"); std::fclose(f); }
   struct Case {
     std::function<void()> make;
@@ -95,7 +101,8 @@ TEST(FactoryTest, ErrorsSayWhatWentWrong) {
 TEST(FactoryTest, BadFramesAreRefused) {
   auto pal = Ega16();
   std::vector<uint8_t> px(4 * 4, 0);
-  GifSink sink(TempDir() / "bad.gif", 0);
+  test_support::TempDir temp;
+  GifSink sink(temp.path() / "bad.gif", 0);
   EXPECT_THROW(sink.Frame({4, 5, px, pal}, 0), RecorderError);
   EXPECT_THROW(sink.Frame({4, 4, px, {}}, 0), RecorderError);
   px[5] = 16;  // outside 16 colours
@@ -103,7 +110,8 @@ TEST(FactoryTest, BadFramesAreRefused) {
 }
 
 TEST(TeeTest, EverySinkGetsEveryCall) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   TeeSink tee;
   tee.Add(MakeRecordSink(dir / "t.gif"));
   tee.Add(MakeSlidesSink(dir / "s"));
@@ -143,4 +151,4 @@ TEST(ProgressTest, OneLineRedrawnInPlaceAndClearedAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace recorder::test
+}  // namespace recorder

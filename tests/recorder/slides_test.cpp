@@ -6,10 +6,14 @@
 #include <regex>
 
 #include "frames.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "recorder/slides_sink.h"
 
-namespace recorder::test {
+namespace recorder {
 namespace {
+
+using namespace recorder::test;
 
 // Three slides from five waits: the second wait shows the same screen as the
 // first, and a frame that comes and goes between two waits changes nothing.
@@ -37,7 +41,8 @@ struct ThreeSlides {
 };
 
 TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
-  auto dir = TempDir() / "slides";  // created by the sink
+  test_support::TempDir temp;
+  auto dir = temp.path() / "slides";  // created by the sink
   ThreeSlides show;
   {
     SlidesDirSink sink(dir, "tour<1>");
@@ -69,24 +74,14 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
 }
 
 TEST(SlidesTest, NoWaitIsAnError) {
-  auto dir = TempDir() / "empty";
+  test_support::TempDir temp;
+  auto dir = temp.path() / "empty";
   SlidesDirSink sink(dir, "");
   sink.Frame(Screen(8, 8, Ega16(), 0).View(), 0);
   EXPECT_THROW(sink.Finish(1), RecorderError);
 }
 
 #if defined(PDFTOPPM) && defined(PDFINFO)
-
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 // A binary PPM (P6) as rows of RGB.
 struct Ppm {
@@ -107,14 +102,15 @@ Ppm ReadPpm(const std::filesystem::path& file) {
 }
 
 TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
-  auto dir = TempDir();
+  test_support::TempDir temp;
+  auto dir = temp.path();
   auto pdf = dir / "handout.pdf";
   ThreeSlides show;
   {
     SlidesPdfSink sink(pdf, "tour.wex");
     show.Play(sink);
   }
-  std::string info = Shell(std::string(PDFINFO) + " '" + pdf.string() + "'");
+  std::string info = test_support::Exec({PDFINFO, pdf.string()}, dir).out;
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\b"))) << info;
   // 288 dpi: 4 device pixels a point, so a 640 x 350 slide's pixel is a
   // 4 x 5.49 block (poppler does not smooth a non-interpolated image
@@ -123,8 +119,10 @@ TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
     SCOPED_TRACE(page);
     const OwnedFrame& want = *show.Slides()[size_t(page - 1)];
     std::string stem = (dir / ("page" + std::to_string(page))).string();
-    Shell(std::string(PDFTOPPM) + " -r 288 -singlefile -f " + std::to_string(page) +
-        " -l " + std::to_string(page) + " '" + pdf.string() + "' '" + stem + "'");
+    test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f",
+                        std::to_string(page), "-l", std::to_string(page),
+                        pdf.string(), stem},
+                       dir);
     Ppm img = ReadPpm(stem + ".ppm");
     ASSERT_EQ(img.width, int(SlidesPdfSink::kPageWidth * 4));
     const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
@@ -154,4 +152,4 @@ TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
 #endif
 
 }  // namespace
-}  // namespace recorder::test
+}  // namespace recorder

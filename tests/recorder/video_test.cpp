@@ -8,10 +8,14 @@ extern "C" {
 #include <cmath>
 
 #include "frames.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "recorder/video_sink.h"
 
-namespace recorder::test {
+namespace recorder {
 namespace {
+
+using namespace recorder::test;
 
 // What a player finds in the file.
 struct Decoded {
@@ -112,7 +116,8 @@ const Kind kKinds[] = {
 TEST(VideoSinkTest, ThirtyFramesASecondAt4By3WithTheBeeps) {
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.name);
-    auto file = TempDir() / (std::string("v.") + k.name);
+    test_support::TempDir temp;
+    auto file = temp.path() / (std::string("v.") + k.name);
     auto pal = Ega16();
     auto black = Screen(640, 350, pal, 0), white = Screen(640, 350, pal, 15);
     {
@@ -144,7 +149,8 @@ TEST(VideoSinkTest, ThirtyFramesASecondAt4By3WithTheBeeps) {
 TEST(VideoSinkTest, OddSizesAreCodedEven) {
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.name);
-    auto file = TempDir() / (std::string("odd.") + k.name);
+    test_support::TempDir temp;
+    auto file = temp.path() / (std::string("odd.") + k.name);
     auto f = Screen(321, 201, Ega16(), 2);
     {
       VideoSink sink(file, k.kind);
@@ -161,7 +167,8 @@ TEST(VideoSinkTest, OddSizesAreCodedEven) {
 }
 
 TEST(VideoSinkTest, AFrameOfAnotherSizeKeepsTheFirstSize) {
-  auto file = TempDir() / "m.mp4";
+  test_support::TempDir temp;
+  auto file = temp.path() / "m.mp4";
   auto ramp = Ramp256();
   {
     VideoSink sink(file, VideoKind::kMp4);
@@ -178,4 +185,4 @@ TEST(VideoSinkTest, AFrameOfAnotherSizeKeepsTheFirstSize) {
 }
 
 }  // namespace
-}  // namespace recorder::test
+}  // namespace recorder

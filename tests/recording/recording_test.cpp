@@ -4,8 +4,6 @@
 // handout, the designer, and the command line's refusals.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,9 +17,13 @@ extern "C" {
 #include "frames.h"
 #include "recorder/letterbox.h"
 #include "recorder/slides_sink.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 
-namespace recorder::test {
+namespace recorder {
 namespace {
+
+using namespace recorder::test;
 
 namespace fs = std::filesystem;
 
@@ -30,28 +32,12 @@ struct Outcome {
   std::string err;
 };
 
-// Runs `program` with `args` in `dir`, stdout to /dev/null.
+// Runs `program` with `args` in `dir`.
 Outcome RunIn(const fs::path& dir, const char* program,
-          std::vector<std::string> args) {
-  fs::path err_file = dir / "stderr.txt";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!freopen("/dev/null", "w", stdout) ||
-        !freopen(err_file.c_str(), "w", stderr))
-      _exit(127);
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  Outcome r;
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  r.err = ReadFile(err_file);
-  return r;
+              std::vector<std::string> args) {
+  args.insert(args.begin(), program);
+  test_support::Result r = test_support::Exec(args, dir);
+  return {r.status, r.err};
 }
 
 void Write(const fs::path& file, const std::string& text) {
@@ -79,7 +65,6 @@ constexpr double kEnd = 6.0;
 class RecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = TempDir();
     Write(dir_ / "three.wex", kThreeSlides);
     Write(dir_ / "shots.txt", kShots);
   }
@@ -89,7 +74,8 @@ class RecordingTest : public ::testing::Test {
     args.push_back("three.wex");
     return RunIn(dir_, WEXAPRO_PATH, args);
   }
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 // The image of `gif` on screen at `t` seconds.
@@ -242,29 +228,19 @@ TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
 }
 
 #if defined(PDFTOPPM) && defined(PDFINFO)
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
   Outcome r = Play({"--slides", "handout.pdf", "--record", "show.gif"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "show.gif"));
-  std::string info = Shell(std::string(PDFINFO) + " '" + (dir_ / "handout.pdf").string() + "'");
+  std::string info = test_support::Exec({PDFINFO, (dir_ / "handout.pdf").string()}, dir_).out;
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\b"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("three\\.wex"))) << info;
   // Page 2 at 288 dpi: four device pixels a point; each slide pixel a
   // block of 4 x 5.49 (not smoothed at this size), sampled in its middle.
   std::string stem = (dir_ / "page").string();
-  Shell(std::string(PDFTOPPM) + " -r 288 -singlefile -f 2 -l 2 '" +
-        (dir_ / "handout.pdf").string() + "' '" + stem + "'");
+  test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f", "2", "-l",
+                      "2", (dir_ / "handout.pdf").string(), stem},
+                     dir_);
   std::string ppm = ReadFile(stem + ".ppm");
   int w = 0, h = 0, maxval = 0, used = 0;
   std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used);
@@ -375,4 +351,4 @@ TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
 }
 
 }  // namespace
-}  // namespace recorder::test
+}  // namespace recorder

@@ -11,6 +11,7 @@
 
 #include "script/item_reader.h"
 #include "script/objects.h"
+#include "tests/support/pixels.h"
 
 namespace script {
 
@@ -27,16 +28,7 @@ void PrintTo(const Button& b, std::ostream* os) {
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
+using test_support::HexBytes;
 
 // The string items of `bytes` as the reader gives them, up to the end.
 std::vector<std::string> Strings(const std::string& bytes) {
@@ -59,7 +51,7 @@ TEST(Records, NumberLines) {
                  Case{639, " 639 \r\n"}, Case{32767, " 32767 \r\n"},
                  Case{-5, "-5 \r\n"}, Case{-32768, "-32768 \r\n"}})
     EXPECT_EQ(IntegerLine(c.value), c.bytes) << c.value;
-  EXPECT_EQ(Hex(IntegerLine(7)), "20 37 20 0D 0A");
+  EXPECT_EQ(HexBytes(IntegerLine(7)), "20 37 20 0D 0A");
 }
 
 TEST(Records, NumberLinesReadBack) {

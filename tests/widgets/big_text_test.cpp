@@ -8,8 +8,10 @@
 #include "picture.h"
 #include "widgets/widgets.h"
 
-namespace widgets_test {
+namespace widgets {
 namespace {
+
+using namespace widgets::test;
 
 using widgets::DrawBigText;
 
@@ -165,4 +167,4 @@ TEST(DrawBigText, AdvanceSaturatesAtTheEndsOfTheRange) {
 }
 
 }  // namespace
-}  // namespace widgets_test
+}  // namespace widgets

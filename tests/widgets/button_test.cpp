@@ -7,8 +7,10 @@
 #include "picture.h"
 #include "widgets/widgets.h"
 
-namespace widgets_test {
+namespace widgets {
 namespace {
+
+using namespace widgets::test;
 
 using widgets::DrawButton;
 
@@ -124,4 +126,4 @@ TEST(DrawButton, DesignerRecordWholeScreen) {
 }
 
 }  // namespace
-}  // namespace widgets_test
+}  // namespace widgets

@@ -1,11 +1,11 @@
 #include "picture.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/fonts.h"
+#include "tests/support/pixels.h"
 
-namespace widgets_test {
+namespace widgets::test {
 
 void Picture::Fill(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                    uint8_t colour) {
@@ -35,21 +35,12 @@ Picture Snapshot(const platform::Display& display) {
 }
 
 std::string HexBlock(const Picture& p, int x0, int y0, int w, int h) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::ostringstream out;
-  for (int y = y0; y < y0 + h; ++y) {
-    out << "  y=" << y << (y < 10 ? "   " : y < 100 ? "  " : " ");
-    for (int x = x0; x < x0 + w; ++x) {
-      if (x < 0 || y < 0 || x >= p.width || y >= p.height) {
-        out << ' ';
-      } else {
-        uint8_t c = p.At(x, y);
-        out << (c < 16 ? kDigits[c] : '+');
-      }
-    }
-    out << '\n';
-  }
-  return out.str();
+  return test_support::Dump(
+      [&p](int x, int y) -> uint8_t {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+        return p.At(x, y);
+      },
+      x0, y0, w, h);
 }
 
 testing::AssertionResult SamePicture(const Picture& actual,
@@ -77,8 +68,8 @@ testing::AssertionResult SamePicture(const Picture& actual,
   return testing::AssertionFailure()
          << count << " pixels differ in columns " << x1 << ".." << x2
          << ", rows " << y1 << ".." << y2 << "; from column " << bx
-         << ":\nactual:\n"
-         << HexBlock(actual, bx, by, bw, bh) << "expected:\n"
+         << ":\nactual:"
+         << HexBlock(actual, bx, by, bw, bh) << "expected:"
          << HexBlock(expected, bx, by, bw, bh);
 }
 
@@ -197,4 +188,4 @@ Picture ExpectedButton(const Button& b, uint8_t background) {
   return p;
 }
 
-}  // namespace widgets_test
+}  // namespace widgets::test

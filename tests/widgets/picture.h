@@ -1,6 +1,6 @@
 // Pictures of colour indices for widget tests: a page snapshot, a model
 // painted from the widget rules, and a comparison that shows the differing
-// area as blocks of hex digits, one per pixel.
+// area as pixel blocks (tests/support/pixels.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "platform/colours.h"
 #include "platform/display.h"
 
-namespace widgets_test {
+namespace widgets::test {
 
 using namespace platform::colours;
 
@@ -43,8 +43,7 @@ testing::AssertionResult SameArea(const Picture& actual, int x0, int y0,
 // Page 0 of a graphics mode.
 Picture Snapshot(const platform::Display& display);
 
-// Rows y0 .. y0+h-1 of columns x0 .. x0+w-1, one hex digit per pixel, one
-// line per row.
+// Rows y0 .. y0+h-1 of columns x0 .. x0+w-1 as a pixel block.
 std::string HexBlock(const Picture& p, int x0, int y0, int w, int h);
 
 // Equal, or a failure naming the count of differing pixels and showing the
@@ -97,4 +96,4 @@ void PaintButton(Picture& p, const Button& b);
 Picture ExpectedFrame(const Frame& f, uint8_t background);
 Picture ExpectedButton(const Button& b, uint8_t background);
 
-}  // namespace widgets_test
+}  // namespace widgets::test

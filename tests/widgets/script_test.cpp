@@ -1,20 +1,18 @@
 // BOX and BUTTON end to end: scripts played by wexapro headless, the final
 // screen read back from its screenshot and compared by colour index.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "picture.h"
 #include "platform/hosts/png_file.h"
+#include "tests/support/pixels.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 
-namespace widgets_test {
+namespace widgets {
 namespace {
+
+using namespace widgets::test;
 
 namespace fs = std::filesystem;
 
@@ -24,41 +22,30 @@ struct Played {
   Picture screen;
 };
 
-class ScriptRun : public testing::Test {
+class ScriptRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "widgets_e2e_XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Played Play(const std::string& script) {
-    const fs::path file = dir_ / "s.wex", png = dir_ / "s.png",
-                   err = dir_ / "err.txt";
-    std::ofstream(file, std::ios::binary) << script;
-    const std::string command = std::string(WEXAPRO_PATH) +
-                                " --headless --screenshot " + png.string() +
-                                " " + file.string() + " >/dev/null 2>" +
-                                err.string();
+    dir_.Write("s.wex", script);
+    const test_support::Result r =
+        test_support::Exec({WEXAPRO_PATH, "--headless", "--screenshot",
+                            (dir_ / "s.png").string(),
+                            (dir_ / "s.wex").string()},
+                           dir_.path());
     Played run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    const platform::Image image = platform::hosts::ReadPng(png.string());
+    run.status = r.status;
+    run.err = r.err;
+    const platform::Image image =
+        platform::hosts::ReadPng((dir_ / "s.png").string());
     run.screen = Picture(image.width, image.height, 0);
     run.screen.pixels = image.pixels;
     return run;
   }
 
-  fs::path dir_;
+  test_support::TempDir dir_;
 };
 
 // The cyan screen the interpreter plays on.
-Picture Cyan() { return Picture(640, 350, 3); }
+Picture Cyan() { return Snapshot(test_support::CyanScreen()); }
 
 // The designer's 35-byte record, byte for byte, played back: the whole
 // screen is the cyan background and the raised button without outline.
@@ -193,4 +180,4 @@ TEST_F(ScriptRun, BadItemsFailBeforeDrawing) {
 }
 
 }  // namespace
-}  // namespace widgets_test
+}  // namespace widgets

@@ -7,8 +7,10 @@
 #include "picture.h"
 #include "widgets/widgets.h"
 
-namespace widgets_test {
+namespace widgets {
 namespace {
+
+using namespace widgets::test;
 
 using widgets::DrawWindow;
 
@@ -166,10 +168,12 @@ TEST(DrawWindow, ExtremeCornersDrawOnlyTheScreenPart) {
 }
 
 }  // namespace
-}  // namespace widgets_test
+}  // namespace widgets
 
-namespace widgets_test {
+namespace widgets {
 namespace {
+
+using namespace widgets::test;
 
 // The screen's size comes from the mode in force: in the 640 x 480 mode a
 // frame and a button reach down to row 479, in the 320 x 200 mode they are
@@ -198,4 +202,4 @@ TEST(Widgets, DrawWithinTheModeInForce) {
 }
 
 }  // namespace
-}  // namespace widgets_test
+}  // namespace widgets

@@ -1,48 +1,17 @@
-#include "run.h"
+#include "tests/support/run.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include "platform/hosts/png_file.h"
-
-namespace faults_test {
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "wexa-faults-XXXXXX");
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (keep) {
-    std::cerr << "kept " << path_ << "\n";
-    return;
-  }
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ / name, std::ios::binary) << bytes;
-}
-
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace test_support {
 
 pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir,
             const fs::path& logs) {
@@ -119,45 +88,4 @@ std::string Describe(const Result& r) {
   return s.str();
 }
 
-testing::AssertionResult SameScreen(const fs::path& png,
-                                    const platform::Display& want) {
-  platform::Image got;
-  try {
-    got = platform::hosts::ReadPng(png.string());
-  } catch (const std::exception& e) {
-    return testing::AssertionFailure() << e.what();
-  }
-  const platform::ModeInfo& mode = want.mode();
-  if (got.width != mode.width || got.height != mode.height)
-    return testing::AssertionFailure()
-           << "screenshot is " << got.width << "x" << got.height << ", not "
-           << mode.width << "x" << mode.height;
-  const int page = want.visible_page();
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x) {
-      if (got.At(x, y) == want.PixelAt(page, x, y)) continue;
-      std::ostringstream s;
-      s << "first difference at (" << x << ", " << y << "); got, then want:\n";
-      const int x0 = std::max(0, x - 8), y1 = std::min(got.height, y + 8);
-      const int x1 = std::min(got.width, x0 + 48);
-      for (int yy = y; yy < y1; ++yy) {
-        for (int xx = x0; xx < x1; ++xx)
-          s << "0123456789ABCDEF"[got.At(xx, yy) & 15];
-        s << "  ";
-        for (int xx = x0; xx < x1; ++xx)
-          s << "0123456789ABCDEF"[want.PixelAt(page, xx, yy) & 15];
-        s << "\n";
-      }
-      return testing::AssertionFailure() << s.str();
-    }
-  return testing::AssertionSuccess();
-}
-
-platform::Display CyanScreen() {
-  platform::Display d;
-  d.SetMode(9);
-  d.FloodFill(0, 0, 3);
-  return d;
-}
-
-}  // namespace faults_test
+}  // namespace test_support
