@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   platform::hosts::Event enter;
-  enter.key = *platform::KeyByName("enter");
+  enter.key = *platform::hosts::KeyByName("enter");
   enter.text = "key enter";
   platform::Machine machine;
   BoundedHost host(platform::hosts::HostPort(machine), {enter}, "fuzz");
@@ -70,11 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const platform::WindowClosed&) {
     return 0;  // ended by a bound: the run was fine as far as it went
   }
-  // Played to its end and silent, or failed with one report.
-  const std::string report = err.str();
+  // Played to its end and silent, or failed with one report; either may
+  // first say once that the line ends are LF only.
+  std::string report = err.str();
+  if (report.find(": warning: line ends are LF only") != std::string::npos) {
+    size_t end = report.find('\n');
+    if (end == std::string::npos) std::abort();
+    report.erase(0, end + 1);
+  }
   if (status == 0 && !report.empty()) std::abort();
-  if (status == 1 && (report.rfind("wexapro: ", 0) != 0 ||
-                      report.find('\n') != report.size() - 1))
+  if (status == 1 && (report.empty() || report.find('\n') != report.size() - 1 ||
+                      (report.find(": error: ") == std::string::npos &&
+                       report.rfind("wexapro: ", 0) != 0)))
     std::abort();
   if (status != 0 && status != 1) std::abort();
   return 0;

@@ -77,8 +77,8 @@ Event KeyEvent(platform::Key key) {
   return e;
 }
 
-Event KeyEvent(platform::SpecialKey key) {
-  return KeyEvent(*platform::SpecialKeyCode(key, {}));
+Event KeyEvent(platform::hosts::SpecialKey key) {
+  return KeyEvent(*platform::hosts::SpecialKeyCode(key, {}));
 }
 
 Event MouseEvent(Event::Kind kind, int button) {
@@ -89,7 +89,7 @@ Event MouseEvent(Event::Kind kind, int button) {
 }
 
 std::vector<Event> Decode(const uint8_t* data, size_t size) {
-  using platform::SpecialKey;
+  using platform::hosts::SpecialKey;
   std::vector<Event> events;
   size_t i = 0;
   double delay = 0;
@@ -154,7 +154,7 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
           events.push_back(KeyEvent(
               SpecialKey(int(SpecialKey::kF1) + (b - 0xF1))));
         } else if (b >= 0x20 && b <= 0x7E) {
-          events.push_back(KeyEvent(*platform::CharKeyCode(uint8_t(b), {})));
+          events.push_back(KeyEvent(*platform::hosts::CharKeyCode(uint8_t(b), {})));
         } else {
           events.push_back(KeyEvent(platform::Key{uint8_t(b), 0}));
         }

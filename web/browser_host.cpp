@@ -67,9 +67,9 @@ namespace {
 
 using platform::Key;
 using platform::Machine;
-using platform::Modifiers;
+using platform::hosts::Modifiers;
 using platform::Service;
-using platform::SpecialKey;
+using platform::hosts::SpecialKey;
 using platform::hosts::FramePacer;
 using platform::hosts::HostPort;
 using platform::hosts::Picture;
@@ -106,7 +106,7 @@ std::optional<SpecialKey> SpecialOf(std::string_view code) {
   return std::nullopt;
 }
 
-// The keypad's keys by their caps (see platform::KeypadKeyCode); 0: not on
+// The keypad's keys by their caps (see platform::hosts::KeypadKeyCode); 0: not on
 // the keypad.
 char KeypadCap(std::string_view code) {
   if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' &&
@@ -295,7 +295,7 @@ class BrowserHost : public platform::Host {
         case kTap:
           // A tap continues a key wait of a program that shows no pointer.
           if (reading_keys_ && !port_.mouse_driver().pointer_visible())
-            if (auto key = platform::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
+            if (auto key = platform::hosts::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
           break;
       }
     }
@@ -307,11 +307,11 @@ class BrowserHost : public platform::Host {
     mods.ctrl = bits & kCtrl;
     mods.alt = bits & kAlt;
     if (auto special = SpecialOf(code)) {
-      if (auto k = platform::SpecialKeyCode(*special, mods)) PushKey(*k);
+      if (auto k = platform::hosts::SpecialKeyCode(*special, mods)) PushKey(*k);
       return;
     }
     if (char cap = KeypadCap(code)) {
-      if (auto k = platform::KeypadKeyCode(cap, bits & kNumLock, mods))
+      if (auto k = platform::hosts::KeypadKeyCode(cap, bits & kNumLock, mods))
         PushKey(*k);
       return;
     }
@@ -327,7 +327,7 @@ class BrowserHost : public platform::Host {
       char c = char(std::tolower(uint8_t(key[0])));
       if (c >= 'a' && c <= 'z') layout = c;
     }
-    if (auto k = platform::ChordKeyCode(us, layout, mods)) PushKey(*k);
+    if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k);
   }
 
   // Characters as typed, in code page 437.
@@ -335,7 +335,7 @@ class BrowserHost : public platform::Host {
     for (char c : platform::Utf8ToCp437(utf8)) {
       uint8_t ch = uint8_t(c);
       if (ch < 32) continue;
-      if (auto key = platform::CharKeyCode(ch, {})) PushKey(*key);
+      if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key);
     }
   }
 

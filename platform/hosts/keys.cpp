@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-namespace platform {
+namespace platform::hosts {
 
 namespace {
 
@@ -223,4 +223,4 @@ std::optional<Key> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace platform::hosts

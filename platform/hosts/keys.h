@@ -11,7 +11,7 @@
 #include "platform/code_page_437.h"
 #include "platform/keyboard.h"
 
-namespace platform {
+namespace platform::hosts {
 
 struct Modifiers {
   bool shift = false, ctrl = false, alt = false;
@@ -55,4 +55,4 @@ std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods);
 // optionally prefixed by shift+ ctrl+ alt+ (any order, any case).
 std::optional<Key> KeyByName(std::string_view name);
 
-}  // namespace platform
+}  // namespace platform::hosts

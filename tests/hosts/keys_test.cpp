@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::hosts {
 namespace {
 
 std::string Show(std::optional<Key> k) {
@@ -106,4 +106,4 @@ TEST(KeysTest, Utf8ToCp437DropsWhatItCannotShow) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::hosts
