@@ -196,6 +196,7 @@ const Wexa = (() => {
       const dayStart = d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() +
         d.getMilliseconds() / 1000;
       const screen = this;
+      const turn = new MessageChannel();
       return {
         now: () => performance.now() - t0,
         dayStart: () => dayStart,
@@ -205,15 +206,14 @@ const Wexa = (() => {
         wait(ms, wake) {
           let timer = 0;
           const done = () => { clearTimeout(timer); screen.waker = null; wake(); };
-          if (screen.queue.length || screen.stop || ms <= 0) {
+          if (screen.queue.length || screen.stop || ms === 0) {
             // A task of its own, so the page draws and takes input.
-            const ch = new MessageChannel();
-            ch.port1.onmessage = done;
-            ch.port2.postMessage(0);
+            turn.port1.onmessage = done;
+            turn.port2.postMessage(0);
             return;
           }
           screen.waker = done;
-          timer = setTimeout(done, ms);
+          if (ms > 0) timer = setTimeout(done, ms);  // else input alone wakes
         },
         beep(hz, seconds) {
           const a = audioContext();
