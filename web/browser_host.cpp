@@ -4,7 +4,8 @@
 //   refreshMs()            the display's refresh period
 //   nextEvent()            the next input event {kind, ints, text} or null
 //   present(rgba, w, h)    a new picture
-//   wait(ms, wake)         calls wake() after ms, or at the next input event
+//   wait(ms, wake)         calls wake() after ms (0: in a task of its own;
+//                          < 0: never), or at the next input event
 //   beep(hz, seconds)      a square tone
 //   keyTaken(a, s)        (optional) a key went to the keyboard buffer
 //   keyWait(on)            the program waits for a key with the screen shown
@@ -182,18 +183,25 @@ class BrowserHost : public platform::Host {
     if (service == Service::kMouse) ApplyMouse();
     reading_keys_ = service == Service::kKeyboard && idle;
     MaybePresent(now);
-    bool frame_waits = pacer_.Changed(Current(), At(now));
-    // A key wait: key reads alone finding nothing (a loop that also reads
-    // the clock is a timed wait).
+    // Input since this service's last turn: this call may find it, so no
+    // nap. A clock read since then (or this one): the program's loop reads
+    // the clock, so its next tick is a deadline.
+    Seen& seen = seen_[int(service)];
+    bool fresh = seen.inputs != inputs_;
+    bool clock = service == Service::kClock || seen.clock_reads != clock_reads_;
+    if (service == Service::kClock) ++clock_reads_;
+    seen = {inputs_, clock_reads_};
+    // A key wait: key reads (and mouse calls) alone finding nothing, the
+    // screen shown.
     if (service == Service::kKeyboard && idle) {
-      if (++idle_key_turns_ >= 3 && !frame_waits) SetKeyWait(true);
+      if (!fresh && !clock && !pacer_.Changed(Current(), At(now)))
+        SetKeyWait(true);
     } else if (service != Service::kMouse) {
-      idle_key_turns_ = 0;
       SetKeyWait(false);
     }
-    if (idle) {
-      Wait(now);
-    } else if (now - last_yield_ >= 0.010) {
+    if (idle && !fresh) {
+      Wait(now, clock);
+    } else if (now - last_yield_ >= kYieldSeconds) {
       PageTurn(0);  // a busy program still lets the page draw and take input
     }
   }
@@ -220,7 +228,7 @@ class BrowserHost : public platform::Host {
 
   void Yield() override {
     double now = Now();
-    if (now - last_yield_ < 0.010) return;
+    if (now - last_yield_ < kYieldSeconds) return;
     Pump();
     ThrowIfStopped();
     DrainKeys();
@@ -263,6 +271,7 @@ class BrowserHost : public platform::Host {
     for (;;) {
       int kind = wexa_next_event(ints, text, int(sizeof text));
       if (kind == kNone) break;
+      ++inputs_;
       std::string_view t(text);
       switch (kind) {
         case kKeyDown: {
@@ -378,6 +387,18 @@ class BrowserHost : public platform::Host {
                                   ints[2] / 64.0 * dpr, x, y);
   }
 
+  // Whether the frame's picture changes with the blink phase: in text
+  // modes only through the blink bit of a shown cell's attribute.
+  static bool Blinks(const platform::FrameSource& frame) {
+    if (!frame.mode || !frame.mode->blinks) return false;
+    if (!frame.mode->text) return true;
+    size_t end = std::min(frame.page.size(),
+                          size_t(frame.mode->rows) * frame.mode->columns * 2);
+    for (size_t at = 1; at < end; at += 2)
+      if (frame.page[at] & 0x80) return true;
+    return false;
+  }
+
   // What the page would show now.
   Picture Current() const {
     HostPort port = port_;
@@ -385,7 +406,8 @@ class BrowserHost : public platform::Host {
     Picture p;
     p.generation = port.display().generation();
     p.latched = port.display().latched();
-    p.blinks = port.mode().blinks;
+    // A page with nothing that blinks looks the same in both phases.
+    p.blinks = port.mode().blinks && frame_blinks_;
     p.pointer = mouse.pointer_visible();
     p.px = mouse.x();
     p.py = mouse.y();
@@ -406,6 +428,7 @@ class BrowserHost : public platform::Host {
       bool blink = pacer_.BlinkOn(At(now));
       pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
       d.TakeFrame(frame_);
+      frame_blinks_ = Blinks(frame_);
       platform::RenderFrame(frame_, blink, image_);
     }
     // The pointer is where the driver has it, as the program sees it.
@@ -429,18 +452,32 @@ class BrowserHost : public platform::Host {
     shown_.swap(argb_);
   }
 
-  // Sleeps until the next clock tick, the next frame or blink deadline, or
-  // an input event, whichever comes first; whole milliseconds, rounded up
-  // so that the wake falls after the deadline.
-  void Wait(double now) {
-    double wake = (std::floor(now * Machine::kTicksPerSecond) + 1) /
-                  Machine::kTicksPerSecond;
+  // Sleeps until an input event or the first deadline: the next clock tick
+  // (`clock`: the program reads the clock), the refresh that shows a
+  // changed picture, the next blink of a page that blinks. Whole
+  // milliseconds, rounded up so that the wake falls after the deadline.
+  void Wait(double now, bool clock) {
+    double wake = HUGE_VAL;
+    if (clock)
+      wake = (std::floor(now * Machine::kTicksPerSecond) + 1) /
+             Machine::kTicksPerSecond;
     Clock::time_point deadline = pacer_.Deadline(At(now), Current());
     if (deadline != Clock::time_point::max())
       wake = std::min(wake, std::chrono::duration<double>(
                                 deadline.time_since_epoch()).count());
+    if (wake == HUGE_VAL) {
+      PageTurn(-1);  // nothing but input changes what the program finds
+      return;
+    }
     PageTurn(std::max(0, int(std::ceil((wake - now) * 1000))));
   }
+
+  // How long a busy program runs before the page gets a turn.
+  static constexpr double kYieldSeconds = 0.010;
+
+  struct Seen {
+    uint64_t inputs = 0, clock_reads = 0;
+  };
 
   HostPort port_;
   double day_start_;
@@ -450,7 +487,10 @@ class BrowserHost : public platform::Host {
   std::deque<MouseEvent> mouse_;
   bool reading_keys_ = false;
   bool key_wait_ = false;
-  int idle_key_turns_ = 0;
+  bool frame_blinks_ = true;  // the last frame taken (see Blinks)
+  uint64_t inputs_ = 0;       // input events taken
+  uint64_t clock_reads_ = 0;  // clock turns
+  Seen seen_[3];              // by Service, at its last turn
   platform::FrameSource frame_;
   platform::Image image_;
   std::vector<uint32_t> argb_, shown_, rgba_;

@@ -23,7 +23,10 @@ for (let i = 0; i < 4000; i++)
     "BUTTON", `${100 + (i % 300)}, ${50 + (i % 200)}, ${i % 2}, Button ${i}, 1`);
 fs.writeFileSync(path.join(tmp, "draw.wex"), crlf(lines));
 fs.writeFileSync(path.join(tmp, "sleep.wex"), crlf(["SCREEN", "9", "SLEEP", "30"]));
+// Ends at once: the player's closing key wait, in mode 9.
+fs.writeFileSync(path.join(tmp, "keywait.wex"), crlf(["SCREEN", "9"]));
 fs.writeFileSync(path.join(tmp, "key.txt"), "key space\n");
+fs.writeFileSync(path.join(tmp, "none.html"), "<!doctype html><title>none</title>");
 
 const server = http.createServer((req, res) => {
   const u = new URL(req.url, "http://x").pathname;
@@ -37,11 +40,17 @@ await new Promise((r) => server.listen(0, "127.0.0.1", r));
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM, args: ["--no-sandbox"] });
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
-const report = (name, value, unit, goal) => console.log(`${name}: ${value.toFixed(unit === "KB" ? 1 : 2)} ${unit} (goal ${goal})`);
+// One line a figure: the value, its goal, whether it is met.
+const report = (name, value, unit, goal, extra = "") => {
+  const digits = unit === "KB" ? 1 : 2;
+  const verdict = goal === undefined ? "" : ` (goal <= ${goal} ${unit}: ${value <= goal ? "met" : "MISSED"})`;
+  console.log(`${name}: ${value.toFixed(digits)} ${unit}${extra}${verdict}`);
+};
+const range = (v, digits = 2) => ` (median of ${v.length}, ${Math.min(...v).toFixed(digits)}-${Math.max(...v).toFixed(digits)})`;
 
 const gz = (f) => fs.statSync(path.join(site, f + ".gz")).size / 1024;
-report("wexapro .wasm + .js gzipped", gz("wexapro.wasm") + gz("wexapro.js"), "KB", "<= 150 KB");
-report("wexavis .wasm + .js gzipped", gz("wexavis.wasm") + gz("wexavis.js"), "KB", "<= 150 KB");
+report("wexapro .wasm + .js gzipped", gz("wexapro.wasm") + gz("wexapro.js"), "KB", 150);
+report("wexavis .wasm + .js gzipped", gz("wexavis.wasm") + gz("wexavis.js"), "KB", 150);
 
 // Cold loads: a fresh context (no cache) each time.
 const firsts = [];
@@ -54,10 +63,10 @@ for (let i = 0; i < 7; i++) {
   firsts.push(await page.evaluate(() => window.wexaPlayer.screen.firstFrameAt));
   await ctx.close();
 }
-report("navigation to first frame, median of 7 cold loads", median(firsts), "ms", "<= 200 ms");
+report("navigation to the first frame drawn, cold loads", median(firsts), "ms", 200, range(firsts, 1));
 
-// CPU of the tab: main-thread task time over wall time.
-async function cpu(url, ready, seconds = 5) {
+// CPU of the tab: main-thread task time over wall time, 4 s at a time.
+async function cpu(url, ready, seconds = 4) {
   const page = await browser.newPage();
   await page.goto(origin + url);
   await page.waitForFunction(ready, { timeout: 30000 });
@@ -70,10 +79,17 @@ async function cpu(url, ready, seconds = 5) {
   await page.close();
   return 100 * used / wall;
 }
-report("tab CPU at a key wait", await cpu("/index.html",
-  () => wexaPlayer.screen.keyWaiting && performance.now() - wexaPlayer.screen.keyWaitSince > 500), "% of a core", "<= 0.5%");
-report("tab CPU during SLEEP", await cpu("/index.html?script=/fixtures/sleep.wex",
-  () => wexaPlayer.screen.picture.width === 640 && performance.now() > 1500), "% of a core", "<= 1%");
+async function cpuFigure(name, url, ready, goal) {
+  const runs = [];
+  for (let i = 0; i < 3; i++) runs.push(await cpu(url, ready));
+  report(name, median(runs), "% of a core", goal, range(runs));
+}
+const keyWaiting = () => wexaPlayer.screen.keyWaiting && performance.now() - wexaPlayer.screen.keyWaitSince > 500;
+await cpuFigure("tab CPU, an empty page (the browser's own share)", "/fixtures/none.html", () => true);
+await cpuFigure("tab CPU at a key wait, help screen (text mode)", "/index.html", keyWaiting, 0.5);
+await cpuFigure("tab CPU at a key wait, mode 9", "/index.html?script=/fixtures/keywait.wex", keyWaiting, 0.5);
+await cpuFigure("tab CPU during SLEEP", "/index.html?script=/fixtures/sleep.wex",
+  () => wexaPlayer.screen.picture.width === 640 && performance.now() > 1500, 1);
 
 // The drawing-heavy script: a key typed at once skips the loading pause
 // and ends the final wait, natively and in the page. Both must end on the
@@ -126,7 +142,9 @@ const differing = await page.evaluate(async (data) => {
 }, "data:image/png;base64," + fs.readFileSync(nativePng).toString("base64"));
 if (differing !== 0) throw new Error(`drawing-heavy script: the web's final screen differs from the native one (${differing})`);
 const n = median(nativeRuns), w = median(webRuns);
-console.log(`drawing-heavy script (8000 BOX/BUTTON draws, same final screen): native ${n.toFixed(1)} ms, web ${w.toFixed(1)} ms, ratio ${(w / n).toFixed(2)}x (goal <= 2.5x)`);
+console.log(`drawing-heavy script (8000 BOX/BUTTON draws, final screen equal to the native one): ` +
+  `native ${n.toFixed(1)} ms${range(nativeRuns, 1)}, web ${w.toFixed(1)} ms${range(webRuns, 1)}`);
+report("drawing-heavy script, web against native", w / n, "x", 2.5);
 await browser.close();
 server.close();
 fs.rmSync(tmp, { recursive: true, force: true });

@@ -155,6 +155,34 @@ test("no script: the help screen, then a key ends with status 0", async () => {
   await page.close();
 });
 
+// A key wait sleeps until input unless the picture has a deadline of its
+// own: blinking text still blinks; a key still ends the run at once.
+test("a key wait: blinking text blinks, a key ends it", async () => {
+  fs.writeFileSync(path.join(tmp, "blink.wex"),
+    ["SCREEN", "0", "COLOR", "31, 1", "LOCATE", "1, 1", 'PRINT "XXXX";', ""].join("\r\n"));
+  const page = await open("/O2/index.html?script=/fixtures/blink.wex");
+  await keyWait(page);
+  // Foreground pixels of the first cells, sampled over three blink periods.
+  const seen = await page.evaluate(async () => {
+    const counts = new Set();
+    const t0 = performance.now();
+    while (performance.now() - t0 < 1400) {
+      const p = window.wexaPlayer.screen.picture.getContext("2d").getImageData(0, 0, 36, 16).data;
+      let n = 0;
+      for (let i = 0; i < p.length; i += 4) if (p[i] === 255 && p[i + 1] === 255 && p[i + 2] === 255) n++;
+      counts.add(n);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return [...counts].sort((a, b) => a - b);
+  });
+  assert.equal(seen.length, 2, `foreground pixel counts seen: ${seen}`);
+  assert.equal(seen[0], 0);
+  await page.keyboard.press("Enter");
+  const r = await ended(page);
+  assert.equal(r.status, 0);
+  await page.close();
+});
+
 test("page errors: a script that cannot be fetched; a failing script's report", async () => {
   let page = await open("/O2/index.html?script=/fixtures/missing.wex");
   let r = await ended(page);

@@ -41,9 +41,11 @@ const Wexa = (() => {
     constructor(stage, keyboard) {
       this.stage = stage;
       this.keyboard = keyboard;
-      this.picture = document.createElement("canvas");  // mode pixels
-      this.picture.width = 640;
-      this.picture.height = 350;
+      this.shown = document.createElement("canvas");  // mode pixels
+      this.shown.width = 640;
+      this.shown.height = 350;
+      this.pending = null;  // a picture for the next display refresh
+      this.frameRequested = false;
       this.enlarged = document.createElement("canvas");
       this.queue = [];
       this.waker = null;
@@ -153,18 +155,38 @@ const Wexa = (() => {
       }, () => {});
     }
 
-    // A new picture of w x h mode pixels (RGBA bytes).
+    // A new picture of w x h mode pixels (RGBA bytes): drawn at the next
+    // display refresh, so the program goes on drawing meanwhile.
     present(rgba, w, h) {
+      if (!this.pending || this.pending.width !== w || this.pending.height !== h)
+        this.pending = new ImageData(w, h);
+      this.pending.data.set(rgba);
+      this.dirty = true;
+      if (this.frameRequested) return;
+      this.frameRequested = true;
+      requestAnimationFrame(() => { this.frameRequested = false; this.flush(); });
+    }
+
+    // Draws the newest picture now, if there is one not yet drawn.
+    flush() {
+      if (!this.dirty) return;
+      this.dirty = false;
       if (this.firstFrameAt === undefined) this.firstFrameAt = performance.now();
-      const p = this.picture;
-      if (p.width !== w || p.height !== h) { p.width = w; p.height = h; }
-      p.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+      const p = this.shown, img = this.pending;
+      if (p.width !== img.width || p.height !== img.height) { p.width = img.width; p.height = img.height; }
+      p.getContext("2d").putImageData(img, 0, 0);
       this.draw();
+    }
+
+    // The picture in mode pixels (a canvas), the newest presented.
+    get picture() {
+      this.flush();
+      return this.shown;
     }
 
     // Integer enlargement without smoothing, then smooth to the exact size.
     draw() {
-      const s = this.stage, p = this.picture;
+      const s = this.stage, p = this.shown;
       const dpr = window.devicePixelRatio || 1;
       const [dw, dh] = this.deviceSize ||
         [Math.round(s.clientWidth * dpr), Math.round(s.clientHeight * dpr)];
@@ -173,14 +195,18 @@ const Wexa = (() => {
       const view = letterbox(dw, dh);
       const kx = Math.max(1, Math.floor(view.w / p.width));
       const ky = Math.max(1, Math.floor(view.h / p.height));
-      const m = this.enlarged;
-      if (m.width !== p.width * kx || m.height !== p.height * ky) {
-        m.width = p.width * kx;
-        m.height = p.height * ky;
+      // Enlarged by 1: the picture itself (a copy of it would cost a pass).
+      let m = p;
+      if (kx > 1 || ky > 1) {
+        m = this.enlarged;
+        if (m.width !== p.width * kx || m.height !== p.height * ky) {
+          m.width = p.width * kx;
+          m.height = p.height * ky;
+        }
+        const mc = m.getContext("2d");
+        mc.imageSmoothingEnabled = false;
+        mc.drawImage(p, 0, 0, m.width, m.height);
       }
-      const mc = m.getContext("2d");
-      mc.imageSmoothingEnabled = false;
-      mc.drawImage(p, 0, 0, m.width, m.height);
       const c = s.getContext("2d");
       c.fillStyle = "#000";
       c.fillRect(0, 0, dw, dh);
@@ -196,6 +222,7 @@ const Wexa = (() => {
       const dayStart = d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() +
         d.getMilliseconds() / 1000;
       const screen = this;
+      const turn = new MessageChannel();
       return {
         now: () => performance.now() - t0,
         dayStart: () => dayStart,
@@ -205,15 +232,14 @@ const Wexa = (() => {
         wait(ms, wake) {
           let timer = 0;
           const done = () => { clearTimeout(timer); screen.waker = null; wake(); };
-          if (screen.queue.length || screen.stop || ms <= 0) {
+          if (screen.queue.length || screen.stop || ms === 0) {
             // A task of its own, so the page draws and takes input.
-            const ch = new MessageChannel();
-            ch.port1.onmessage = done;
-            ch.port2.postMessage(0);
+            turn.port1.onmessage = done;
+            turn.port2.postMessage(0);
             return;
           }
           screen.waker = done;
-          timer = setTimeout(done, ms);
+          if (ms > 0) timer = setTimeout(done, ms);  // else input alone wakes
         },
         beep(hz, seconds) {
           const a = audioContext();
@@ -277,6 +303,7 @@ const Wexa = (() => {
     try {
       status = await call(module);
     } finally {
+      screen.flush();
       screen.running = false;
       screen.keyWaiting = false;
     }
