@@ -39,18 +39,6 @@ void PrintHelp(std::ostream& out) {
          "  wexavis --headless --events session.txt --record session.gif\n";
 }
 
-// Whether -V or --version is among the options (before "--" and the first
-// argument; the values of the options that take one are skipped).
-bool VersionAsked(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "-V" || arg == "--version") return true;
-    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (platform::hosts::HostOptionTakesValue(arg) || arg == "--output") ++i;
-  }
-  return false;
-}
-
 int UsageError(const std::string& message) {
   std::cerr << "wexavis: " << message << "\n"
             << "Try 'wexavis --help'.\n";
@@ -60,7 +48,7 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (VersionAsked(argc, argv)) {
+  if (platform::hosts::VersionAsked(argc, argv, {"--output"})) {
     std::cout << "wexavis " << wexabasic::kVersion << "\n";
     return 0;
   }

@@ -7,6 +7,7 @@
 #include "interpreter/check.h"
 #include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
+#include "platform/hosts/host_options.h"
 #include "platform/hosts/program_lifetime.h"
 #include "platform/machine.h"
 #include "wexabasic_version.h"
@@ -59,18 +60,6 @@ void PrintUsage() {
          "when no script has an error, 1 when one has.\n";
 }
 
-// Whether -V or --version is among the options (before "--" and the first
-// argument; the values of the options that take one are skipped).
-bool VersionAsked(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "-V" || arg == "--version") return true;
-    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
-    if (platform::hosts::HostOptionTakesValue(arg)) ++i;
-  }
-  return false;
-}
-
 }  // namespace
 
 static int UsageError(const std::string& message) {
@@ -80,7 +69,7 @@ static int UsageError(const std::string& message) {
 }
 
 int main(int argc, char** argv) {
-  if (VersionAsked(argc, argv)) {
+  if (platform::hosts::VersionAsked(argc, argv)) {
     std::cout << "wexapro " << wexabasic::kVersion << "\n";
     return 0;
   }

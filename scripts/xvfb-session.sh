@@ -6,12 +6,16 @@
 #   window_of TITLE     the id of the visible window named TITLE (waits up
 #                       to 10 s); empty when none came.
 #   cpu_percent S       percent of one core that $app_pid used over S s.
+#   app_ended           waits up to 5 s for $app_pid to end; false while it
+#                       still runs; else its exit status in $status.
+#   fail MESSAGE        prints FAIL: MESSAGE and the stderr of $app_name
+#                       (kept in $work/err.txt), then exits 1.
 #
 # The programs run with silent audio, and in sanitized builds without leak
 # checks: the window system's libraries keep allocations until exit (leaks of
 # our own are found by the tests that open no window).
 
-xvfb_pid= app_pid= work=
+xvfb_pid= app_pid= work= app_name=
 
 xvfb_cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
@@ -54,4 +58,18 @@ cpu_percent() {
   t1=$(awk '{print $14 + $15}' "/proc/$app_pid/stat")
   awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$1" \
     'BEGIN { printf "%.1f", 100 * d / hz / s }'
+}
+
+app_ended() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$app_pid" 2>/dev/null && return 1
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+}
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- stderr of $app_name:"; cat "$work/err.txt" 2>/dev/null || true
+  exit 1
 }

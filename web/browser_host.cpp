@@ -31,6 +31,7 @@
 #include "platform/hosts/frame_view.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/keys.h"
+#include "platform/hosts/mouse_queue.h"
 #include "platform/hosts/program_outcome.h"
 
 // clang-format off
@@ -73,6 +74,8 @@ using platform::Service;
 using platform::hosts::SpecialKey;
 using platform::hosts::FramePacer;
 using platform::hosts::HostPort;
+using platform::hosts::MouseEvent;
+using platform::hosts::ApplyMouse;
 using platform::hosts::Picture;
 using Clock = FramePacer::Clock;
 
@@ -180,7 +183,7 @@ class BrowserHost : public platform::Host {
     Pump();
     ThrowIfStopped();
     DrainKeys();
-    if (service == Service::kMouse) ApplyMouse();
+    if (service == Service::kMouse) ApplyMouse(port_, mouse_);
     reading_keys_ = service == Service::kKeyboard && idle;
     MaybePresent(now);
     // Input since this service's last turn: this call may find it, so no
@@ -243,11 +246,6 @@ class BrowserHost : public platform::Host {
   }
 
  private:
-  struct MouseEvent {
-    int x = 0, y = 0;
-    int button = 0;  // 0: a move; else the bit that changed
-    bool down = false;
-  };
 
   void ThrowIfStopped() {
     if (wexa_stop_requested()) throw platform::WindowClosed{};
@@ -357,22 +355,6 @@ class BrowserHost : public platform::Host {
   void DrainKeys() {
     while (!keys_.empty() && port_.PushKey(keys_.front()))
       keys_.pop_front();
-  }
-
-  void ApplyMouse() {
-    const platform::ModeInfo& mode = port_.mode();
-    platform::hosts::MousePort mouse = port_.mouse();
-    while (!mouse_.empty()) {
-      MouseEvent m = mouse_.front();
-      mouse_.pop_front();
-      mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
-                   std::clamp(m.y, 0, mode.height - 1));
-      if (m.button) {
-        uint16_t b = mouse.driver().buttons();
-        mouse.SetButtons(uint16_t(m.down ? b | m.button : b & ~m.button));
-        break;  // one button change a status call, as a program sees it
-      }
-    }
   }
 
   // A point on the canvas (CSS px) as a pixel of the current mode, through

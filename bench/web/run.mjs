@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
+import { differingPixels } from "../../tests/web/pixels.mjs";
 
 const require = createRequire(import.meta.url);
 const puppeteer = require(path.join(process.env.NODE_PATH, "puppeteer-core"));
@@ -123,23 +124,7 @@ for (let i = 0; i < 5; i++) {
   if (end[0] !== "ended" || end[1] !== 0) throw new Error("web run failed: " + end);
 }
 // The final canvas against the native screenshot (RGB).
-const differing = await page.evaluate(async (data) => {
-  const img = new Image();
-  img.src = data;
-  await img.decode();
-  const p = window.wexaPlayer.screen.picture;
-  if (img.width !== p.width || img.height !== p.height) return -1;
-  const c = document.createElement("canvas");
-  c.width = img.width;
-  c.height = img.height;
-  c.getContext("2d").drawImage(img, 0, 0);
-  const want = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-  const got = p.getContext("2d").getImageData(0, 0, p.width, p.height).data;
-  let n = 0;
-  for (let i = 0; i < want.length; i += 4)
-    if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) n++;
-  return n;
-}, "data:image/png;base64," + fs.readFileSync(nativePng).toString("base64"));
+const differing = await differingPixels(page, nativePng);
 if (differing !== 0) throw new Error(`drawing-heavy script: the web's final screen differs from the native one (${differing})`);
 const n = median(nativeRuns), w = median(webRuns);
 console.log(`drawing-heavy script (8000 BOX/BUTTON draws, final screen equal to the native one): ` +

@@ -43,6 +43,20 @@ bool HostOptionTakesValue(std::string_view name) {
          name == "--screenshot-scale";
 }
 
+bool VersionAsked(int argc, char** argv,
+                  std::initializer_list<std::string_view> own_with_value) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-V" || arg == "--version") return true;
+    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") return false;
+    if (HostOptionTakesValue(arg) ||
+        std::find(own_with_value.begin(), own_with_value.end(), arg) !=
+            own_with_value.end())
+      ++i;
+  }
+  return false;
+}
+
 std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                                                         char** argv) {
   HostOptions options;

@@ -3,6 +3,7 @@
 // they start.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,12 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
 
 // Whether `name` (as "--name") is a host option that takes a value.
 bool HostOptionTakesValue(std::string_view name);
+
+// Whether -V or --version is among the options (before "--" and the first
+// argument), skipping the values of the host options and of the program's
+// own options named in `own_with_value` that take one.
+bool VersionAsked(int argc, char** argv,
+                  std::initializer_list<std::string_view> own_with_value = {});
 
 // The option lines printed by --help (each ends with a line end).
 std::string HostOptionsHelp();

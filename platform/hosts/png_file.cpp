@@ -36,43 +36,14 @@ void OnWarning(png_structp, png_const_charp) {}
   throw HostFailure("cannot read '" + path + "': " + cause, 1);
 }
 
-// Returns false with error->message set on failure.
-bool Encode(FILE* file, const Image& image, int palette_size,
-            PngError* error) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnError, OnWarning);
-  if (!png) {
-    std::snprintf(error->message, sizeof error->message, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  png_color palette[256];
-  if (!info || setjmp(png_jmpbuf(png))) {
-    if (!error->message[0])
-      std::snprintf(error->message, sizeof error->message, "out of memory");
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height),
-               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  for (int i = 0; i < palette_size; ++i)
-    palette[i] = {image.palette[size_t(i)].r, image.palette[size_t(i)].g,
-                  image.palette[size_t(i)].b};
-  png_set_PLTE(png, info, palette, palette_size);
-  png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, image.pixels.data() + size_t(y) * size_t(image.width));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// The same for 8-bit RGB rows taken from 0xAARRGGBB pixels.
-bool EncodeRgb(FILE* file, const uint32_t* argb, int width, int height,
-               unsigned char* row, PngError* error) {
+// Writes a `width` x `height` 8-bit image of `colour_type`, the rows from
+// row_at(y); a palette, when given, is stored and the rows go unfiltered.
+// Returns false with error->message set on failure. `row_at` must hold
+// nothing with a destructor (it lives across setjmp).
+template <class RowAt>
+bool EncodeRows(FILE* file, int width, int height, int colour_type,
+                const png_color* palette, int palette_size, RowAt row_at,
+                PngError* error) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnError, OnWarning);
   if (!png) {
@@ -88,21 +59,72 @@ bool EncodeRgb(FILE* file, const uint32_t* argb, int width, int height,
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* p = argb + size_t(y) * size_t(width);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<unsigned char>(p[x] >> 16);
-      row[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(p[x]);
-    }
-    png_write_row(png, row);
+               colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (palette) {
+    png_set_PLTE(png, info, palette, palette_size);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
   }
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, row_at(y));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool Encode(FILE* file, const Image& image, int palette_size,
+            PngError* error) {
+  png_color palette[256];
+  for (int i = 0; i < palette_size; ++i)
+    palette[i] = {image.palette[size_t(i)].r, image.palette[size_t(i)].g,
+                  image.palette[size_t(i)].b};
+  const uint8_t* pixels = image.pixels.data();
+  const size_t width = size_t(image.width);
+  return EncodeRows(
+      file, image.width, image.height, PNG_COLOR_TYPE_PALETTE, palette,
+      palette_size,
+      [pixels, width](int y) { return pixels + size_t(y) * width; }, error);
+}
+
+// The same for 8-bit RGB rows taken from 0xAARRGGBB pixels.
+bool EncodeRgb(FILE* file, const uint32_t* argb, int width, int height,
+               unsigned char* row, PngError* error) {
+  return EncodeRows(
+      file, width, height, PNG_COLOR_TYPE_RGB, nullptr, 0,
+      [argb, width, row](int y) {
+        const uint32_t* p = argb + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+          row[3 * x] = static_cast<unsigned char>(p[x] >> 16);
+          row[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
+          row[3 * x + 2] = static_cast<unsigned char>(p[x]);
+        }
+        return static_cast<const unsigned char*>(row);
+      },
+      error);
+}
+
+// Opens `path`, runs encode(file, &error) and closes it; on any failure the
+// file is removed (no broken file left behind) and HostFailure thrown.
+template <class EncodeFn>
+void WriteFile(const std::string& path, EncodeFn encode) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) Fail(path, std::strerror(errno));
+  PngError error;
+  bool ok = encode(file, &error);
+  if (std::fflush(file) != 0 && ok) {
+    ok = false;
+    std::snprintf(error.message, sizeof error.message, "%s",
+                  std::strerror(errno));
+  }
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    std::snprintf(error.message, sizeof error.message, "%s",
+                  std::strerror(errno));
+  }
+  if (!ok) {
+    std::remove(path.c_str());
+    Fail(path, error.message);
+  }
 }
 
 // Reads a paletted image into `image`; returns false with error->message
@@ -158,24 +180,9 @@ void WritePng(const Image& image, const std::string& path) {
     int top = *std::max_element(image.pixels.begin(), image.pixels.end());
     palette_size = std::max(palette_size, top + 1);
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) Fail(path, std::strerror(errno));
-  PngError error;
-  bool ok = Encode(file, image, palette_size, &error);
-  if (std::fflush(file) != 0 && ok) {
-    ok = false;
-    std::snprintf(error.message, sizeof error.message, "%s",
-                  std::strerror(errno));
-  }
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    std::snprintf(error.message, sizeof error.message, "%s",
-                  std::strerror(errno));
-  }
-  if (!ok) {
-    std::remove(path.c_str());  // no broken file left behind
-    Fail(path, error.message);
-  }
+  WriteFile(path, [&](FILE* file, PngError* error) {
+    return Encode(file, image, palette_size, error);
+  });
 }
 
 void WritePngRgb(const std::vector<uint32_t>& argb, int width, int height,
@@ -184,24 +191,9 @@ void WritePngRgb(const std::vector<uint32_t>& argb, int width, int height,
       argb.size() != size_t(width) * size_t(height))
     Fail(path, "the picture has no pixels");
   std::vector<unsigned char> row(size_t(width) * 3);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) Fail(path, std::strerror(errno));
-  PngError error;
-  bool ok = EncodeRgb(file, argb.data(), width, height, row.data(), &error);
-  if (std::fflush(file) != 0 && ok) {
-    ok = false;
-    std::snprintf(error.message, sizeof error.message, "%s",
-                  std::strerror(errno));
-  }
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    std::snprintf(error.message, sizeof error.message, "%s",
-                  std::strerror(errno));
-  }
-  if (!ok) {
-    std::remove(path.c_str());
-    Fail(path, error.message);
-  }
+  WriteFile(path, [&](FILE* file, PngError* error) {
+    return EncodeRgb(file, argb.data(), width, height, row.data(), error);
+  });
 }
 
 Image ReadPng(const std::string& path) {

@@ -423,22 +423,6 @@ void SdlHost::DrainKeys() {
   while (!keys_.empty() && port_.PushKey(keys_.front())) keys_.pop_front();
 }
 
-void SdlHost::ApplyMouse() {
-  const ModeInfo& mode = port_.mode();
-  MousePort mouse = port_.mouse();
-  while (!mouse_.empty()) {
-    MouseEvent m = mouse_.front();
-    mouse_.pop_front();
-    mouse.MoveTo(std::clamp(m.x, 0, mode.width - 1),
-                 std::clamp(m.y, 0, mode.height - 1));
-    if (m.button) {
-      uint16_t b = mouse.driver().buttons();
-      mouse.SetButtons(uint16_t(m.down ? b | m.button : b & ~m.button));
-      break;  // one button change per status call
-    }
-  }
-}
-
 void SdlHost::OutputSize(int& w, int& h) const {
   w = h = 0;
   if (sdl_->renderer) {
@@ -723,7 +707,7 @@ void SdlHost::Turn(Service service, bool idle) {
   if (events_waiting_ || now - last_pump_ >= every) Pump();
   ThrowIfClosed();
   DrainKeys();
-  if (service == Service::kMouse) ApplyMouse();
+  if (service == Service::kMouse) ApplyMouse(port_, mouse_);
   if (service != Service::kClock && !idle) pacer_.Busy();
   MaybePresent(now);
   Wait(now, idle);

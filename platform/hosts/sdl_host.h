@@ -19,6 +19,7 @@
 #include "platform/hosts/frame_view.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/key_translator.h"
+#include "platform/hosts/mouse_queue.h"
 #include "platform/hosts/scaling.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/window_module.h"
@@ -72,11 +73,6 @@ class SdlHost : public WindowHost {
   void Finish() override;
 
  private:
-  struct MouseEvent {
-    int x = 0, y = 0;     // mode pixels
-    int button = 0;       // 0: motion only; else the button's bit
-    bool down = false;
-  };
   struct Sdl;  // window, renderer, texture, audio
 
   using Clock = std::chrono::steady_clock;
@@ -85,7 +81,6 @@ class SdlHost : public WindowHost {
   void HandleEvent(const SDL_Event& event);
   void QueueTranslated();  // what the translator gave, towards the buffer
   void DrainKeys();
-  void ApplyMouse();
   void MapMouse(int wx, int wy, int& x, int& y);
   void MaybePresent(Clock::time_point now);
   void Present(bool force);

@@ -5,14 +5,10 @@
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+app_name=wexapro
 command -v import >/dev/null && command -v compare >/dev/null ||
   { echo "SKIP: imagemagick not installed"; exit 77; }
 xvfb_session wexapro-fullscreen
-fail() {
-  echo "FAIL: $*"
-  echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
-  exit 1
-}
 
 cd "$work"
 printf 'COLOR\r\n14, 1\r\nPRINT\r\nStrokes of one width\r\nLINE\r\n10, 300, 630, 340, 12\r\n' >shot.wex
@@ -60,9 +56,6 @@ differ=$(compare -metric AE before.png after.png null: 2>&1) || true
 echo "Alt+Enter again: '$after' with the same picture"
 
 xdotool key --window "$wid" space 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-status=0
-wait "$app_pid" || status=$?
-app_pid=
+app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "PASS"

@@ -7,14 +7,10 @@
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+app_name=wexapro
 command -v import >/dev/null && command -v convert >/dev/null ||
   { echo "SKIP: imagemagick not installed"; exit 77; }
 xvfb_session wexapro-present
-fail() {
-  echo "FAIL: $*"
-  echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
-  exit 1
-}
 cd "$work"
 
 measure() {
@@ -57,13 +53,6 @@ key() { xdotool key --window "$wid" "$@"; }
 # a release sent to a window that is gone would leave the key held down,
 # and the next program's window would get it.
 last_key() { xdotool key "$@"; }
-ended() {  # waits up to 5 s for the program to end; its status in $status
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$app_pid" 2>/dev/null && return 1
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-}
 shot() {  # Ctrl+F5; waits for wexa-000N.png
   key ctrl+F5
   for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done
@@ -99,7 +88,7 @@ echo "Left returned to slide 2 with the same pixels"
 key Home
 await "$blue" || fail "Home did not return to slide 1 (saw $seen)"
 last_key Escape
-ended || fail "still running after Esc"
+app_ended || fail "still running after Esc"
 [ "$status" -eq 0 ] || fail "Esc ended with status $status"
 if grep -v 'screenshot saved' err.txt | grep -q .; then fail "unexpected stderr"; fi
 echo "Esc ended the show with status 0"
@@ -113,7 +102,7 @@ await "$blue" || fail "loop: slide 1 not shown again (saw $seen)"
 await "$red" || fail "loop: the last slide not shown again (saw $seen)"
 echo "--loop showed the first slide again after the end"
 last_key Escape
-ended || fail "loop still running after Esc"
+app_ended || fail "loop still running after Esc"
 [ "$status" -eq 0 ] || fail "loop: Esc ended with status $status"
 
 # --watch: a save plays the script again; a key ends the run and the
@@ -138,6 +127,6 @@ await "$blue" || fail "watch: after an empty save (saw $seen)"
 key Escape  # reaches the program: the run ends, the window holds
 sleep 0.3
 last_key Escape
-ended || fail "watch: still running after Esc"
+app_ended || fail "watch: still running after Esc"
 [ "$status" -eq 0 ] || fail "watch: ended with status $status"
 echo "PASS: --present, --loop and --watch"

@@ -6,14 +6,10 @@
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+app_name=wexapro
 command -v import >/dev/null && command -v convert >/dev/null ||
   { echo "SKIP: imagemagick not installed"; exit 77; }
 xvfb_session wexapro-window
-fail() {
-  echo "FAIL: $*"
-  echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
-  exit 1
-}
 
 cd "$work"
 printf 'COLOR\r\n14, 0\r\nBEEP\r\nPRINT\r\nHello, window\r\n' >hello.wex
@@ -74,10 +70,6 @@ echo "Ctrl+F5 saved wexa-0001.png ($size)"
 
 # The program may end on the press, before the release reaches its window.
 xdotool key --window "$wid" space 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "still running after a key press"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
+app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "PASS: a key press ended it with exit status 0"

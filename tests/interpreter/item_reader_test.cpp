@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytes.h"
+
 namespace script {
 namespace {
+
+using test_support::Bytes;
+using test_support::Visible;
 
 // One read and what it must give.
 struct Expect {
@@ -32,24 +37,9 @@ struct Case {
   std::vector<Expect> reads;
 };
 
-std::string Visible(const std::string& s) {
-  std::ostringstream o;
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127 && c != '\\') o << c;
-    else o << "\\x" << std::hex << int(c) << std::dec;
-  }
-  return o.str();
-}
-
 const ErrorKind kPast = ErrorKind::kInputPastEnd;
 const ErrorKind kOver = ErrorKind::kOverflow;
 const ErrorKind kMismatch = ErrorKind::kTypeMismatch;
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(char(b));
-  return s;
-}
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {

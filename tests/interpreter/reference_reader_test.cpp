@@ -10,24 +10,18 @@
 #include <vector>
 
 #include "script/item_reader.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
 using script::ErrorKind;
+using test_support::Bytes;
+using test_support::Visible;
 using script::ItemReader;
 using script::MemorySource;
 using script::ScriptFailure;
 using reference::ReadFailure;
 using reference::ReferenceReader;
-
-std::string Visible(const std::string& s) {
-  std::ostringstream o;
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127 && c != '\\') o << c;
-    else o << "\\x" << std::hex << int(c) << std::dec;
-  }
-  return o.str();
-}
 
 std::string FloatText(float v) {
   uint32_t bits;
@@ -76,12 +70,6 @@ std::string RunReference(const std::string& input, const std::string& plan) {
   return Run<ReferenceReader, ReadFailure>(
       reader, plan, [](const ReadFailure& f) { return f.kind; },
       [](const ReadFailure& f) { return f.line; });
-}
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(char(b));
-  return s;
 }
 
 struct Case {

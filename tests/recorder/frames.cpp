@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -134,6 +140,78 @@ OwnedFrame ReadPalettedPng(const std::filesystem::path& file) {
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
   return out;
+}
+
+DecodedVideo DecodeVideo(const std::filesystem::path& file) {
+  DecodedVideo d;
+  AVFormatContext* fmt = nullptr;
+  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
+    ADD_FAILURE() << "cannot open " << file;
+    return d;
+  }
+  avformat_find_stream_info(fmt, nullptr);
+  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int ai = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  AVCodecContext* dec[2] = {nullptr, nullptr};
+  int index[2] = {vi, ai};
+  for (int k = 0; k < 2; ++k) {
+    if (index[k] < 0) continue;
+    const AVCodecParameters* par = fmt->streams[index[k]]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    dec[k] = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec[k], par);
+    avcodec_open2(dec[k], codec, nullptr);
+  }
+  if (vi >= 0) {
+    const AVStream* st = fmt->streams[vi];
+    d.width = st->codecpar->width;
+    d.height = st->codecpar->height;
+    d.sar = av_guess_sample_aspect_ratio(fmt, fmt->streams[vi], nullptr);
+    d.video_codec = st->codecpar->codec_id;
+  }
+  if (ai >= 0) d.audio_codec = fmt->streams[ai]->codecpar->codec_id;
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&](int k) {
+    while (avcodec_receive_frame(dec[k], frame) == 0) {
+      if (k == 0) {
+        ++d.frames;
+        d.luma.push_back(frame->data[0][16 * frame->linesize[0] + 16]);
+      } else {
+        double tb = av_q2d(fmt->streams[ai]->time_base);
+        double t0 = static_cast<double>(frame->pts) * tb;
+        const float* s = reinterpret_cast<const float*>(frame->data[0]);
+        for (int i = 0; i < frame->nb_samples; ++i)
+          d.sound.push_back({t0 + double(i) / frame->sample_rate, std::fabs(s[i])});
+      }
+    }
+  };
+  while (av_read_frame(fmt, pkt) >= 0) {
+    int k = pkt->stream_index == vi ? 0 : pkt->stream_index == ai ? 1 : -1;
+    if (k >= 0 && dec[k]) {
+      avcodec_send_packet(dec[k], pkt);
+      drain(k);
+    }
+    av_packet_unref(pkt);
+  }
+  for (int k = 0; k < 2; ++k)
+    if (dec[k]) {
+      avcodec_send_packet(dec[k], nullptr);
+      drain(k);
+      avcodec_free_context(&dec[k]);
+    }
+  av_frame_free(&frame);
+  av_packet_free(&pkt);
+  avformat_close_input(&fmt);
+  return d;
+}
+
+// The loudest |sample| between two times.
+float Peak(const DecodedVideo& d, double from, double to) {
+  float peak = 0;
+  for (auto [t, v] : d.sound)
+    if (t >= from && t < to) peak = std::max(peak, v);
+  return peak;
 }
 
 }  // namespace recorder::test

@@ -1,10 +1,16 @@
 // Small pictures for the recorder's tests: owned frames, the 16 EGA colours,
-// a 256-entry palette, and readers for what the recorder writes.
+// a 256-entry palette, and readers for what the recorder writes (GIF, PNG,
+// video).
 #pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recorder/letterbox.h"
@@ -39,6 +45,22 @@ Gif ReadGif(const std::filesystem::path& file);
 
 // A paletted PNG read back as indices and palette.
 OwnedFrame ReadPalettedPng(const std::filesystem::path& file);
+
+// A video decoded with libavformat/libavcodec: what a player finds in it.
+struct DecodedVideo {
+  int width = 0, height = 0;
+  AVRational sar{0, 1};
+  int frames = 0;
+  std::vector<int> luma;  // the Y at (16, 16) of each frame, in order
+  AVCodecID video_codec = AV_CODEC_ID_NONE;
+  AVCodecID audio_codec = AV_CODEC_ID_NONE;
+  // Audio as (time in seconds, |sample|) of each decoded sample.
+  std::vector<std::pair<double, float>> sound;
+};
+
+DecodedVideo DecodeVideo(const std::filesystem::path& file);
+// The loudest |sample| from `from` to before `to` (seconds).
+float Peak(const DecodedVideo& d, double from, double to);
 
 using test_support::ReadFile;
 

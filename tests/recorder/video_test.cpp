@@ -1,12 +1,5 @@
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
-#include <cmath>
-
 #include "frames.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
@@ -16,90 +9,6 @@ namespace recorder {
 namespace {
 
 using namespace recorder::test;
-
-// What a player finds in the file.
-struct Decoded {
-  int width = 0, height = 0;
-  AVRational sar{0, 1};
-  int frames = 0;
-  std::vector<int> luma;  // the Y at (16, 16) of each frame, in order
-  AVCodecID video_codec = AV_CODEC_ID_NONE;
-  AVCodecID audio_codec = AV_CODEC_ID_NONE;
-  // Audio as (time in seconds, |sample|) of each decoded sample.
-  std::vector<std::pair<double, float>> sound;
-};
-
-Decoded Decode(const std::filesystem::path& file) {
-  Decoded d;
-  AVFormatContext* fmt = nullptr;
-  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
-    ADD_FAILURE() << "cannot open " << file;
-    return d;
-  }
-  avformat_find_stream_info(fmt, nullptr);
-  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  int ai = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  AVCodecContext* dec[2] = {nullptr, nullptr};
-  int index[2] = {vi, ai};
-  for (int k = 0; k < 2; ++k) {
-    if (index[k] < 0) continue;
-    const AVCodecParameters* par = fmt->streams[index[k]]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    dec[k] = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec[k], par);
-    avcodec_open2(dec[k], codec, nullptr);
-  }
-  if (vi >= 0) {
-    const AVStream* st = fmt->streams[vi];
-    d.width = st->codecpar->width;
-    d.height = st->codecpar->height;
-    d.sar = av_guess_sample_aspect_ratio(fmt, fmt->streams[vi], nullptr);
-    d.video_codec = st->codecpar->codec_id;
-  }
-  if (ai >= 0) d.audio_codec = fmt->streams[ai]->codecpar->codec_id;
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto drain = [&](int k) {
-    while (avcodec_receive_frame(dec[k], frame) == 0) {
-      if (k == 0) {
-        ++d.frames;
-        d.luma.push_back(frame->data[0][16 * frame->linesize[0] + 16]);
-      } else {
-        double tb = av_q2d(fmt->streams[ai]->time_base);
-        double t0 = static_cast<double>(frame->pts) * tb;
-        const float* s = reinterpret_cast<const float*>(frame->data[0]);
-        for (int i = 0; i < frame->nb_samples; ++i)
-          d.sound.push_back({t0 + double(i) / frame->sample_rate, std::fabs(s[i])});
-      }
-    }
-  };
-  while (av_read_frame(fmt, pkt) >= 0) {
-    int k = pkt->stream_index == vi ? 0 : pkt->stream_index == ai ? 1 : -1;
-    if (k >= 0 && dec[k]) {
-      avcodec_send_packet(dec[k], pkt);
-      drain(k);
-    }
-    av_packet_unref(pkt);
-  }
-  for (int k = 0; k < 2; ++k)
-    if (dec[k]) {
-      avcodec_send_packet(dec[k], nullptr);
-      drain(k);
-      avcodec_free_context(&dec[k]);
-    }
-  av_frame_free(&frame);
-  av_packet_free(&pkt);
-  avformat_close_input(&fmt);
-  return d;
-}
-
-// The loudest |sample| between two times.
-float Peak(const Decoded& d, double from, double to) {
-  float peak = 0;
-  for (auto [t, v] : d.sound)
-    if (t >= from && t < to) peak = std::max(peak, v);
-  return peak;
-}
 
 struct Kind {
   const char* name;
@@ -128,7 +37,7 @@ TEST(VideoSinkTest, ThirtyFramesASecondAt4By3WithTheBeeps) {
       }
       sink.Finish(12.5);
     }
-    Decoded d = Decode(file);
+    DecodedVideo d = DecodeVideo(file);
     EXPECT_EQ(d.video_codec, k.video);
     EXPECT_EQ(d.audio_codec, k.audio);
     EXPECT_EQ(d.width, 640);
@@ -157,7 +66,7 @@ TEST(VideoSinkTest, OddSizesAreCodedEven) {
       sink.Frame(f.View(), 0);
       sink.Finish(0.1);
     }
-    Decoded d = Decode(file);
+    DecodedVideo d = DecodeVideo(file);
     EXPECT_EQ(d.width, 322);
     EXPECT_EQ(d.height, 202);
     EXPECT_EQ(d.frames, 3);
@@ -176,7 +85,7 @@ TEST(VideoSinkTest, AFrameOfAnotherSizeKeepsTheFirstSize) {
     sink.Frame(Screen(320, 200, ramp, 255).View(), 0.5);
     sink.Finish(1);
   }
-  Decoded d = Decode(file);
+  DecodedVideo d = DecodeVideo(file);
   EXPECT_EQ(d.width, 640);
   EXPECT_EQ(d.height, 350);
   EXPECT_EQ(d.frames, 30);

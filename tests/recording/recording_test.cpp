@@ -5,13 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <cmath>
-#include <fstream>
 #include <regex>
 
 #include "frames.h"
@@ -27,21 +21,14 @@ using namespace recorder::test;
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
+using Outcome = test_support::Result;
+using test_support::WriteFile;
 
 // Runs `program` with `args` in `dir`.
 Outcome RunIn(const fs::path& dir, const char* program,
               std::vector<std::string> args) {
   args.insert(args.begin(), program);
-  test_support::Result r = test_support::Exec(args, dir);
-  return {r.status, r.err};
-}
-
-void Write(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
+  return test_support::Exec(args, dir);
 }
 
 // Three slides and a duplicate: A (SLEEP 1), B with a beep (SLEEP 2, then
@@ -65,8 +52,8 @@ constexpr double kEnd = 6.0;
 class RecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Write(dir_ / "three.wex", kThreeSlides);
-    Write(dir_ / "shots.txt", kShots);
+    WriteFile(dir_ / "three.wex", kThreeSlides);
+    WriteFile(dir_ / "shots.txt", kShots);
   }
   Outcome Play(std::vector<std::string> options) {
     std::vector<std::string> args{"--headless", "--events", "shots.txt"};
@@ -125,76 +112,12 @@ TEST_F(RecordingTest, AGifIsTheSameBytesEveryRunAndHoldsAsAsked) {
   EXPECT_EQ(sum, std::llround(kEnd * 100) + 50);
 }
 
-struct Video {
-  int width = 0, height = 0, frames = 0;
-  AVRational sar{0, 1};
-  float loud_in_beep = 0, loud_before = 0;
-  bool audio = false;
-};
-
-Video ReadVideo(const fs::path& file) {
-  Video v;
-  AVFormatContext* fmt = nullptr;
-  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
-    ADD_FAILURE() << "cannot open " << file;
-    return v;
-  }
-  avformat_find_stream_info(fmt, nullptr);
-  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  int ai = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (vi >= 0) {
-    v.width = fmt->streams[vi]->codecpar->width;
-    v.height = fmt->streams[vi]->codecpar->height;
-    v.sar = av_guess_sample_aspect_ratio(fmt, fmt->streams[vi], nullptr);
-  }
-  AVCodecContext* dec = nullptr;
-  if (ai >= 0) {
-    v.audio = true;
-    const AVCodecParameters* par = fmt->streams[ai]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    dec = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec, par);
-    avcodec_open2(dec, codec, nullptr);
-  }
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_frame(dec, frame) == 0) {
-      double t0 = double(frame->pts) * av_q2d(fmt->streams[ai]->time_base);
-      const float* s = reinterpret_cast<const float*>(frame->data[0]);
-      for (int i = 0; i < frame->nb_samples; ++i) {
-        double t = t0 + double(i) / frame->sample_rate;
-        float a = std::fabs(s[i]);
-        if (t > 2.05 && t < 2.25) v.loud_in_beep = std::max(v.loud_in_beep, a);
-        if (t > 0.2 && t < 1.8) v.loud_before = std::max(v.loud_before, a);
-      }
-    }
-  };
-  while (av_read_frame(fmt, pkt) >= 0) {
-    if (pkt->stream_index == vi) ++v.frames;
-    if (pkt->stream_index == ai && dec) {
-      avcodec_send_packet(dec, pkt);
-      drain();
-    }
-    av_packet_unref(pkt);
-  }
-  if (dec) {
-    avcodec_send_packet(dec, nullptr);
-    drain();
-    avcodec_free_context(&dec);
-  }
-  av_frame_free(&frame);
-  av_packet_free(&pkt);
-  avformat_close_input(&fmt);
-  return v;
-}
-
 TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
   for (const char* name : {"show.webm", "show.mp4"}) {
     SCOPED_TRACE(name);
     Outcome r = Play({"--record", name});
     ASSERT_EQ(r.status, 0) << r.err;
-    Video v = ReadVideo(dir_ / name);
+    DecodedVideo v = DecodeVideo(dir_ / name);
     EXPECT_EQ(v.width, 720);
     EXPECT_EQ(v.height, 400);
     ASSERT_GT(v.sar.den, 0);
@@ -202,9 +125,9 @@ TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
     EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
                 4.0 / 3.0, 0.002);
     EXPECT_NEAR(v.frames, kEnd * 30, 1);
-    EXPECT_TRUE(v.audio);
-    EXPECT_GT(v.loud_in_beep, 0.1f);  // the BEEP at about 2 s
-    EXPECT_LT(v.loud_before, 0.01f);
+    EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
+    EXPECT_GT(Peak(v, 2.05, 2.25), 0.1f);  // the BEEP at about 2 s
+    EXPECT_LT(Peak(v, 0.2, 1.8), 0.01f);
   }
 }
 
@@ -320,7 +243,7 @@ TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
 }
 
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
-  Write(dir_ / "session.txt",
+  WriteFile(dir_ / "session.txt",
         "wait 0.5\nkey f3\nwait 0.5\nmove 100 100\npress\nwait 0.2\n"
         "move 200 150\nwait 0.2\nshot drag.png\nmove 300 200\nwait 0.2\n"
         "release\nwait 0.3\ntype OK\nwait 0.3\nkey enter\n");

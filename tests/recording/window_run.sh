@@ -5,13 +5,9 @@
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
+app_name=wexapro
 command -v ffprobe >/dev/null || { echo "SKIP: ffprobe not installed"; exit 77; }
 xvfb_session wexapro-recording
-fail() {
-  echo "FAIL: $*"
-  echo "--- stderr of wexapro:"; cat "$work/err.txt" 2>/dev/null || true
-  exit 1
-}
 
 cd "$work"
 printf 'COLOR\r\n14, 0\r\nPRINT\r\nOne\r\nSLEEP\r\n0.5\r\nCLS\r\nPRINT\r\nTwo\r\n' >two.wex
@@ -22,11 +18,7 @@ wid=$(window_of WexaBASIC) || true
 sleep 2.5  # the loading pause, "One" for half a second, then "Two"
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" space 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "still running after a key press"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
+app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 # The loading screen, the cyan screen, "One", "Two" (at least three

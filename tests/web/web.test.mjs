@@ -10,6 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { differingPixels } from "./pixels.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
@@ -75,29 +76,6 @@ async function keyWait(page, which = "wexaPlayer", ms = 400) {
 async function ended(page) {
   await page.waitForFunction(() => ["ended", "error"].includes(window.wexaPlayer.phase), { timeout: 30000 });
   return page.evaluate(() => ({ ...window.wexaPlayer, screen: undefined }));
-}
-
-// Pixels of the page's picture that differ from a PNG (RGB).
-async function differingPixels(page, png) {
-  const data = "data:image/png;base64," + fs.readFileSync(png).toString("base64");
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = data;
-    await img.decode();
-    const p = window.wexaPlayer.screen.picture;
-    if (img.width !== p.width || img.height !== p.height)
-      return `size ${p.width}x${p.height}, expected ${img.width}x${img.height}`;
-    const c = document.createElement("canvas");
-    c.width = img.width;
-    c.height = img.height;
-    c.getContext("2d").drawImage(img, 0, 0);
-    const want = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const got = p.getContext("2d").getImageData(0, 0, p.width, p.height).data;
-    let n = 0;
-    for (let i = 0; i < want.length; i += 4)
-      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) n++;
-    return n;
-  }, data);
 }
 
 function nativePng(example) {
