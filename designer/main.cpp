@@ -41,7 +41,7 @@ void PrintHelp(std::ostream& out) {
 
 int UsageError(const std::string& message) {
   std::cerr << "wexavis: " << message << "\n"
-            << "Try 'wexavis --help'.\n";
+            << "Try 'wexavis --help' for more information.\n";
   return 2;
 }
 
