@@ -83,11 +83,12 @@ int main(int argc, char** argv) {
     if (arg == "--check") check = true;
     else if (arg == "--fix") fix = true;
     else if (arg == "--utf8") utf8 = true;
-    else rest.push_back(argv[i]);
-    // A host option's value is no argument.
-    if ((arg == "--events" || arg == "--screenshot" || arg == "--hold") &&
-        i + 1 < argc)
-      rest.push_back(argv[++i]);
+    else {
+      rest.push_back(argv[i]);
+      // A host option's value is no option of the player's.
+      if (platform::hosts::HostOptionTakesValue(arg) && i + 1 < argc)
+        rest.push_back(argv[++i]);
+    }
   }
   for (; i < argc; ++i) rest.push_back(argv[i]);
   auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
@@ -108,9 +109,8 @@ int main(int argc, char** argv) {
   }
 
   const std::string tail = interpreter::JoinArguments(options.args);
-  const std::string script =
-      interpreter::ScriptName(interpreter::NormalizeTail(tail));
   const std::string normal = interpreter::NormalizeTail(tail);
+  const std::string script = interpreter::ScriptName(normal);
   const bool help_screen = normal.empty() || normal == "/?";
   for (auto [asked, option] : {std::pair{options.present, "--present"},
                                {options.loop, "--loop"},

@@ -89,6 +89,13 @@ TEST_F(Cli, ExitStatuses) {
   EXPECT_NE(Read("err.txt").find("wexapro: "), std::string::npos);
   EXPECT_NE(Read("err.txt").find("--help"), std::string::npos);
 
+  // The player's own options stand anywhere among the host options, also
+  // after one that takes a value.
+  for (auto [option, value] : {std::pair{"--record", "fine.gif"},
+                                {"--scaling", "nearest"}})
+    EXPECT_EQ(Wexapro({"--headless", option, value, "--utf8", "fine"}), 0)
+        << option << ": " << Read("err.txt");
+
   EXPECT_EQ(Wexapro({"--help"}), 0);
   EXPECT_EQ(Read("out.txt").rfind("Usage: wexapro [options] [--] [filename[.wex]]", 0), 0u);
   EXPECT_NE(Read("out.txt").find("--screenshot"), std::string::npos);
