@@ -118,10 +118,13 @@ class Scanner : public ByteSource {
   int64_t lead_ = 0;
 };
 
-// Keywords for "did you mean".
-constexpr std::string_view kKeywords[] = {"PRINT", "COLOR",  "SCREEN",
-                                          "CLS",   "CENTER", "BEEP",
-                                          "LOCATE", "SLEEP", "BOX", "BUTTON"};
+// Keywords for "did you mean": the commands' own, in FindCommand's order.
+std::vector<std::string_view> Keywords() {
+  std::vector<std::string_view> keywords;
+  for (int c = int(Command::kPrint); c <= int(Command::kButton); ++c)
+    keywords.push_back(CommandName(Command(c)));
+  return keywords;
+}
 
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -142,12 +145,13 @@ size_t Distance(std::string_view a, std::string_view b) {
 std::string Suggestion(std::string_view item) {
   std::string word = Upper(item.substr(0, item.find_first_of(" \t\"")));
   if (word.size() < 2) return "";
-  for (std::string_view k : kKeywords)
+  const std::vector<std::string_view> keywords = Keywords();
+  for (std::string_view k : keywords)
     if (k.size() > word.size() && k.substr(0, word.size()) == word)
       return "; keywords cannot be shortened: did you mean " + std::string(k) + "?";
   std::string_view best;
   size_t best_distance = 3;
-  for (std::string_view k : kKeywords) {
+  for (std::string_view k : keywords) {
     size_t d = Distance(word, k);
     if (d < best_distance) {
       best_distance = d;
