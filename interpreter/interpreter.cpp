@@ -214,28 +214,15 @@ void Interpreter::Print(const std::string& item) {
 
 // All argument items are read before the one drawing call.
 void Interpreter::Box() {
-  script::Window window;
-  window.fill = Integer();
-  window.x1 = Integer();
-  window.y1 = Integer();
-  window.x2 = Integer();
-  window.y2 = Integer();
-  window.caption = String();
-  window.caption_color = Integer();
-  window.caption_reserved = Integer();
-  window.caption_shadow = Integer();
-  window.style = Integer();
-  script::Draw(machine_.display(), window);
+  script::Draw(machine_.display(),
+               script::ReadWindowWith([&] { return Integer(); },
+                                      [&] { return String(); }));
 }
 
 void Interpreter::Button() {
-  script::Button button;
-  button.x = Integer();
-  button.y = Integer();
-  button.pressed = Integer();
-  button.caption = String();
-  button.outline = Integer();
-  script::Draw(machine_.display(), button);
+  script::Draw(machine_.display(),
+               script::ReadButtonWith([&] { return Integer(); },
+                                      [&] { return String(); }));
 }
 
 }  // namespace interpreter

@@ -6,28 +6,13 @@
 namespace script {
 
 Window ReadWindow(ItemReader& reader) {
-  Window w;
-  w.fill = reader.ReadInteger();
-  w.x1 = reader.ReadInteger();
-  w.y1 = reader.ReadInteger();
-  w.x2 = reader.ReadInteger();
-  w.y2 = reader.ReadInteger();
-  reader.ReadString(w.caption);
-  w.caption_color = reader.ReadInteger();
-  w.caption_reserved = reader.ReadInteger();
-  w.caption_shadow = reader.ReadInteger();
-  w.style = reader.ReadInteger();
-  return w;
+  return ReadWindowWith([&] { return reader.ReadInteger(); },
+                        [&] { return reader.ReadString(); });
 }
 
 Button ReadButton(ItemReader& reader) {
-  Button b;
-  b.x = reader.ReadInteger();
-  b.y = reader.ReadInteger();
-  b.pressed = reader.ReadInteger();
-  reader.ReadString(b.caption);
-  b.outline = reader.ReadInteger();
-  return b;
+  return ReadButtonWith([&] { return reader.ReadInteger(); },
+                        [&] { return reader.ReadString(); });
 }
 
 void Draw(platform::Display& display, const Window& w) {

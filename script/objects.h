@@ -35,8 +35,36 @@ struct Button {
   bool operator==(const Button&) const = default;
 };
 
-// The argument items after the command item, read in order. A read that
-// fails throws ScriptFailure, as the reader's reads do.
+// The argument items after the command item, in order: each number by
+// `integer()` (an int16_t), the caption by `text()` (a std::string).
+template <class Integer, class Text>
+Window ReadWindowWith(Integer integer, Text text) {
+  Window w;
+  w.fill = integer();
+  w.x1 = integer();
+  w.y1 = integer();
+  w.x2 = integer();
+  w.y2 = integer();
+  w.caption = text();
+  w.caption_color = integer();
+  w.caption_reserved = integer();
+  w.caption_shadow = integer();
+  w.style = integer();
+  return w;
+}
+template <class Integer, class Text>
+Button ReadButtonWith(Integer integer, Text text) {
+  Button b;
+  b.x = integer();
+  b.y = integer();
+  b.pressed = integer();
+  b.caption = text();
+  b.outline = integer();
+  return b;
+}
+
+// The same, straight from the reader. A read that fails throws
+// ScriptFailure, as the reader's reads do.
 Window ReadWindow(ItemReader& reader);
 Button ReadButton(ItemReader& reader);
 
