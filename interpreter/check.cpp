@@ -179,8 +179,7 @@ class Checker : public Interpreter {
  public:
   Checker(platform::Machine& machine, ItemReader& reader,
           std::vector<Diagnostic>& out)
-      : Interpreter(machine, reader), machine_(machine), reader_(reader),
-        out_(out) {}
+      : Interpreter(machine, reader), out_(out) {}
 
   // Checks items until the end or the first error.
   void Run();
@@ -228,8 +227,6 @@ class Checker : public Interpreter {
   void Failed(const ScriptError& error);
   void Geometry();
 
-  platform::Machine& machine_;
-  ItemReader& reader_;
   std::vector<Diagnostic>& out_;
   Command command_ = Command::kNone;
   int64_t line_ = 0, column_ = 0;  // of the command item

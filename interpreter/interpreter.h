@@ -79,6 +79,10 @@ class Interpreter {
   virtual void Sleep(float seconds) { WaitSeconds(machine_, seconds); }
   virtual void Beep() { machine_.Beep(); }
 
+  // What the commands run on and read from (a checker's too).
+  platform::Machine& machine_;
+  script::ItemReader& reader_;
+
  private:
   // The reads the commands make: through the virtual ones, then noted.
   int16_t Integer();
@@ -88,8 +92,6 @@ class Interpreter {
   void Box();
   void Button();
 
-  platform::Machine& machine_;
-  script::ItemReader& reader_;
   int16_t screen_mode_ = 0;
   std::vector<ArgumentRead> arguments_;
   ArgumentRead::Kind pending_ = ArgumentRead::kInteger;
