@@ -21,7 +21,9 @@ endfunction()
 
 # The warning set of every target: g++'s -Wconversion in C++ leaves sign
 # changes alone, and clang's is told to do the same. WEXA_WERROR makes each
-# warning an error.
+# warning an error, except g++ 12's -Wrestrict, which at -O3 reports
+# overlaps that cannot happen inside std::string's operator+ (a known
+# false positive of that release); it stays a warning.
 function(wexa_strict_warnings)
   set(flags -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -29,6 +31,11 @@ function(wexa_strict_warnings)
   endif()
   if(WEXA_WERROR)
     list(APPEND flags -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND
+       CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
+       CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      list(APPEND flags -Wno-error=restrict)
+    endif()
   endif()
   wexa_compiled_targets(targets ${PROJECT_SOURCE_DIR})
   foreach(target IN LISTS targets)
