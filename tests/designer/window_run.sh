@@ -11,7 +11,7 @@ xvfb_session wexavis-window
 cd "$work"
 "$wexavis" >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
-wid=$(window_of 'Visual WexaBASIC .*')
+wid=$(window_of 'Visual WexaBASIC .*') || true
 [ -n "$wid" ] || fail "no window"
 xdotool windowfocus --sync "$wid"
 sleep 0.3
