@@ -46,37 +46,31 @@ set(WEXA_ZSH_COMPLETION_DIR ${wexa_datadir}/zsh/site-functions CACHE STRING
 find_program(WEXA_GZIP gzip REQUIRED)
 find_program(WEXA_SCDOC scdoc)
 
-# --- programs ---
-# A stripped install (the package) also drops the compiler's notes, as
-# Debian's own tools do.
+# --- programs and modules ---
+# wexa_install_binary(TARGET KIND DESTINATION): installs TARGET (when it is
+# built) as install(TARGETS) does; a stripped install (the package) also
+# drops the compiler's notes, as Debian's own tools do.
 find_program(WEXA_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
-foreach(program wexapro wexavis)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    if(WEXA_OBJCOPY)
-      install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-          execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
-            --remove-section=.note
-            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
-        endif()")
-    endif()
+function(wexa_install_binary target kind destination)
+  if(NOT TARGET ${target})
+    return()
   endif()
+  install(TARGETS ${target} ${kind} DESTINATION ${destination})
+  if(WEXA_OBJCOPY)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
+          --remove-section=.note
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\")
+      endif()")
+  endif()
+endfunction()
+foreach(program wexapro wexavis)
+  wexa_install_binary(${program} RUNTIME ${CMAKE_INSTALL_BINDIR})
 endforeach()
-
 # The modules, in the programs' private library folder.
 foreach(module wexa_window wexa_record)
-  if(TARGET ${module})
-    install(TARGETS ${module} LIBRARY DESTINATION ${WEXA_MODULE_DIR})
-    if(WEXA_OBJCOPY)
-      install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-          execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
-            --remove-section=.note
-            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WEXA_MODULE_DIR}/$<TARGET_FILE_NAME:${module}>\")
-        endif()")
-    endif()
-  endif()
+  wexa_install_binary(${module} LIBRARY ${WEXA_MODULE_DIR})
 endforeach()
 
 # --- man pages (scdoc source, gzipped roff) ---

@@ -42,3 +42,14 @@ function(wexa_strict_warnings)
     target_compile_options(${target} PRIVATE ${flags})
   endforeach()
 endfunction()
+
+# wexa_runs_programs(TARGET PROGRAM...): TARGET runs the built programs
+# (wexapro, wexavis): each one's path is the macro NAME_PATH
+# (WEXAPRO_PATH, ...), and each is built before TARGET.
+function(wexa_runs_programs target)
+  foreach(program IN LISTS ARGN)
+    string(TOUPPER ${program} name)
+    target_compile_definitions(${target} PRIVATE ${name}_PATH="$<TARGET_FILE:${program}>")
+  endforeach()
+  add_dependencies(${target} ${ARGN})
+endfunction()

@@ -6,6 +6,14 @@
 #   window_of TITLE     the id of the visible window named TITLE (waits up
 #                       to 10 s); empty when none came.
 #   cpu_percent S       percent of one core that $app_pid used over S s.
+#   picture_in_window   the geometry of window $wid (WIDTH, HEIGHT, X, Y)
+#                       and where it shows the 640 x 350 picture, at 4:3 in
+#                       its middle: vw x vh at vx, vy (in the window).
+#   window_x PX, window_y PY
+#                       the window column (row) in the middle of picture
+#                       column PX (row PY), after picture_in_window.
+#   screen_colour X Y   the colour of screen pixel (X, Y) as #RRGGBB
+#                       (ImageMagick's import).
 #   app_ended           waits up to 5 s for $app_pid to end; false while it
 #                       still runs; else its exit status in $status.
 #   fail MESSAGE        prints FAIL: MESSAGE and the stderr of $app_name
@@ -58,6 +66,21 @@ cpu_percent() {
   t1=$(awk '{print $14 + $15}' "/proc/$app_pid/stat")
   awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$1" \
     'BEGIN { printf "%.1f", 100 * d / hz / s }'
+}
+
+picture_in_window() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  if (( WIDTH * 3 > HEIGHT * 4 )); then vh=$HEIGHT vw=$(( HEIGHT * 4 / 3 ));
+  else vw=$WIDTH vh=$(( WIDTH * 3 / 4 )); fi
+  vx=$(( (WIDTH - vw) / 2 )) vy=$(( (HEIGHT - vh) / 2 ))
+}
+
+window_x() { echo $(( vx + (2 * $1 + 1) * vw / 1280 )); }
+window_y() { echo $(( vy + (2 * $1 + 1) * vh / 700 )); }
+
+screen_colour() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -1
 }
 
 app_ended() {

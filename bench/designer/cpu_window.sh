@@ -42,6 +42,4 @@ sleep 0.2
 xdotool key Return
 sleep 0.2
 xdotool key Escape
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-wait "$app_pid" 2>/dev/null || true
-app_pid=
+app_ended || true

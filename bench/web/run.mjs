@@ -1,12 +1,12 @@
 // See run.sh. Prints one line a figure, with its goal.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import { differingPixels } from "../../tests/web/pixels.mjs";
+import { serve } from "../../tests/web/serve.mjs";
 
 const require = createRequire(import.meta.url);
 const puppeteer = require(path.join(process.env.NODE_PATH, "puppeteer-core"));
@@ -29,15 +29,8 @@ fs.writeFileSync(path.join(tmp, "keywait.wex"), crlf(["SCREEN", "9"]));
 fs.writeFileSync(path.join(tmp, "key.txt"), "key space\n");
 fs.writeFileSync(path.join(tmp, "none.html"), "<!doctype html><title>none</title>");
 
-const server = http.createServer((req, res) => {
-  const u = new URL(req.url, "http://x").pathname;
-  const file = u.startsWith("/fixtures/") ? path.join(tmp, u.slice(10)) : path.join(site, u);
-  if (!fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); return res.end(); }
-  const type = { ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html" }[path.extname(file)];
-  res.writeHead(200, type ? { "content-type": type } : {});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
+// /fixtures/ the scripts above, any other path the site.
+const server = await serve({ fixtures: tmp }, site);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM, args: ["--no-sandbox"] });
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];

@@ -88,9 +88,7 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   const std::string p = path_.string();
   EXPECT_EQ(err.str(), "wexavis: " + p + " held a design: kept as " + p +
                            "~; " + p + " starts empty\n");
-  std::ifstream kept(p + "~", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
-            "an old design");
+  EXPECT_EQ(test_support::ReadFile(p + "~"), "an old design");
 
   const platform::Display& d = display();
   EXPECT_EQ(d.mode().number, 9);

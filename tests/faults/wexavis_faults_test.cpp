@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,9 +160,7 @@ TEST_F(SmallDisk, FullDiskEndsWithTheReportAndEarlierRecordsIntact) {
                        "left on device"),
             std::string::npos)
       << r.err;
-  std::ifstream in(mount_ / "temp.wex", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)),
-                          std::istreambuf_iterator<char>());
+  const std::string bytes = test_support::ReadFile(mount_ / "temp.wex");
   const int kept = WholeRecords(bytes);
   EXPECT_GT(kept, 0) << "the file:\n" << bytes;
   EXPECT_LT(kept, n);

@@ -13,15 +13,8 @@ command -v import >/dev/null && command -v convert >/dev/null ||
 xvfb_session wexapro-present
 cd "$work"
 
-measure() {
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  if (( WIDTH * 3 > HEIGHT * 4 )); then vh=$HEIGHT vw=$(( HEIGHT * 4 / 3 ));
-  else vw=$WIDTH vh=$(( WIDTH * 3 / 4 )); fi
-  vx=$(( X + (WIDTH - vw) / 2 )) vy=$(( Y + (HEIGHT - vh) / 2 ))
-}
 colour_at() {  # picture x, y
-  import -window root -crop "1x1+$(( vx + (2 * $1 + 1) * vw / 1280 ))+$(( vy + (2 * $2 + 1) * vh / 700 ))" \
-    -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1
+  screen_colour $(( X + $(window_x "$1") )) $(( Y + $(window_y "$2") ))
 }
 # Waits up to 10 s for picture pixel (600, 300) to show colour $1.
 await() {
@@ -45,8 +38,7 @@ start() {  # ARGS...: starts wexapro, finds its window
   [ -n "$wid" ] || fail "no window"
   xdotool windowfocus --sync "$wid"
   sleep 0.2
-  measure
-
+  picture_in_window
 }
 key() { xdotool key --window "$wid" "$@"; }
 # A key that ends the program, typed to the focused window through XTEST:

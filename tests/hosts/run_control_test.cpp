@@ -13,6 +13,7 @@
 
 #include "platform/hosts/host_options.h"
 #include "platform/machine.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::hosts {
 namespace {
@@ -192,9 +193,7 @@ TEST(RunControlTest, WatchAloneLeavesKeysToTheProgramUntilItHolds) {
 TEST(FileWatchTest, ASaveCountsOnceWhenTheFileHoldsStill) {
   namespace fs = std::filesystem;
   using std::chrono::milliseconds;
-  fs::path dir = fs::temp_directory_path() /
-                 ("file_watch_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test_support::TempDir dir;
   fs::path file = dir / "deck.wex";
   auto write = [&](const char* text) { std::ofstream(file) << text; };
   write("CLS\r\n");
@@ -219,7 +218,6 @@ TEST(FileWatchTest, ASaveCountsOnceWhenTheFileHoldsStill) {
   EXPECT_FALSE(watch.Saved(t += milliseconds(150)));
   EXPECT_TRUE(watch.Saved(t += milliseconds(250)));
   EXPECT_FALSE(watch.Saved(t + milliseconds(10)));  // looked at too soon
-  fs::remove_all(dir);
 }
 
 TEST(ReplayHostTest, EndsEveryWaitAndHandsOverAtTheTargetSlide) {

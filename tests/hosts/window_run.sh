@@ -18,19 +18,8 @@ app_pid=$!
 wid=$(window_of WexaBASIC) || true
 [ -n "$wid" ] || fail "no window"
 
-# Where the window shows the 640 x 350 picture: at 4:3 in its middle.
-measure() {
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  if (( WIDTH * 3 > HEIGHT * 4 )); then vh=$HEIGHT vw=$(( HEIGHT * 4 / 3 ));
-  else vw=$WIDTH vh=$(( WIDTH * 3 / 4 )); fi
-  vx=$(( X + (WIDTH - vw) / 2 )) vy=$(( Y + (HEIGHT - vh) / 2 ))
-}
-pixel() {  # screen x, y
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-    grep -o '#[0-9A-Fa-f]\{6\}' | head -1
-}
 colour_at() {  # picture x, y
-  pixel $(( vx + (2 * $1 + 1) * vw / 1280 )) $(( vy + (2 * $2 + 1) * vh / 700 ))
+  screen_colour $(( X + $(window_x "$1") )) $(( Y + $(window_y "$2") ))
 }
 # Waits up to TENTHS tenths of a second for picture pixel (600, 300) to be
 # cyan; leaves what it saw in $seen.
@@ -43,7 +32,7 @@ await_cyan() {
   done
   return 1
 }
-measure
+picture_in_window
 
 # The loading screen, the one-second pause, then the cyan screen.
 await_cyan 100 || fail "window shows $seen at (600, 300), not cyan #00AAAA"
@@ -51,9 +40,9 @@ echo "window ${WIDTH}x${HEIGHT} shows the cyan screen"
 
 # Resized wider than 4:3: the picture follows, with black bars beside it.
 xdotool windowsize --sync "$wid" 1000 500
-measure
+picture_in_window
 await_cyan 50 || fail "resized window shows $seen at (600, 300)"
-bar=$(pixel $(( X + 10 )) $(( Y + HEIGHT / 2 )))
+bar=$(screen_colour $(( X + 10 )) $(( Y + HEIGHT / 2 )))
 [ "$bar" = "#000000" ] || fail "resized window shows $bar beside the picture"
 echo "resized to ${WIDTH}x${HEIGHT}: picture ${vw}x${vh}, bars beside it"
 

@@ -183,8 +183,7 @@ TEST(Check, RunCheckFixesAndSummarises) {
   EXPECT_EQ(RunCheck({lf}, true, false, out), 0);
   EXPECT_EQ(out.str(), lf + ": fixed: 5 line ends now CR LF\n"
                             "1 script checked: 0 errors, 0 warnings\n");
-  std::ifstream in(lf, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+  EXPECT_EQ(test_support::ReadFile(lf),
             "COLOR\r\n14, 1\r\nCENTER\r\n3\r\nHi\r\n");
   struct stat st;
   ASSERT_EQ(::stat(lf.c_str(), &st), 0);

@@ -10,10 +10,13 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/support/run.h"
 
 namespace recorder::test {
 
@@ -213,5 +216,21 @@ float Peak(const DecodedVideo& d, double from, double to) {
     if (t >= from && t < to) peak = std::max(peak, v);
   return peak;
 }
+
+#if defined(PDFTOPPM) && defined(PDFINFO)
+Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
+                  const std::filesystem::path& dir) {
+  std::string stem = (dir / ("page" + std::to_string(page))).string();
+  test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f", std::to_string(page),
+                      "-l", std::to_string(page), pdf.string(), stem},
+                     dir);
+  std::string s = ReadFile(stem + ".ppm");
+  Ppm p;
+  int maxval = 0, used = 0;
+  std::sscanf(s.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used);
+  p.data = s.substr(size_t(used) + 1);
+  return p;
+}
+#endif
 
 }  // namespace recorder::test

@@ -62,6 +62,22 @@ DecodedVideo DecodeVideo(const std::filesystem::path& file);
 // The loudest |sample| from `from` to before `to` (seconds).
 float Peak(const DecodedVideo& d, double from, double to);
 
+#if defined(PDFTOPPM) && defined(PDFINFO)
+// A binary PPM (P6) as rows of RGB.
+struct Ppm {
+  int width = 0, height = 0;
+  std::string data;
+  Rgb At(int x, int y) const {
+    size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return {uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
+  }
+};
+// Page `page` of `pdf` drawn by pdftoppm at 288 dpi (four device pixels a
+// point), its file kept in `dir`.
+Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
+                  const std::filesystem::path& dir);
+#endif
+
 using test_support::ReadFile;
 
 }  // namespace recorder::test

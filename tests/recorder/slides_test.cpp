@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -83,24 +82,6 @@ TEST(SlidesTest, NoWaitIsAnError) {
 
 #if defined(PDFTOPPM) && defined(PDFINFO)
 
-// A binary PPM (P6) as rows of RGB.
-struct Ppm {
-  int width = 0, height = 0;
-  std::string data;
-  Rgb At(int x, int y) const {
-    size_t i = (size_t(y) * width + x) * 3;
-    return {uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
-  }
-};
-Ppm ReadPpm(const std::filesystem::path& file) {
-  std::string s = ReadFile(file);
-  Ppm p;
-  int maxval = 0, used = 0;
-  std::sscanf(s.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used);
-  p.data = s.substr(size_t(used) + 1);
-  return p;
-}
-
 TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
   test_support::TempDir temp;
   auto dir = temp.path();
@@ -118,12 +99,7 @@ TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
   for (int page : {2, 3}) {
     SCOPED_TRACE(page);
     const OwnedFrame& want = *show.Slides()[size_t(page - 1)];
-    std::string stem = (dir / ("page" + std::to_string(page))).string();
-    test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f",
-                        std::to_string(page), "-l", std::to_string(page),
-                        pdf.string(), stem},
-                       dir);
-    Ppm img = ReadPpm(stem + ".ppm");
+    Ppm img = RenderPdfPage(pdf, page, dir);
     ASSERT_EQ(img.width, int(SlidesPdfSink::kPageWidth * 4));
     const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
     const double cw = SlidesPdfSink::kSlideWidth * 4 / want.width;

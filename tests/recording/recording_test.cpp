@@ -160,15 +160,8 @@ TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
   EXPECT_TRUE(std::regex_search(info, std::regex("three\\.wex"))) << info;
   // Page 2 at 288 dpi: four device pixels a point; each slide pixel a
   // block of 4 x 5.49 (not smoothed at this size), sampled in its middle.
-  std::string stem = (dir_ / "page").string();
-  test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f", "2", "-l",
-                      "2", (dir_ / "handout.pdf").string(), stem},
-                     dir_);
-  std::string ppm = ReadFile(stem + ".ppm");
-  int w = 0, h = 0, maxval = 0, used = 0;
-  std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used);
-  const std::string data = ppm.substr(size_t(used) + 1);
-  ASSERT_EQ(w, int(SlidesPdfSink::kPageWidth * 4));
+  Ppm img = RenderPdfPage(dir_ / "handout.pdf", 2, dir_);
+  ASSERT_EQ(img.width, int(SlidesPdfSink::kPageWidth * 4));
   OwnedFrame want = ReadPalettedPng(dir_ / "s3.png");
   const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
   const double cw = SlidesPdfSink::kSlideWidth * 4 / want.width;
@@ -177,9 +170,7 @@ TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
   for (int y = 0; y < want.height; y += 3)
     for (int x = 0; x < want.width; x += 3) {
       int px = int(x0 + (x + 0.5) * cw), py = int(y0 + (y + 0.5) * ch);
-      size_t i = (size_t(py) * w + px) * 3;
-      Rgb got{uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
-      if (!(got == want.palette[want.pixels[size_t(y) * want.width + x]]) &&
+      if (!(img.At(px, py) == want.palette[want.pixels[size_t(y) * want.width + x]]) &&
           bad++ < 5)
         ADD_FAILURE() << "slide pixel " << x << "," << y;
     }

@@ -5,12 +5,12 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 import { differingPixels } from "./pixels.mjs";
+import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
@@ -22,29 +22,11 @@ const sites = {
 const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".wex")).sort();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-web-"));
 
-// A static server: /O2/... and /O0/... are the sites, /fixtures/ the
-// scripts written by the tests.
-function serve() {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-    ".css": "text/css", ".json": "application/json" };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://x");
-    const [, top, ...rest] = url.pathname.split("/");
-    const base = top === "fixtures" ? tmp : sites[top];
-    const file = base && path.join(base, ...rest.map(decodeURIComponent));
-    if (!file || !file.startsWith(base) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      return res.end("not found");
-    }
-    res.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
 let server, browser, origin;
 before(async () => {
-  server = await serve();
+  // /O2/... and /O0/... are the sites, /fixtures/ the scripts written by
+  // the tests.
+  server = await serve({ ...sites, fixtures: tmp });
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "chromium",

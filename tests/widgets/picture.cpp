@@ -34,13 +34,20 @@ Picture Snapshot(const platform::Display& display) {
   return p;
 }
 
+namespace {
+
+// The picture's pixels; outside it, 0.
+test_support::PixelFn PixelsOf(const Picture& p) {
+  return [&p](int x, int y) -> uint8_t {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+    return p.At(x, y);
+  };
+}
+
+}  // namespace
+
 std::string HexBlock(const Picture& p, int x0, int y0, int w, int h) {
-  return test_support::Dump(
-      [&p](int x, int y) -> uint8_t {
-        if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
-        return p.At(x, y);
-      },
-      x0, y0, w, h);
+  return test_support::Dump(PixelsOf(p), x0, y0, w, h);
 }
 
 testing::AssertionResult SamePicture(const Picture& actual,
@@ -50,27 +57,8 @@ testing::AssertionResult SamePicture(const Picture& actual,
            << "size " << actual.width << "x" << actual.height << ", expected "
            << expected.width << "x" << expected.height;
   }
-  int count = 0, x1 = actual.width, y1 = actual.height, x2 = -1, y2 = -1;
-  for (int y = 0; y < actual.height; ++y) {
-    for (int x = 0; x < actual.width; ++x) {
-      if (actual.At(x, y) != expected.At(x, y)) {
-        ++count;
-        x1 = std::min(x1, x);
-        y1 = std::min(y1, y);
-        x2 = std::max(x2, x);
-        y2 = std::max(y2, y);
-      }
-    }
-  }
-  if (count == 0) return testing::AssertionSuccess();
-  int bx = std::max(0, x1 - 2), by = std::max(0, y1 - 2);
-  int bw = std::min(96, x2 - bx + 3), bh = std::min(48, y2 - by + 3);
-  return testing::AssertionFailure()
-         << count << " pixels differ in columns " << x1 << ".." << x2
-         << ", rows " << y1 << ".." << y2 << "; from column " << bx
-         << ":\nactual:"
-         << HexBlock(actual, bx, by, bw, bh) << "expected:"
-         << HexBlock(expected, bx, by, bw, bh);
+  return test_support::SameRegion(PixelsOf(actual), PixelsOf(expected), 0, 0,
+                                  actual.width, actual.height);
 }
 
 testing::AssertionResult SameArea(const Picture& actual, int x0, int y0,

@@ -46,8 +46,8 @@ Picture Snapshot(const platform::Display& display);
 // Rows y0 .. y0+h-1 of columns x0 .. x0+w-1 as a pixel block.
 std::string HexBlock(const Picture& p, int x0, int y0, int w, int h);
 
-// Equal, or a failure naming the count of differing pixels and showing the
-// bounding box of the differences (at most 96 x 48, with a margin) in both.
+// Equal, size first, or a failure as test_support::SameRegion gives one:
+// the count of differing pixels, the first, and both blocks from there.
 testing::AssertionResult SamePicture(const Picture& actual,
                                      const Picture& expected);
 
