@@ -8,33 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/diagnostic.h"
 #include "script/item_reader.h"
 
 namespace interpreter {
-
-struct Diagnostic {
-  int64_t line = 0, column = 0;  // 1-based; 0 0: the file as a whole
-  bool error = false;            // the player stops here
-  std::string message;
-  bool operator==(const Diagnostic&) const = default;
-};
 
 // Every diagnostic of one script, in the order of their positions. The
 // check ends at the first error, as the player does; line ends, marks and
 // bytes after Ctrl-Z are looked at in the whole file. `utf8`: as --utf8.
 std::vector<Diagnostic> CheckScript(script::ByteSource& source, bool utf8);
-
-// "path:line:column: error: message" (or "path: warning: ..." for the
-// file as a whole).
-std::string FormatDiagnostic(const std::string& path, const Diagnostic& d);
-
-// The warning for a script whose line ends are all an LF alone.
-std::string LfOnlyMessage();
-
-// The number of line ends that are an LF alone, before any Ctrl-Z.
-int64_t LoneLineFeeds(const std::string& bytes);
-// The bytes with each such LF turned into CR LF.
-std::string WithCrLf(const std::string& bytes);
 
 // Checks each path as given; with `fix`, first rewrites LF-only line ends as
 // CR LF (atomically, keeping the file's permissions). Diagnostics and a
