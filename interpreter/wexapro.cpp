@@ -1,11 +1,10 @@
 #include "interpreter/wexapro.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
-#include "interpreter/check.h"
+#include "interpreter/diagnostic.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
@@ -218,10 +217,21 @@ int ReportFailure(platform::Machine& machine, const std::string& path,
 // Whether the script's line ends, as far as its first 64 KB show, are all
 // an LF alone.
 bool LfOnly(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
   std::string head(64 * 1024, '\0');
-  in.read(head.data(), std::streamsize(head.size()));
-  head.resize(size_t(in.gcount()));
+  size_t got = 0;
+  try {
+    if (auto file = FileSource::Open(path)) {
+      // Read may return less than asked; the head is what fits.
+      while (got < head.size()) {
+        size_t n = file->Read(head.data() + got, head.size() - got);
+        if (n == 0) break;
+        got += n;
+      }
+    }
+  } catch (const std::system_error&) {
+    // A read fault is the player's to report when it reads the script.
+  }
+  head.resize(got);
   head = head.substr(0, head.find(char(26)));
   return LoneLineFeeds(head) > 0 && head.find("\r\n") == std::string::npos;
 }
