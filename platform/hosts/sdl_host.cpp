@@ -542,9 +542,7 @@ void SdlHost::Present(bool force) {
 
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
-  int want_cursor =
-      (pointer || fullscreen_) ? SDL_DISABLE
-                                                           : SDL_ENABLE;
+  int want_cursor = pointer || fullscreen_ ? SDL_DISABLE : SDL_ENABLE;
   if (want_cursor != sdl_->cursor_shown) {
     SDL_ShowCursor(want_cursor);
     sdl_->cursor_shown = want_cursor;
