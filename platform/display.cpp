@@ -156,6 +156,7 @@ void Display::Reset(const ModeInfo& mode, int active, int visible) {
     default: foreground_ = 15; break;
   }
   registers_.fill(0);
+  dac_.fill(Rgb{});
   switch (mode.palette) {
     case Palette::kEga16:
       std::copy(std::begin(kDefaultRegisters), std::end(kDefaultRegisters),
@@ -174,17 +175,13 @@ void Display::Reset(const ModeInfo& mode, int active, int visible) {
       registers_[1] = 63;
       break;
     case Palette::kDac256:
+      for (int i = 0; i < 256; ++i) {
+        auto scale = [](uint8_t v) { return uint8_t((v * 255 + 31) / 63); };
+        dac_[i] = Rgb{scale(palette::kDefaultDac256[3 * i]),
+                      scale(palette::kDefaultDac256[3 * i + 1]),
+                      scale(palette::kDefaultDac256[3 * i + 2])};
+      }
       break;
-  }
-  if (mode.palette == Palette::kDac256) {
-    for (int i = 0; i < 256; ++i) {
-      auto scale = [](uint8_t v) { return uint8_t((v * 255 + 31) / 63); };
-      dac_[i] = Rgb{scale(palette::kDefaultDac256[3 * i]),
-                    scale(palette::kDefaultDac256[3 * i + 1]),
-                    scale(palette::kDefaultDac256[3 * i + 2])};
-    }
-  } else {
-    dac_.fill(Rgb{});
   }
 }
 

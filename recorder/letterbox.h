@@ -1,5 +1,6 @@
-// Fitting a 4:3 picture into an area: the one rule for a window and for a
-// recording whose frames change size. Pure functions, no library.
+// Fitting a 4:3 picture into a recording's canvas when its frames change
+// size. Pure functions, no library. (The window has its own rule,
+// platform/hosts/frame_view.h: for square pixels the same rectangles.)
 #pragma once
 
 #include <cstdint>

@@ -147,6 +147,9 @@ void HeadlessHost::SaveScreen(const std::string& path) const {
 }
 
 void HeadlessHost::Finish() {
+  // At the end the display shows its visible page, not a frame latched by
+  // a page flip that no later turn presented.
+  port_.display().DropLatch();
   if (refresh_) {
     // A run that waited out the patience for input that never came ended
     // when that wait began.
@@ -155,18 +158,11 @@ void HeadlessHost::Finish() {
     try {
       refresh->Finish(end);
     } catch (const HostFailure&) {
-      if (!screenshot_.empty()) {
-        port_.display().DropLatch();
-        SaveScreen(screenshot_);
-      }
+      if (!screenshot_.empty()) SaveScreen(screenshot_);
       throw;
     }
   }
-  if (screenshot_.empty()) return;
-  // At the end the display shows its visible page, not a frame latched by
-  // a page flip that no later turn presented.
-  port_.display().DropLatch();
-  SaveScreen(screenshot_);
+  if (!screenshot_.empty()) SaveScreen(screenshot_);
 }
 
 }  // namespace platform::hosts

@@ -60,19 +60,23 @@ bool VersionAsked(int argc, char** argv,
 std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                                                         char** argv) {
   HostOptions options;
-  bool events_given = false, screenshot_given = false;
-  bool record_given = false, slides_given = false;
-  bool scaling_given = false, shot_scale_given = false;
-  // Options that take no value, and where they go.
-  const std::pair<std::string_view, bool HostOptions::*> flags[] = {
-      {"--headless", &HostOptions::headless},
-      {"--no-mouse", &HostOptions::no_mouse},
-      {"--help", &HostOptions::help},
-      {"--present", &HostOptions::present},
-      {"--loop", &HostOptions::loop},
-      {"--watch", &HostOptions::watch},
-      {"--fullscreen", &HostOptions::fullscreen},
-      {"--verbose", &HostOptions::verbose},
+  std::vector<std::string_view> given;  // the options with a value, so far
+  // Options that take no value, where they go, and whether they are for
+  // the window only.
+  struct Flag {
+    std::string_view name;
+    bool HostOptions::*member;
+    bool window;
+  };
+  const Flag flags[] = {
+      {"--headless", &HostOptions::headless, false},
+      {"--no-mouse", &HostOptions::no_mouse, false},
+      {"--help", &HostOptions::help, false},
+      {"--present", &HostOptions::present, true},
+      {"--loop", &HostOptions::loop, true},
+      {"--watch", &HostOptions::watch, true},
+      {"--fullscreen", &HostOptions::fullscreen, true},
+      {"--verbose", &HostOptions::verbose, false},
   };
   int i = 1;
   for (; i < argc; ++i) {
@@ -98,77 +102,62 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                             ? "a file name"
                             : "a value";
     bool HostOptions::*flag = nullptr;
-    for (const auto& [flag_name, member] : flags)
-      if (name == flag_name) flag = member;
+    for (const Flag& f : flags)
+      if (name == f.name) flag = f.member;
     if (!takes_value && !flag)
       return "unknown option '" + std::string(name) + "'";
     if (!takes_value && inline_value)
       return "option '" + std::string(name) + "' takes no value";
-    if (takes_value && !inline_value) {
-      if (i + 1 >= argc) return "option '" + std::string(name) + "' needs " + wants;
-      value = argv[++i];
+    if (takes_value) {
+      if (!inline_value && i + 1 < argc) value = argv[++i];
+      if (value.empty())
+        return "option '" + std::string(name) + "' needs " + wants;
+      if (std::find(given.begin(), given.end(), name) != given.end())
+        return "option '" + std::string(name) + "' given twice";
+      given.push_back(name);
     }
-    if (takes_value && value.empty())
-      return "option '" + std::string(name) + "' needs " + wants;
     if (flag) {
       options.*flag = true;
     } else if (name == "--scaling") {
-      if (scaling_given) return "option '--scaling' given twice";
-      scaling_given = true;
       std::optional<Scaling> scaling = ParseScaling(value);
       if (!scaling)
         return "option '--scaling' takes sharp, nearest or integer, not '" +
                std::string(value) + "'";
       options.scaling = *scaling;
     } else if (name == "--screenshot-scale") {
-      if (shot_scale_given) return "option '--screenshot-scale' given twice";
-      shot_scale_given = true;
       if (value != "native" && value != "sharp")
         return "option '--screenshot-scale' takes native or sharp, not '" +
                std::string(value) + "'";
       options.screenshot_sharp = value == "sharp";
     } else if (name == "--events") {
-      if (events_given) return "option '--events' given twice";
-      events_given = true;
       options.events_file = value;
     } else if (name == "--record") {
-      if (record_given) return "option '--record' given twice";
-      record_given = true;
       std::string ext = LowerExtension(value);
       if (ext != ".gif" && ext != ".webm" && ext != ".mp4")
         return "option '--record' needs a .gif, .webm or .mp4 file, not '" +
                std::string(value) + "'";
       options.record = value;
     } else if (name == "--slides") {
-      if (slides_given) return "option '--slides' given twice";
-      slides_given = true;
       options.slides = value;
     } else if (name == "--hold") {
-      if (options.hold) return "option '--hold' given twice";
       options.hold = Seconds(std::string(value));
       if (!options.hold)
         return "option '--hold' needs a number of seconds from 0 to " +
                std::to_string(int(kMaxHoldSeconds)) + ", not '" +
                std::string(value) + "'";
     } else {
-      if (screenshot_given) return "option '--screenshot' given twice";
-      screenshot_given = true;
       options.screenshot = value;
     }
   }
   for (; i < argc; ++i) options.args.emplace_back(argv[i]);
-  if (!options.help && events_given && !options.headless)
+  if (!options.help && !options.events_file.empty() && !options.headless)
     return "option '--events' needs '--headless' (scripted input is for "
            "runs without a window)";
-  if (!options.help && options.headless) {
-    for (const auto& [flag_name, member] : flags)
-      if (options.*member &&
-          (member == &HostOptions::present || member == &HostOptions::loop ||
-           member == &HostOptions::watch ||
-           member == &HostOptions::fullscreen))
-        return "option '" + std::string(flag_name) +
+  if (!options.help && options.headless)
+    for (const Flag& f : flags)
+      if (f.window && options.*f.member)
+        return "option '" + std::string(f.name) +
                "' is for the window, not with '--headless'";
-  }
   return options;
 }
 

@@ -16,7 +16,6 @@
 #include <iostream>
 
 #include "platform/hosts/library_log.h"
-#include "platform/hosts/png_file.h"
 #include "platform/hosts/run_control.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/speaker.h"
@@ -543,9 +542,7 @@ void SdlHost::Present(bool force) {
 
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
-  int want_cursor =
-      (pointer || fullscreen_) ? SDL_DISABLE
-                                                           : SDL_ENABLE;
+  int want_cursor = pointer || fullscreen_ ? SDL_DISABLE : SDL_ENABLE;
   if (want_cursor != sdl_->cursor_shown) {
     SDL_ShowCursor(want_cursor);
     sdl_->cursor_shown = want_cursor;
@@ -760,12 +757,20 @@ void SdlHost::SetTitle(const std::string& title) {
 }
 
 void SdlHost::Finish() {
+  // What the screen shows at the end: the visible page.
+  DisplayPort d = port_.display();
+  d.DropLatch();
+  auto save = [&] {
+    if (screenshot_.empty()) return;
+    FrameSource frame;
+    d.PeekFrame(frame);
+    Image picture;
+    RenderFrame(frame, /*blink_on=*/true, picture);
+    WriteShot(picture, screenshot_);
+  };
   if (observer_) {
     FrameObserver* observer = observer_;
     observer_ = nullptr;
-    // What the screen shows at the end: the visible page.
-    DisplayPort d = port_.display();
-    d.DropLatch();
     if (pacer_.PageChanged(Current(), Clock::now())) {
       FrameSource frame;
       d.PeekFrame(frame);
@@ -776,23 +781,11 @@ void SdlHost::Finish() {
     try {
       observer->Finish(Now());
     } catch (const HostFailure&) {
-      if (!screenshot_.empty()) {
-        d.PeekFrame(frame_);
-        Image picture;
-        RenderFrame(frame_, true, picture);
-        WritePng(picture, screenshot_);
-      }
+      save();
       throw;
     }
   }
-  if (screenshot_.empty()) return;
-  DisplayPort d = port_.display();
-  d.DropLatch();  // the visible page, as the display shows it
-  FrameSource frame;
-  d.PeekFrame(frame);
-  Image picture;
-  RenderFrame(frame, /*blink_on=*/true, picture);
-  WriteShot(picture, screenshot_);
+  save();
 }
 
 }  // namespace platform::hosts

@@ -30,7 +30,8 @@ class VirtualRefresh {
   // A beep starts at `us`: what changed is presented at the refreshes
   // while it sounds, as a window does.
   void Beep(int64_t us, double hz, double seconds);
-  // The run ended at `us`: the visible page, then the observer's Finish.
+  // The run ended at `us`, the display's latch dropped by the host: the
+  // visible page, then the observer's Finish.
   void Finish(int64_t us);
 
  private:

@@ -2,6 +2,11 @@
 // only when a window is asked for: a headless run loads no window or sound
 // library. The module exports one function, kWindowEntry, of WindowEntry's
 // type; it throws HostFailure as SdlHost's constructor does.
+// The module holds its own static copy of platform_hosts. Of that code only
+// library_log.cpp and signals.cpp keep state, set up on the module's side
+// (the entry point, SdlHost's SignalScope); the objects handed across
+// (HostPort, HostOptions, RunControl, the thrown exceptions) are used by
+// both copies, which therefore come from one build.
 #pragma once
 
 #include <string>

@@ -212,6 +212,30 @@ TEST_F(HeadlessTest, ShotsShowWhatTheEyeSaw) {
   EXPECT_EQ(DumpImage(c, 0, 0, 4, 4), Block({"9000", "0000", "0000", "0000"}));
 }
 
+// Keeps the pictures the host presents to a recording.
+struct Frames : FrameObserver {
+  std::vector<Image> shown;
+  void Frame(const Image& image, double) override { shown.push_back(image); }
+  void WaitBegins(double) override {}
+  void Beep(double, double, double) override {}
+  void Finish(double) override {}
+};
+
+TEST_F(HeadlessTest, ARecordingEndsOnTheVisiblePageAfterAFlipNoTurnShowed) {
+  machine_.display().SetMode(9);
+  Start("");
+  Frames frames;
+  host_->set_observer(&frames);
+  machine_.display().SetPixel(0, 0, 12);
+  machine_.KeyRead();
+  // Drawn while visible, then flipped away with no turn after it.
+  machine_.display().SetPages(1, 1);
+  machine_.display().SetPixel(0, 0, 9);
+  host_->Finish();
+  ASSERT_FALSE(frames.shown.empty());
+  EXPECT_EQ(DumpImage(frames.shown.back(), 0, 0, 2, 1), Block({"90"}));
+}
+
 TEST_F(HeadlessTest, TextModeShotIsTheRenderedScreen) {
   Start("");
   host_->set_screenshot(Path("text.png"));
