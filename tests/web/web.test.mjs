@@ -268,15 +268,18 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
   const names = { f2: "F2", f3: "F3", enter: "Enter", esc: "Escape" };
   const pause = () => new Promise((r) => setTimeout(r, 120));
-  for (const [kind, a, b] of events) {
-    if (kind === "key") await page.keyboard.press(names[a]);
-    else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
-    else if (kind === "move") { const p = await modePoint(page, a, b); await page.mouse.move(p.x, p.y); }
-    else if (kind === "press") await page.mouse.down();
-    else if (kind === "release") await page.mouse.up();
-    else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
-    await pause();
-  }
+  const replay = async (list) => {
+    for (const [kind, a, b] of list) {
+      if (kind === "key") await page.keyboard.press(names[a]);
+      else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
+      else if (kind === "move") { const p = await modePoint(page, a, b); await page.mouse.move(p.x, p.y); }
+      else if (kind === "press") await page.mouse.down();
+      else if (kind === "release") await page.mouse.up();
+      else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
+      await pause();
+    }
+  };
+  await replay(events);
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
   assert.deepEqual(await stored("current"), want);
@@ -287,12 +290,7 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   await page.reload();
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
   assert.deepEqual(await download(page, "#download"), want);
-  for (const [kind, a, b] of events.slice(7)) {
-    if (kind === "key") await page.keyboard.press(names[a]);
-    else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
-    else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
-    await pause();
-  }
+  await replay(events.slice(7));  // the button again
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const button = await stored("current");
   assert.ok(button.length > 0 && button.length < want.length);

@@ -278,7 +278,7 @@ const Wexa = (() => {
     try {
       r = await fetch(file);
     } catch (e) {
-      throw new Error(`${file} could not be fetched (${e.message}): the server cannot be reached`);
+      throw new Error(`${file} could not be fetched (${e.message}): check the connection to the server`);
     }
     if (r.status === 404) throw new Error(`${file}: not found (404): ${mend}`);
     if (!r.ok) throw new Error(`${file}: the server answered ${r.status} ${r.statusText}`.trim());
