@@ -2,6 +2,7 @@
 # Installs the Debian packages of the named groups that are missing (every
 # group when none is named), through sudo when not root. Nothing installed
 # is upgraded; when nothing is missing it prints nothing and runs no apt-get.
+# Usage: scripts/install-deps.sh [GROUP...]
 #
 #   build   compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
 #   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick,
@@ -19,15 +20,13 @@ declare -A groups=(
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
 )
 
-usage() { echo "usage: $0 [build|test|fuzz|web|package]..." >&2; exit 2; }
-case "${1:-}" in
-  -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
-esac
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build test fuzz web package)
 packages=()
 for name in "${names[@]}"; do
-  [ -n "${groups[$name]+set}" ] || usage
+  [ -n "${groups[$name]+set}" ] || usage_error "no group '$name'"
   read -ra list <<<"${groups[$name]}"
   packages+=("${list[@]}")
 done
