@@ -7,10 +7,9 @@
 # fails and leaves the key held, auto-repeating into the next run).
 # Usage: cpu_key_wait.sh WEXAPRO [SECONDS]
 set -euo pipefail
-case "${1:-}" in
-  -h | --help) sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//p}' "$0"; exit 0 ;;
-  '') echo "usage: $0 WEXAPRO [SECONDS]" >&2; exit 2 ;;
-esac
+source "$(dirname "$0")/../../scripts/usage.sh"
+help_asked "$@"
+[ $# -ge 1 ] && [ $# -le 2 ] || usage_error "needs WEXAPRO, and SECONDS at most"
 wexapro=$(realpath "$1")
 seconds=${2:-5}
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
