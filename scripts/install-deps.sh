@@ -4,7 +4,8 @@
 # is upgraded; when nothing is missing it prints nothing and runs no apt-get.
 #
 #   build   compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
-#   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
+#   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool,
+#           ImageMagick, ffprobe
 #   fuzz    clang with its sanitizer and libFuzzer runtimes
 #   web     emscripten, brotli and Chromium: the web site and its tests
 #   package man pages, the Debian package and its checks
@@ -12,7 +13,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake g++ make pkg-config python3 libsdl2-dev libpng-dev libgif-dev libavformat-dev libavcodec-dev libavutil-dev libcairo2-dev"
-  [test]="poppler-utils libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps"
+  [test]="poppler-utils libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps ffmpeg"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten brotli chromium python3"
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
@@ -20,7 +21,7 @@ declare -A groups=(
 
 usage() { echo "usage: $0 [build|test|fuzz|web|package]..." >&2; exit 2; }
 case "${1:-}" in
-  -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
 esac
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build test fuzz web package)
