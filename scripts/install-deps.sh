@@ -6,7 +6,7 @@
 #
 #   build   compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
 #   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick,
-#           zsh (the completions test)
+#           zsh (the completions test), ffprobe (ffmpeg)
 #   fuzz    clang with its sanitizer and libFuzzer runtimes
 #   web     emscripten, brotli and Chromium: the web site and its tests
 #   package man pages, the Debian package and its checks
@@ -14,7 +14,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake g++ make pkg-config python3 libsdl2-dev libpng-dev libgif-dev libavformat-dev libavcodec-dev libavutil-dev libcairo2-dev"
-  [test]="poppler-utils libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps zsh"
+  [test]="poppler-utils libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps zsh ffmpeg"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten brotli chromium python3"
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
