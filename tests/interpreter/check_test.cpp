@@ -151,7 +151,7 @@ TEST(Check, Diagnostics) {
        "s:2:1: warning: 8 bytes after Ctrl-Z (code 26), which ends the script: "
        "they are never read\n"},
       {"a binary chunk", std::string("BEEP\r\n\0\0\x01\x02", 10),
-       "s:2:1: warning: '?" "?' is not a command and is skipped with the items "
+       "s:2:1: warning: '\\x01\\x02' is not a command and is skipped with the items "
        "after it up to the next command\n"
        "s:2:1: warning: 2 NUL bytes, the first here: this does not look like a "
        "script\n"},
