@@ -124,7 +124,7 @@ class Scanner : public ByteSource {
     for (size_t i = 0; i < n; ++i) {
       const uint8_t b = uint8_t(buffer[i]);
       if (next < replaced_.size() && replaced_[next].offset == offset_) {
-        const Position at = Here(b);
+        const Position at = Here();
         const uint32_t code_point = replaced_[next++].code_point;
         out_.Add(at.line, at.column, false, kReplaced,
                  [&] { return ReplacedMessage(code_point); });
@@ -163,16 +163,11 @@ class Scanner : public ByteSource {
     return std::string(hex) + " has no code page 437 form: shown as ?";
   }
 
-  // The position of byte `b` at offset_, not yet noted. The LF of a CR LF
-  // belongs to the CR's line; after Ctrl-Z no line ends are counted.
-  Position Here(uint8_t b) const {
-    if (!ctrl_z && b == '\n' && previous_ == '\r')
-      return {line_ - 1, offset_ - previous_start_ + 1};
-    return {line_, offset_ - line_start_ + 1};
-  }
+  // The position of the byte at offset_, not yet noted (no LF of a CR LF:
+  // that one's line would be the CR's).
+  Position Here() const { return {line_, offset_ - line_start_ + 1}; }
   void LineStartsAt(int64_t offset) {
     ++line_;
-    previous_start_ = line_start_;
     line_start_ = offset;
   }
 
@@ -185,7 +180,7 @@ class Scanner : public ByteSource {
     }
     if (b == kCtrlZ) {
       ctrl_z = true;
-      ctrl_z_at = Here(b);
+      ctrl_z_at = Here();
       ++offset_;
       return;
     }
@@ -196,11 +191,11 @@ class Scanner : public ByteSource {
         line_start_ = at + 1;  // still the line the CR began
         ++cr_lf;
       } else {
-        if (lone_lf++ == 0) first_lone_lf = Here(b);
+        if (lone_lf++ == 0) first_lone_lf = Here();
         LineStartsAt(at + 1);
       }
     } else if (b == 0) {
-      if (nuls++ == 0) first_nul = Here(b);
+      if (nuls++ == 0) first_nul = Here();
     }
     if (find_utf8_) NoteUtf8(b);
     previous_ = b;
@@ -213,7 +208,7 @@ class Scanner : public ByteSource {
     }
     pending_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
              : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    if (pending_ > 0) lead_ = Here(b);
+    if (pending_ > 0) lead_ = Here();
   }
 
   ByteSource& inner_;
@@ -221,7 +216,7 @@ class Scanner : public ByteSource {
   FirstDiagnostics& out_;
   std::vector<Replacement> replaced_;
   int64_t offset_ = 0;
-  int64_t line_ = 1, line_start_ = 0, previous_start_ = 0;
+  int64_t line_ = 1, line_start_ = 0;
   uint8_t previous_ = 0;
   int pending_ = 0;
   Position lead_;

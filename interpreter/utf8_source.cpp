@@ -82,7 +82,10 @@ size_t Utf8Source::Read(char* buffer, size_t size) {
   }
   size_t n = 0;
   while (n < size) {
-    if (in_.size() - in_pos_ < 4 && !ended_) FillIn();
+    // A source may hand on fewer bytes than asked: a character is whole
+    // once 4 bytes are here, or all that are left.
+    while (in_.size() - in_pos_ < 4 && FillIn()) {
+    }
     if (in_pos_ >= in_.size()) break;
     uint8_t lead = uint8_t(in_[in_pos_]);
     uint32_t code_point = 0;
