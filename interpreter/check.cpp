@@ -388,18 +388,21 @@ void Checker::CommandItem(const std::string& item) {
           line_ == quiet_line_)
         return;
       skipping_ = true;
-      std::string message = Quoted(item) + " is not a command and is skipped" +
-                            " with the items after it up to the next command" +
-                            Suggestion(item);
-      if (last_with_args_ != Command::kNone && line_ == last_args_line_)
-        message += "; it looks like an argument left over from the " +
-                   std::string(CommandName(last_with_args_)) + " on line " +
-                   std::to_string(last_command_line_) +
-                   " (a text holding a comma must be in double quotes)";
-      else if (IsNumber(item))
-        message += "; a number where a command is expected: an argument "
-                   "too many, or one a command before it did not take";
-      Warn(line_, column_, message);
+      // Made only when kept: a script can hold millions of these.
+      out_.Add(line_, column_, false, kByChecker, [&] {
+        std::string message = Quoted(item) + " is not a command and is skipped" +
+                              " with the items after it up to the next command" +
+                              Suggestion(item);
+        if (last_with_args_ != Command::kNone && line_ == last_args_line_)
+          message += "; it looks like an argument left over from the " +
+                     std::string(CommandName(last_with_args_)) + " on line " +
+                     std::to_string(last_command_line_) +
+                     " (a text holding a comma must be in double quotes)";
+        else if (IsNumber(item))
+          message += "; a number where a command is expected: an argument "
+                     "too many, or one a command before it did not take";
+        return message;
+      });
       return;
     }
     case Command::kPrint: {
