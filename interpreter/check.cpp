@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <tuple>
 
 #include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
@@ -41,7 +42,8 @@ std::string Upper(std::string_view text) {
   return s;
 }
 
-// Where diagnostics of the same position go, in this order.
+// The order of diagnostics at one position: the checker's, the scan's
+// (line ends, NULs, UTF-8, Ctrl-Z), the characters shown as ?.
 enum Tier { kByChecker, kByScan, kReplaced };
 
 // The first `keep` diagnostics by position (of one position, by tier, then
@@ -602,20 +604,21 @@ int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
     const std::string name = ScriptName(NormalizeTail(given));
     const std::optional<std::string> found = FindScriptFile(name);
     const std::string path = found.value_or(given);
-    auto report = [&](const Diagnostic& d) {
+    auto report = [&](const Diagnostic& d, size_t index) {
       (d.error ? errors : warnings) += 1;
-      out << FormatDiagnostic(path, d) << "\n";
+      if (index < kShownPerFile) out << FormatDiagnostic(path, d) << "\n";
     };
     struct stat st;
     const bool there = ::stat(path.c_str(), &st) == 0;
     if ((there && S_ISDIR(st.st_mode)) || (!found && FindScriptFolder(name))) {
-      report({0, 0, true, "is a folder, not a script"});
+      report({0, 0, true, "is a folder, not a script"}, 0);
       continue;
     }
     if (!found && there && S_ISREG(st.st_mode)) {
       report({0, 0, true, "the player opens " + ScriptName(given) +
                               " for this name (a file name without a dot "
-                              "gets .wex), and there is none"});
+                              "gets .wex), and there is none"},
+             0);
       continue;
     }
     if (fix) {
@@ -627,14 +630,15 @@ int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
         if (error.empty())
           out << Printable(path) << ": fixed: " << n << " line ends now CR LF\n";
         else
-          report({0, 0, true, "cannot fix the line ends: " + error});
+          report({0, 0, true, "cannot fix the line ends: " + error}, 0);
       }
     }
     std::unique_ptr<FileSource> file = FileSource::Open(path);
     if (!file) {
       int e = errno;
       report({0, 0, true, "cannot open it: " +
-                              (e ? ErrnoText(e) : std::string("not a file"))});
+                              (e ? ErrnoText(e) : std::string("not a file"))},
+             0);
       continue;
     }
     CheckSummary checked;
