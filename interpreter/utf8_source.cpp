@@ -20,6 +20,24 @@ int SequenceLength(uint8_t b) {
 
 }  // namespace
 
+int DecodeUtf8(std::string_view bytes, uint32_t& code_point) {
+  if (bytes.empty()) return 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  int length = SequenceLength(p[0]);
+  if (length == 0 || size_t(length) > bytes.size()) return 0;
+  uint32_t c = length == 1 ? p[0] : p[0] & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+    c = c << 6 | (p[k] & 0x3F);
+  }
+  // Overlong three- and four-byte forms, surrogates, beyond U+10FFFF.
+  if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) ||
+      (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+    return 0;
+  code_point = c;
+  return length;
+}
+
 Utf8Source::Utf8Source(ByteSource& inner, bool force_utf8, Replaced replaced)
     : inner_(inner), force_(force_utf8), replaced_(std::move(replaced)) {}
 
@@ -64,27 +82,16 @@ size_t Utf8Source::Read(char* buffer, size_t size) {
   }
   size_t n = 0;
   while (n < size) {
-    if (in_.size() - in_pos_ < 4 && !ended_) FillIn();
-    if (in_pos_ >= in_.size()) break;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(in_.data()) + in_pos_;
-    size_t left = in_.size() - in_pos_;
-    int length = SequenceLength(p[0]);
-    uint32_t code_point = 0;
-    bool ok = length > 0 && size_t(length) <= left;
-    if (ok) {
-      code_point = length == 1 ? p[0] : p[0] & (0x7F >> length);
-      for (int k = 1; k < length && ok; ++k) {
-        ok = (p[k] & 0xC0) == 0x80;
-        code_point = code_point << 6 | (p[k] & 0x3F);
-      }
-      // Overlong three- and four-byte forms, surrogates, beyond U+10FFFF.
-      if (ok && ((length == 3 && (code_point < 0x800 ||
-                                  (code_point >= 0xD800 && code_point < 0xE000))) ||
-                 (length == 4 && (code_point < 0x10000 || code_point > 0x10FFFF))))
-        ok = false;
+    // A source may hand on fewer bytes than asked: a character is whole
+    // once 4 bytes are here, or all that are left.
+    while (in_.size() - in_pos_ < 4 && FillIn()) {
     }
-    if (!ok) {
-      if (replaced_) replaced_(out_offset_, kMalformed + p[0]);
+    if (in_pos_ >= in_.size()) break;
+    uint8_t lead = uint8_t(in_[in_pos_]);
+    uint32_t code_point = 0;
+    int length = DecodeUtf8(std::string_view(in_).substr(in_pos_), code_point);
+    if (length == 0) {
+      if (replaced_) replaced_(out_offset_, kMalformed + lead);
       Emit('?', buffer, n);
       ++in_pos_;
       continue;

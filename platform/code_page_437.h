@@ -12,5 +12,8 @@ namespace platform {
 std::optional<uint8_t> UnicodeToCp437(uint32_t code_point);
 // UTF-8 text to code page 437, dropping characters it cannot show.
 std::string Utf8ToCp437(std::string_view utf8);
+// The character a code shows as a code point: 1-31 and 127 their
+// pictures, 0 itself.
+uint32_t Cp437ToUnicode(uint8_t code);
 
 }  // namespace platform
