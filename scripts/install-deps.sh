@@ -3,11 +3,12 @@
 # group when none is named), through sudo when not root. Nothing installed
 # is upgraded; when nothing is missing it prints nothing and runs no apt-get.
 #
-#   build   compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
-#   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
-#   fuzz    clang with its sanitizer and libFuzzer runtimes
-#   web     emscripten, brotli and Chromium: the web site and its tests
-#   package man pages, the Debian package and its checks
+#   build    compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
+#   test     poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
+#   fuzz     clang with its sanitizer and libFuzzer runtimes
+#   web      emscripten, brotli and Chromium: the web site and its tests
+#   package  man pages, the Debian package and its checks
+#   coverage gcovr: the line coverage table of scripts/coverage.sh
 set -euo pipefail
 
 declare -A groups=(
@@ -16,14 +17,15 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten brotli chromium python3"
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
+  [coverage]="gcovr"
 )
 
-usage() { echo "usage: $0 [build|test|fuzz|web|package]..." >&2; exit 2; }
+usage() { echo "usage: $0 [build|test|fuzz|web|package|coverage]..." >&2; exit 2; }
 case "${1:-}" in
-  -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
 esac
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package)
+[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package coverage)
 packages=()
 for name in "${names[@]}"; do
   [ -n "${groups[$name]+set}" ] || usage

@@ -1,6 +1,9 @@
 # Sourced by the scripts that run a program in a real window under Xvfb.
 #
-#   xvfb_session NAME   makes $work (a temporary folder, removed at exit),
+#   needs TOOL...       skips the test (exit status 77) unless each TOOL is
+#                       a command here; with WEXA_NO_SKIP set (CI) nothing
+#                       may be skipped, and it fails instead.
+#   xvfb_session NAME   needs Xvfb and xdotool; makes $work (a temporary folder, removed at exit),
 #                       starts Xvfb -noreset on a free display and exports
 #                       DISPLAY; kills $app_pid and Xvfb at exit.
 #   window_of TITLE     the id of the visible window named TITLE (waits up
@@ -32,11 +35,22 @@ xvfb_cleanup() {
   [ -n "$work" ] && rm -rf "$work"
 }
 
-xvfb_session() {
-  local tool n
-  for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    if [ -n "${WEXA_NO_SKIP:-}" ]; then
+      echo "FAIL: $tool is not installed, and WEXA_NO_SKIP is set (scripts/install-deps.sh test)"
+      exit 1
+    fi
+    echo "SKIP: $tool not installed"
+    exit 77
   done
+}
+
+xvfb_session() {
+  local n
+  needs Xvfb xdotool
   work=$(mktemp -d "/tmp/$1-XXXXXX")
   trap xvfb_cleanup EXIT
   n=$(( 60 + $$ % 500 ))

@@ -20,6 +20,7 @@
 #include "designer/objects.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace designer {
@@ -125,8 +126,8 @@ class SmallDisk : public WexavisFaults {
     fs::create_directory(mount_);
     if (::mount("tmpfs", mount_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
                 "size=16k,mode=0755") != 0)
-      GTEST_SKIP() << "cannot mount a small file system here: "
-                   << std::strerror(errno);
+      WEXA_SKIP("cannot mount a small file system here: "
+                << std::strerror(errno));
     mounted_ = true;
   }
   void TearDown() override {

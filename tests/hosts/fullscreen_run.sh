@@ -6,8 +6,7 @@ set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 app_name=wexapro
-command -v import >/dev/null && command -v compare >/dev/null ||
-  { echo "SKIP: imagemagick not installed"; exit 77; }
+needs import compare  # ImageMagick
 xvfb_session wexapro-fullscreen
 
 cd "$work"

@@ -6,6 +6,7 @@
 
 #include "frames.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "recorder/slides_sink.h"
 
@@ -80,9 +81,8 @@ TEST(SlidesTest, NoWaitIsAnError) {
   EXPECT_THROW(sink.Finish(1), RecorderError);
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
-
 TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
   test_support::TempDir temp;
   auto dir = temp.path();
   auto pdf = dir / "handout.pdf";
@@ -124,8 +124,6 @@ TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
     EXPECT_EQ(img.At(int(x0) - 2, int(y0) - 2), (Rgb{255, 255, 255}));
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace recorder

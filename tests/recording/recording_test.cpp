@@ -12,6 +12,7 @@
 #include "recorder/letterbox.h"
 #include "recorder/slides_sink.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace recorder {
@@ -150,8 +151,8 @@ TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
   }
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
 TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
   Outcome r = Play({"--slides", "handout.pdf", "--record", "show.gif"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "show.gif"));
@@ -176,7 +177,6 @@ TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
     }
   EXPECT_EQ(bad, 0);
 }
-#endif
 
 TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
   struct {
