@@ -17,6 +17,9 @@
 #                       column PX (row PY), after picture_in_window.
 #   screen_colour X Y   the colour of screen pixel (X, Y) as #RRGGBB
 #                       (ImageMagick's import).
+#   close_window        asks window $wid to close, as a window manager's
+#                       close button does ($WEXA_CLOSE_WINDOW, made by the
+#                       build in tests/hosts).
 #   app_ended           waits up to 5 s for $app_pid to end; false while it
 #                       still runs; else its exit status in $status.
 #   fail MESSAGE        prints FAIL: MESSAGE and the stderr of $app_name
@@ -95,6 +98,11 @@ window_y() { echo $(( vy + (2 * $1 + 1) * vh / 700 )); }
 screen_colour() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
     grep -o '#[0-9A-Fa-f]\{6\}' | head -1
+}
+
+close_window() {
+  [ -x "${WEXA_CLOSE_WINDOW:-}" ] || fail "no close_window helper (WEXA_CLOSE_WINDOW)"
+  "$WEXA_CLOSE_WINDOW" "$wid"
 }
 
 app_ended() {
