@@ -3,9 +3,12 @@
 #   needs TOOL...       skips the test (exit status 77) unless each TOOL is
 #                       a command here; with WEXA_NO_SKIP set (CI) nothing
 #                       may be skipped, and it fails instead.
-#   xvfb_session NAME   needs Xvfb and xdotool; makes $work (a temporary folder, removed at exit),
-#                       starts Xvfb -noreset on a free display and exports
-#                       DISPLAY; kills $app_pid and Xvfb at exit.
+#   xvfb_session NAME [DEPTH]
+#                       needs Xvfb and xdotool; makes $work (a temporary
+#                       folder, removed at exit), starts Xvfb -noreset on a
+#                       free display (1280 x 1024, DEPTH bits a pixel,
+#                       default 24) and exports DISPLAY; kills $app_pid and
+#                       Xvfb at exit.
 #   window_of TITLE     the id of the visible window named TITLE (waits up
 #                       to 10 s); empty when none came.
 #   cpu_percent S       percent of one core that $app_pid used over S s.
@@ -21,7 +24,9 @@
 #                       close button does ($WEXA_CLOSE_WINDOW, made by the
 #                       build in tests/hosts).
 #   app_ended           waits up to 5 s for $app_pid to end; false while it
-#                       still runs; else its exit status in $status.
+#                       still runs; else its exit status in $status, once
+#                       the X server has let its window $wid go too (the
+#                       next program's window may get the same id).
 #   fail MESSAGE        prints FAIL: MESSAGE and the stderr of $app_name
 #                       (kept in $work/err.txt), then exits 1.
 #
@@ -58,7 +63,7 @@ xvfb_session() {
   trap xvfb_cleanup EXIT
   n=$(( 60 + $$ % 500 ))
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb ":$n" -screen 0 "1280x1024x${2:-24}" -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -111,6 +116,10 @@ app_ended() {
   status=0
   wait "$app_pid" || status=$?
   app_pid=
+  for _ in $(seq 100); do
+    [ -n "${wid:-}" ] && xdotool getwindowname "$wid" >/dev/null 2>&1 || break
+    sleep 0.05
+  done
 }
 
 fail() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Alt+Enter under Xvfb without a window manager: the first press fills the
 # screen with the picture, the second gives back the window's earlier size,
-# place and picture (the same pixels). Usage: fullscreen_run.sh WEXAPRO
+# place and picture (the same pixels); --fullscreen fills the screen from
+# the start. Usage: fullscreen_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
@@ -54,6 +55,28 @@ differ=$(compare -metric AE before.png after.png null: 2>&1) || true
 [ "$differ" = 0 ] || fail "$differ pixels differ from the picture before fullscreen"
 echo "Alt+Enter again: '$after' with the same picture"
 
+xdotool key --window "$wid" space 2>/dev/null || true
+app_ended || fail "still running after a key press"
+[ "$status" -eq 0 ] || fail "exit status $status"
+# The release found no window: without it the key stays down, repeating
+# into the next program.
+xdotool keyup space
+
+# --fullscreen: the picture fills the screen from the start.
+"$wexapro" --fullscreen shot >/dev/null 2>"$work/err.txt" &
+app_pid=$!
+wid=$(window_of WexaBASIC) || true
+[ -n "$wid" ] || fail "no window with --fullscreen"
+sleep 2  # past the loading pause
+WIDTH= HEIGHT=
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "${WIDTH}x$HEIGHT" = 1280x1024 ] || fail "--fullscreen window is ${WIDTH}x$HEIGHT"
+import -window "$wid" -depth 8 started.png 2>/dev/null
+edge=$(convert started.png -format '%[hex:p{640,31}] %[hex:p{640,32}] %[hex:p{640,991}] %[hex:p{640,992}]' info:)
+[ "$edge" = "000000 00AAAA 00AAAA 000000" ] ||
+  fail "--fullscreen shows '$edge' at the bars' edges (rows 31, 32, 991, 992)"
+echo "--fullscreen: ${WIDTH}x$HEIGHT from the start"
+xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" space 2>/dev/null || true
 app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
