@@ -232,12 +232,15 @@ TEST_F(RecordingTest, AnOutputThatTakesNoBytesEndsTheRunAndIsLeftAlone) {
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(dir_ / c.link));
   }
-  // A handout so small that its bytes go out only when the file is closed.
+  // A handout so small that its bytes go out only when the file is closed;
+  // the final screenshot is still written.
   WriteFile(dir_ / "cls.wex", "CLS\r\n");
   fs::create_symlink("/dev/full", dir_ / "small.pdf");
-  Outcome r = RunIn(dir_, WEXAPRO_PATH, {"--headless", "--slides", "small.pdf", "cls"});
+  Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                    {"--headless", "--slides", "small.pdf", "--screenshot", "end.png", "cls"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "wexapro: cannot write small.pdf: No space left on device\n");
+  EXPECT_GT(ReadPalettedPng(dir_ / "end.png").width, 0);
 }
 
 // A disk that fills during the run: status 1, the file and the cause named,
