@@ -305,6 +305,34 @@ TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
   }
 }
 
+// A module that is there but broken (not a library, or another module in
+// its place) fails what needs it with the loader's reason, naming the file.
+TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
+  const fs::path bin = dir_ / "broken" / "bin", lib = dir_ / "broken" / "lib" / "wexabasic";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(WEXAPRO_PATH, bin / "wexapro");
+  fs::permissions(bin / "wexapro", fs::perms::owner_all);
+  const std::string program = (bin / "wexapro").string();
+  const fs::path built = fs::path(WEXAPRO_PATH).parent_path() / ".." / "lib" / "wexabasic";
+  const std::string shown = bin.string() + "/../lib/wexabasic/";  // as the loader names it
+  WriteFile(lib / "libwexa-window.so", "not a library\n");
+  fs::copy_file(built / "libwexa-window.so", lib / "libwexa-record.so");
+  Outcome record = RunIn(dir_, program.c_str(),
+                         {"--headless", "--events", "shots.txt", "--record", "show.gif",
+                          "three.wex"});
+  EXPECT_EQ(record.status, 1);
+  EXPECT_EQ(record.err,
+            "wexapro: cannot record (" + shown + "libwexa-record.so has no recorder)\n");
+  Outcome window = RunIn(dir_, program.c_str(), {"three.wex"});
+  EXPECT_EQ(window.status, 1);
+  EXPECT_EQ(window.err.rfind("wexapro: cannot open a window (" + shown + "libwexa-window.so: ", 0),
+            0u)
+      << window.err;
+  EXPECT_NE(window.err.find("); use --headless to run without one\n"), std::string::npos)
+      << window.err;
+}
+
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   WriteFile(dir_ / "session.txt",
         "wait 0.5\nkey f3\nwait 0.5\nmove 100 100\npress\nwait 0.2\n"
