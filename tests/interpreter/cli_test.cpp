@@ -1,5 +1,6 @@
 // The built wexapro binary, run headless.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -134,6 +135,23 @@ TEST_F(Cli, AScriptThatCannotBeReadIsReported) {
   EXPECT_NE(Read("out.txt").find("mem.wex: error: cannot read it: Input/output error\n"),
             std::string::npos)
       << Read("out.txt") << Read("err.txt");
+}
+
+// Without a display the window is refused with advice, also when SDL would
+// fall back to a driver that shows nothing (asked for only as a fallback).
+TEST_F(Cli, WithoutADisplayTheWindowIsRefused) {
+  Write("fine.wex", "BEEP\r\n");
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  for (const char* drivers : {"x11", "x11,dummy", "x11,offscreen"}) {
+    ::setenv("SDL_VIDEODRIVER", drivers, 1);
+    EXPECT_EQ(Wexapro({"fine"}), 1) << drivers;
+    EXPECT_EQ(Read("err.txt"),
+              "wexapro: cannot open a window (no display found: DISPLAY is not set); "
+              "use --headless to run without one\n")
+        << drivers;
+  }
+  ::unsetenv("SDL_VIDEODRIVER");
 }
 
 // The examples play to their end without a failure.
