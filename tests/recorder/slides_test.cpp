@@ -45,7 +45,7 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   auto dir = temp.path() / "slides";  // created by the sink
   ThreeSlides show;
   {
-    SlidesDirSink sink(dir, "tour<1>");
+    SlidesDirSink sink(dir, "tour<1> & \"more\"");
     show.Play(sink);
     EXPECT_EQ(sink.slides(), 3);
   }
@@ -60,7 +60,8 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   EXPECT_FALSE(std::filesystem::exists(dir / "slide-004.png"));
   std::string html = ReadFile(dir / "index.html");
   for (const char* want : {"<img src=\"slide-001.png\"", "<img src=\"slide-003.png\"",
-                           "<figcaption>3</figcaption>", "tour&lt;1&gt;",
+                           "<figcaption>3</figcaption>",
+                           "tour&lt;1&gt; &amp; &quot;more&quot;",
                            "aspect-ratio", "pixelated"}) {
     if (std::string(want) == "aspect-ratio") {
       // 4:3 by the box the image is drawn in.
@@ -71,6 +72,29 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   }
   EXPECT_EQ(html.find("slide-004"), std::string::npos);
   EXPECT_EQ(html.find("http"), std::string::npos) << "no external resources";
+}
+
+// A slide or the contact sheet whose name a folder has taken: the failure
+// names the file and the cause.
+TEST(SlidesTest, AFileThatCannotBeCreatedIsNamed) {
+  test_support::TempDir temp;
+  const auto dir = temp.path() / "slides";
+  const Rgb pal[] = {{0, 0, 0}, {255, 255, 255}};
+  std::vector<uint8_t> px(4 * 4, 1);
+  for (const char* taken : {"slide-001.png", "index.html"}) {
+    SCOPED_TRACE(taken);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / taken);
+    SlidesDirSink sink(dir, "");
+    try {
+      sink.Frame({4, 4, px, pal}, 0);
+      sink.WaitBegins(0);
+      sink.Finish(1);
+      ADD_FAILURE() << "no error";
+    } catch (const RecorderError& e) {
+      EXPECT_EQ(e.what(), "cannot create " + (dir / taken).string() + ": Is a directory");
+    }
+  }
 }
 
 TEST(SlidesTest, NoWaitIsAnError) {
