@@ -3,9 +3,10 @@
 # awkward moment, under Xvfb: wexapro in a long SLEEP, after a Ctrl+F5 whose
 # screenshot cannot be saved (its folder is gone: reported, the run goes
 # on); wexapro recording, at its final key wait (the recording and the
-# final screenshot are written, showing the screen it ended on); wexavis
-# while a caption is being typed (the records placed before stay). Each
-# ends with exit status 0. Usage: close_run.sh WEXAPRO WEXAVIS
+# final screenshot are written, showing the screen it ended on), and with a
+# handout that cannot be written (status 1, the screenshot written all the
+# same); wexavis while a caption is being typed (the records placed before
+# stay). The others end with exit status 0. Usage: close_run.sh WEXAPRO WEXAVIS
 set -euo pipefail
 wexapro=$(realpath "$1")
 wexavis=$(realpath "$2")
@@ -59,6 +60,22 @@ shot=$(convert end.png -format '%[hex:p{600,300}]' info:)
 frames=$(identify -format '%T\n' shown.gif | wc -l) || fail "shown.gif cannot be read"
 [ "$frames" -ge 2 ] || fail "shown.gif has $frames frames: not the loading and the cyan screen"
 echo "closed at a key wait: status 0; end.png and shown.gif ($frames frames) written"
+
+# --- wexapro with a handout that cannot be written (a link to /dev/full) ---
+# Whether the failure comes during the run or as the recording ends at the
+# close, it is reported and the run ends with status 1; the final
+# screenshot is written all the same.
+ln -s /dev/full full.pdf
+start WexaBASIC "$wexapro" --slides full.pdf --screenshot failed.png end
+sleep 2
+kill -0 "$app_pid" 2>/dev/null && close_window
+app_ended || fail "a failed handout: still running after the window was closed"
+[ "$status" -eq 1 ] || fail "a failed handout: exit status $status, not 1"
+grep -qx 'wexapro: cannot write full.pdf: No space left on device' err.txt ||
+  fail "a failed handout is not reported as such"
+[ -L full.pdf ] || fail "full.pdf, a link to a device, was removed"
+[ -s failed.png ] || fail "no final screenshot after the handout failed"
+echo "a handout that cannot be written: status 1, reported; the screenshot written"
 
 # --- wexavis while a caption is being typed ---
 start 'Visual WexaBASIC .*' "$wexavis"
