@@ -95,4 +95,4 @@ xdotool type --delay 50 Hal; sleep 0.2
 closed_with_0 "typing a caption"
 printf 'BUTTON\r\n 100 \r\n 50 \r\n 0 \r\nOK\r\n 7 \r\n' >expected.wex
 cmp -s expected.wex temp.wex || { od -c temp.wex; fail "temp.wex is not the one button placed"; }
-echo "PASS: each window closed with status 0; what was done is kept"
+echo "PASS: each close ended the run as it should; what was done is kept"
