@@ -2,7 +2,7 @@
 # Each program's window closed (a window manager's close request) at an
 # awkward moment, under Xvfb: wexapro in a long SLEEP, after a Ctrl+F5 whose
 # screenshot cannot be saved (its folder is gone: reported, the run goes
-# on); wexapro recording, at its final key wait (the recording and the
+# on); wexapro recording, at its final key wait (the recording and the sharp
 # final screenshot are written, showing the screen it ended on), and with a
 # handout that cannot be written (status 1, the screenshot written all the
 # same); wexavis while a caption is being typed (the records placed before
@@ -51,15 +51,19 @@ echo "closed in a SLEEP: status 0; the lost screenshot was reported"
 # --- wexapro recording, closed at its final key wait ---
 printf 'PRINT\r\nThe end\r\n' >end.wex
 dir=$work
-start WexaBASIC "$wexapro" --record shown.gif --screenshot end.png end
+start WexaBASIC "$wexapro" --record shown.gif --screenshot end.png --screenshot-scale sharp end
 sleep 2  # the loading pause, then the cyan screen and its key wait
+picture_in_window
 closed_with_0 "at a key wait, recording"
 [ ! -s err.txt ] || fail "stderr is not empty"
-shot=$(convert end.png -format '%[hex:p{600,300}]' info:)
-[ "$shot" = "00AAAA" ] || fail "end.png shows $shot at (600, 300), not cyan"
+# The final screenshot, sharp: the picture as large as the window showed it.
+size=$(identify -format '%wx%h' end.png)
+[ "$size" = "${vw}x$vh" ] || fail "end.png is $size, not the window's picture ${vw}x$vh"
+shot=$(convert end.png -format "%[hex:p{$(( vw - 20 )),$(( vh - 20 ))}]" info:)
+[ "$shot" = "00AAAA" ] || fail "end.png shows $shot near its corner, not cyan"
 frames=$(identify -format '%T\n' shown.gif | wc -l) || fail "shown.gif cannot be read"
 [ "$frames" -ge 2 ] || fail "shown.gif has $frames frames: not the loading and the cyan screen"
-echo "closed at a key wait: status 0; end.png and shown.gif ($frames frames) written"
+echo "closed at a key wait: status 0; end.png ($size) and shown.gif ($frames frames) written"
 
 # --- wexapro with a handout that cannot be written (a link to /dev/full) ---
 # Whether the failure comes during the run or as the recording ends at the
