@@ -239,7 +239,9 @@ TEST_F(RecordingTest, AnOutputThatTakesNoBytesEndsTheRunAndIsLeftAlone) {
   Outcome r = RunIn(dir_, WEXAPRO_PATH,
                     {"--headless", "--slides", "small.pdf", "--screenshot", "end.png", "cls"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "wexapro: cannot write small.pdf: No space left on device\n");
+  // (A sanitized build's leak checker may add its own lines after it.)
+  EXPECT_EQ(r.err.rfind("wexapro: cannot write small.pdf: No space left on device\n", 0), 0u)
+      << r.err;
   EXPECT_GT(ReadPalettedPng(dir_ / "end.png").width, 0);
 }
 
