@@ -11,6 +11,11 @@
 #                       Xvfb at exit.
 #   window_of TITLE     the id of the visible window named TITLE (waits up
 #                       to 10 s); empty when none came.
+#   start_app TITLE PROGRAM ARGS...
+#                       runs PROGRAM ARGS... in the background, stdout and
+#                       stderr in $work/out.txt and $work/err.txt, as
+#                       $app_pid and $app_name; $wid is its window named
+#                       TITLE (fails when none comes).
 #   cpu_percent S       percent of one core that $app_pid used over S s.
 #   picture_in_window   the geometry of window $wid (WIDTH, HEIGHT, X, Y)
 #                       and where it shows the 640 x 350 picture, at 4:3 in
@@ -78,6 +83,16 @@ xvfb_session() {
 
 window_of() {
   timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+start_app() {
+  local title=$1
+  shift
+  app_name=$(basename "$1")
+  "$@" >"$work/out.txt" 2>"$work/err.txt" &
+  app_pid=$!
+  wid=$(window_of "$title") || true
+  [ -n "$wid" ] || fail "no window"
 }
 
 cpu_percent() {

@@ -15,16 +15,11 @@ needs identify convert  # ImageMagick
 xvfb_session wexa-close
 cd "$work"
 
-# Starts PROGRAM ARGS... in the folder $dir, waits for its window (title
-# TITLE) and focuses it.
+# start_app in the folder $dir, the window focused.
 start() {  # TITLE PROGRAM ARGS...
-  local title=$1
-  shift
-  app_name=$(basename "$1")
-  (cd "$dir" && exec "$@") >"$work/out.txt" 2>"$work/err.txt" &
-  app_pid=$!
-  wid=$(window_of "$title") || true
-  [ -n "$wid" ] || fail "no window"
+  cd "$dir"
+  start_app "$@"
+  cd "$work"
   xdotool windowfocus --sync "$wid"
 }
 closed_with_0() {  # WHAT

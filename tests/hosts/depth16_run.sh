@@ -7,15 +7,11 @@
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
-app_name=wexapro
 needs import  # ImageMagick
 xvfb_session wexapro-depth16 16
 cd "$work"
 printf 'PRINT\r\nSixteen bits\r\nSLEEP\r\n1\r\nBOX\r\n1, 10, 10, 300, 200, One, 15, 0, 1, 0\r\n' >box.wex
-"$wexapro" box >"$work/out.txt" 2>"$work/err.txt" &
-app_pid=$!
-wid=$(window_of WexaBASIC) || true
-[ -n "$wid" ] || fail "no window"
+start_app WexaBASIC "$wexapro" box
 picture_in_window
 
 # Whether picture pixel (X, Y) shows #RRGGBB, each channel within what

@@ -31,20 +31,24 @@ snapshot() {
     sleep 0.2
   done
 }
+# The window covers the screen with the picture 4:3 across its whole
+# width, bars above and below.
+fills_screen() {  # WHAT
+  WIDTH= HEIGHT=
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "${WIDTH}x$HEIGHT" = 1280x1024 ] || fail "$1: the window is ${WIDTH}x$HEIGHT ($(geometry))"
+  import -window "$wid" -depth 8 full.png 2>/dev/null
+  edge=$(convert full.png -format '%[hex:p{640,31}] %[hex:p{640,32}] %[hex:p{640,991}] %[hex:p{640,992}]' info:)
+  [ "$edge" = "000000 00AAAA 00AAAA 000000" ] ||
+    fail "$1: '$edge' at the bars' edges (rows 31, 32, 991, 992)"
+  echo "$1: ${WIDTH}x$HEIGHT, the picture between bars"
+}
 before=$(geometry)
 snapshot before.png
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" alt+Return
 sleep 1
-full=$(geometry)
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "${WIDTH}x$HEIGHT" = 1280x1024 ] || fail "fullscreen window is ${WIDTH}x$HEIGHT ($full)"
-# The picture is 4:3 across the whole width, bars above and below.
-import -window "$wid" -depth 8 full.png 2>/dev/null
-edge=$(convert full.png -format '%[hex:p{640,31}] %[hex:p{640,32}] %[hex:p{640,991}] %[hex:p{640,992}]' info:)
-[ "$edge" = "000000 00AAAA 00AAAA 000000" ] ||
-  fail "fullscreen shows '$edge' at the bars' edges (rows 31, 32, 991, 992)"
-echo "Alt+Enter: fullscreen ${WIDTH}x$HEIGHT"
+fills_screen "Alt+Enter"
 
 xdotool key --window "$wid" alt+Return
 sleep 1
@@ -63,19 +67,9 @@ app_ended || fail "still running after a key press"
 xdotool keyup space
 
 # --fullscreen: the picture fills the screen from the start.
-"$wexapro" --fullscreen shot >/dev/null 2>"$work/err.txt" &
-app_pid=$!
-wid=$(window_of WexaBASIC) || true
-[ -n "$wid" ] || fail "no window with --fullscreen"
+start_app WexaBASIC "$wexapro" --fullscreen shot
 sleep 2  # past the loading pause
-WIDTH= HEIGHT=
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "${WIDTH}x$HEIGHT" = 1280x1024 ] || fail "--fullscreen window is ${WIDTH}x$HEIGHT"
-import -window "$wid" -depth 8 started.png 2>/dev/null
-edge=$(convert started.png -format '%[hex:p{640,31}] %[hex:p{640,32}] %[hex:p{640,991}] %[hex:p{640,992}]' info:)
-[ "$edge" = "000000 00AAAA 00AAAA 000000" ] ||
-  fail "--fullscreen shows '$edge' at the bars' edges (rows 31, 32, 991, 992)"
-echo "--fullscreen: ${WIDTH}x$HEIGHT from the start"
+fills_screen "--fullscreen, from the start"
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" space 2>/dev/null || true
 app_ended || fail "still running after a key press"

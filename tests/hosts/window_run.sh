@@ -68,11 +68,7 @@ xdotool keyup space  # the release found no window
 # sound library's complaints reach stderr only with --verbose, each line
 # marked as the library's.
 for verbose in "" --verbose; do
-  SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice "$wexapro" $verbose hello \
-    >"$work/out.txt" 2>"$work/err.txt" &
-  app_pid=$!
-  wid=$(window_of WexaBASIC) || true
-  [ -n "$wid" ] || fail "no window ($verbose)"
+  SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice start_app WexaBASIC "$wexapro" $verbose hello
   picture_in_window
   await_cyan 100 || fail "no cyan screen without a sound device ($verbose)"
   close_window
