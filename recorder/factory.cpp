@@ -19,6 +19,11 @@ std::string LowerExtension(const std::filesystem::path& p) {
 
 }  // namespace
 
+void RemoveUnfinished(const std::filesystem::path& file) noexcept {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+}
+
 std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
                                           const SinkOptions& options) {
   std::string ext = LowerExtension(file);

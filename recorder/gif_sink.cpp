@@ -39,7 +39,7 @@ GifSink::GifSink(const std::filesystem::path& file, double hold_seconds)
   gif_ = EGifOpen(out_, WriteToFile, &err);
   if (!gif_) {
     std::fclose(out_);
-    std::filesystem::remove(file_);
+    RemoveUnfinished(file_);
     throw RecorderError("cannot write " + file.string() + ": " +
                         GifErrorString(err));
   }
@@ -72,8 +72,7 @@ void GifSink::Fail(const char* what) {
   if (out_ && std::ferror(out_)) msg += std::string(": ") + std::strerror(errno);
   finished_ = true;
   Close();
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
+  RemoveUnfinished(file_);
   throw RecorderError(msg);
 }
 
@@ -190,8 +189,7 @@ void GifSink::Finish(double t_end) {
   if (!started_) {
     finished_ = true;
     Close();
-    std::error_code ec;
-    std::filesystem::remove(file_, ec);
+    RemoveUnfinished(file_);
     throw RecorderError("nothing was shown; " + file_.string() +
                         " not written");
   }

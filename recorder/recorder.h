@@ -56,6 +56,11 @@ class FrameSink {
   virtual void Finish(double t_end) = 0;
 };
 
+// Removes an output that could not be completed, when it is a regular file:
+// a device or a FIFO named as the output (/dev/full, a pipe) is not ours to
+// remove.
+void RemoveUnfinished(const std::filesystem::path& file) noexcept;
+
 struct SinkOptions {
   // How long a recording shows the last screen after the end, in seconds.
   double hold_seconds = 3.0;

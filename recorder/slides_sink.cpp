@@ -140,8 +140,7 @@ void WritePalettedPng(const fs::path& file, const IndexedFrame& f) {
   } catch (const RecorderError& e) {
     std::fclose(w.file);
     w.file = nullptr;
-    std::error_code ec;
-    fs::remove(file, ec);
+    RemoveUnfinished(file);
     throw RecorderError("cannot write " + file.string() + ": " + e.what());
   }
   std::FILE* f2 = w.file;
@@ -236,17 +235,22 @@ void SlidesDirSink::WriteEnd() {
 SlidesPdfSink::SlidesPdfSink(const fs::path& file, std::string title)
     : file_(file), title_(std::move(title)) {
   where_ = file.string();
-  // cairo reports a file it cannot open only at the end; try it now.
-  std::FILE* probe = std::fopen(file.c_str(), "wb");
-  if (!probe)
+  out_ = std::fopen(file.c_str(), "wb");
+  if (!out_)
     throw RecorderError("cannot create " + file.string() + ": " +
                         std::strerror(errno));
-  std::fclose(probe);
-  surface_ = cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight);
+  surface_ = cairo_pdf_surface_create_for_stream(
+      [](void* sink, const unsigned char* data, unsigned int length) {
+        return cairo_status_t(Write(sink, data, length));
+      },
+      this, kPageWidth, kPageHeight);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     std::string msg = cairo_status_to_string(cairo_surface_status(surface_));
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    std::fclose(out_);
+    out_ = nullptr;
+    RemoveUnfinished(file_);
     throw RecorderError("cannot create " + file.string() + ": " + msg);
   }
   if (!title_.empty())
@@ -264,6 +268,17 @@ SlidesPdfSink::~SlidesPdfSink() {
     }
   }
   if (surface_) cairo_surface_destroy(surface_);
+  if (out_) std::fclose(out_);
+}
+
+int SlidesPdfSink::Write(void* sink, const unsigned char* data,
+                         unsigned int length) {
+  auto* self = static_cast<SlidesPdfSink*>(sink);
+  if (self->write_errno_ == 0 &&
+      std::fwrite(data, 1, length, self->out_) == length)
+    return CAIRO_STATUS_SUCCESS;
+  if (self->write_errno_ == 0) self->write_errno_ = errno ? errno : EIO;
+  return CAIRO_STATUS_WRITE_ERROR;
 }
 
 void SlidesPdfSink::Abandon() noexcept {
@@ -272,8 +287,11 @@ void SlidesPdfSink::Abandon() noexcept {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
   }
-  std::error_code ec;
-  fs::remove(file_, ec);
+  if (out_) {
+    std::fclose(out_);
+    out_ = nullptr;
+  }
+  RemoveUnfinished(file_);
 }
 
 void SlidesPdfSink::WriteSlide(const OwnedFrame& slide, int number) {
@@ -323,9 +341,7 @@ void SlidesPdfSink::WriteSlide(const OwnedFrame& slide, int number) {
   cairo_destroy(cr);
   cairo_surface_destroy(image);
   if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(surface_);
-  if (st != CAIRO_STATUS_SUCCESS)
-    throw RecorderError("cannot write " + file_.string() + ": " +
-                        cairo_status_to_string(st));
+  if (st != CAIRO_STATUS_SUCCESS) Fail(st);
 }
 
 void SlidesPdfSink::WriteEnd() {
@@ -333,9 +349,21 @@ void SlidesPdfSink::WriteEnd() {
   cairo_status_t st = cairo_surface_status(surface_);
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
-  if (st != CAIRO_STATUS_SUCCESS)
-    throw RecorderError("cannot write " + file_.string() + ": " +
-                        cairo_status_to_string(st));
+  if (st != CAIRO_STATUS_SUCCESS) Fail(st);
+  // The last pages may still be in the stream's buffer.
+  std::FILE* out = out_;
+  out_ = nullptr;
+  const bool flushed = std::fflush(out) == 0;
+  if (!flushed && write_errno_ == 0) write_errno_ = errno;
+  if (std::fclose(out) != 0 && flushed && write_errno_ == 0) write_errno_ = errno;
+  if (write_errno_ != 0) Fail(CAIRO_STATUS_WRITE_ERROR);
+}
+
+void SlidesPdfSink::Fail(int status) const {
+  throw RecorderError("cannot write " + file_.string() + ": " +
+                      (status == CAIRO_STATUS_WRITE_ERROR && write_errno_ != 0
+                           ? std::strerror(write_errno_)
+                           : cairo_status_to_string(cairo_status_t(status))));
 }
 
 }  // namespace recorder

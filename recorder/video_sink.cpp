@@ -79,8 +79,7 @@ void VideoSink::Fail(const std::string& what, int averr) {
   if (averr < 0) msg += ": " + AvError(averr);
   finished_ = true;
   Free();
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
+  RemoveUnfinished(file_);
   throw RecorderError(msg);
 }
 

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/host.h"
 
@@ -104,7 +105,8 @@ bool EncodeRgb(FILE* file, const uint32_t* argb, int width, int height,
 }
 
 // Opens `path`, runs encode(file, &error) and closes it; on any failure the
-// file is removed (no broken file left behind) and HostFailure thrown.
+// file is removed (no broken file left behind; a device or FIFO named as
+// the file, /dev/full, is not ours to remove) and HostFailure thrown.
 template <class EncodeFn>
 void WriteFile(const std::string& path, EncodeFn encode) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -122,7 +124,8 @@ void WriteFile(const std::string& path, EncodeFn encode) {
                   std::strerror(errno));
   }
   if (!ok) {
-    std::remove(path.c_str());
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
     Fail(path, error.message);
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/hosts/png_file.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
@@ -277,7 +278,7 @@ TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
       << r.err;
   fs::remove(dir_ / "temp.wex");
 
-  if (!fs::exists("/dev/full")) return;
+  if (!fs::exists("/dev/full")) WEXA_SKIP("no /dev/full");
   fs::create_symlink("/dev/full", dir_ / "temp.wex");
   r = Design("key f3\nmove 100 50\npress\nrelease\ntype OK\nkey enter\n"
              "key esc\n");

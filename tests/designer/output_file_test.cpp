@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/objects.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace designer {
@@ -84,7 +85,7 @@ TEST_F(OutputFileTest, ShortWritesAreContinued) {
 }
 
 TEST_F(OutputFileTest, FullDiskIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!fs::exists("/dev/full")) WEXA_SKIP("no /dev/full");
   fs::create_symlink("/dev/full", path_);
   OutputFile file(path_.string());
   try {

@@ -17,6 +17,7 @@
 #include "tests/support/pixels.h"
 #include "platform/hosts/host_port.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
@@ -450,7 +451,7 @@ TEST_F(DesignerRun, FileThatCannotBeCreatedEndsBeforeTheScreenChanges) {
 }
 
 TEST_F(DesignerRun, FullDiskEndsWithAReport) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!fs::exists("/dev/full")) WEXA_SKIP("no /dev/full");
   fs::create_symlink("/dev/full", path_);
   host_.AddKey(kF3);
   host_.Add(MouseStep(100, 50, 0));

@@ -2,7 +2,6 @@
 // its user can bring: the process killed, the disk full, the window closed
 // while the mouse button is held.
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +20,8 @@
 #include "designer/objects.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace designer {
@@ -121,21 +123,18 @@ TEST_F(WexavisFaults, KilledWithSigkillKeepsEveryRecordWhole) {
 class SmallDisk : public WexavisFaults {
  protected:
   void SetUp() override {
-    mount_ = dir_ / "disk";
-    fs::create_directory(mount_);
-    if (::mount("tmpfs", mount_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                "size=16k,mode=0755") != 0)
-      GTEST_SKIP() << "cannot mount a small file system here: "
-                   << std::strerror(errno);
-    mounted_ = true;
+    disk_ = std::make_unique<test_support::SmallDisk>(dir_ / "disk", 16);
+    mount_ = disk_->path();
+    if (!disk_->mounted())
+      WEXA_SKIP("cannot mount a small file system here: " << disk_->error());
   }
   void TearDown() override {
-    if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
+    disk_.reset();
     WexavisFaults::TearDown();
   }
 
+  std::unique_ptr<test_support::SmallDisk> disk_;
   fs::path mount_;
-  bool mounted_ = false;
 };
 
 TEST_F(SmallDisk, FullDiskEndsWithTheReportAndEarlierRecordsIntact) {

@@ -104,6 +104,7 @@ TEST(FactoryTest, BadFramesAreRefused) {
   test_support::TempDir temp;
   GifSink sink(temp.path() / "bad.gif", 0);
   EXPECT_THROW(sink.Frame({4, 5, px, pal}, 0), RecorderError);
+  EXPECT_THROW(sink.Frame({0, 4, {}, pal}, 0), RecorderError);
   EXPECT_THROW(sink.Frame({4, 4, px, {}}, 0), RecorderError);
   px[5] = 16;  // outside 16 colours
   EXPECT_THROW(sink.Frame({4, 4, px, pal}, 0), RecorderError);
