@@ -7,12 +7,9 @@
 # number of jobs (default: one for each core).
 # Usage: scripts/coverage.sh
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+no_arguments "$@"
 cd "$(dirname "$0")/.."
-case "${1:-}" in
-  -h|--help) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 0 ;;
-  "") ;;
-  *) echo "usage: $0" >&2; exit 2 ;;
-esac
 ./scripts/install-deps.sh build test coverage
 build=build-coverage
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}

@@ -5,7 +5,12 @@
 # run as well, and is named.
 # Usage: scripts/run-ctest.sh BUILD [ctest option]...
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: $0 BUILD [ctest option]..." >&2; exit 2; }
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
+case "${1:-}" in
+  "") usage_error "no build folder given" ;;
+  -*) usage_error "unknown option '$1'" ;;
+esac
 build=$1
 shift
 log=$(mktemp)
