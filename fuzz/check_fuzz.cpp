@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::PlayerRun run = fuzz::PlayScript(dir, data, size);
   if (run.bounded) return 0;
 
+  // Without --utf8 on either side; a script that begins with the UTF-8
+  // mark is read as UTF-8 by both (the dictionary holds the mark).
   script::MemorySource bytes(std::string(reinterpret_cast<const char*>(data), size));
   const std::optional<Diagnostic> error =
       FirstError(interpreter::CheckScript(bytes, false));

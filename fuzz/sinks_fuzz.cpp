@@ -16,7 +16,8 @@
 //   B DT HZ HZ S          a beep of HZ (two bytes) for S / 100 seconds
 //   S A B                 a new size (A >= 0xF0: a mode's size), cleared
 //   P N SEED (R G B)*4    a palette of N + 1 colours, the first four given
-//   L DT                  a long gap: DT * 10 s (not for a video)
+//   L A B                 the same picture after a long gap of A B (big
+//                         end first) centiseconds (a video: B * 4 ms)
 //   E DT                  a frame of an earlier time (counts as the latest)
 //   X                     a frame with an index outside its palette: the
 //                         sink must refuse it with RecorderError, and the
@@ -474,9 +475,11 @@ void Run::Play(Bytes& in) {
         for (uint8_t& p : pixels_) p = uint8_t(p % n);
         break;
       }
-      case 'L':
-        Frame(video_ ? Later(Step(in)) : Later(in.Byte() * 10.0));
+      case 'L': {
+        const uint8_t a = in.Byte(), b = in.Byte();
+        Frame(Later(video_ ? b * 0.004 : (a << 8 | b) * 0.01));
         break;
+      }
       case 'E':
         Frame(t_ - Step(in));
         break;
