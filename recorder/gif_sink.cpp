@@ -149,11 +149,17 @@ void GifSink::WritePending(int64_t delay_cs) {
       std::memcpy(written_.pixels.data() + size_t(y) * w + x0,
                   pending_.pixels.data() + size_t(y) * w + x0, size_t(x1 - x0));
   }
-  // A delay field holds at most 65535; a longer screen repeats one pixel.
-  int64_t first = std::min<int64_t>(delay_cs, 65535);
+  // A delay field holds at most 65535; a longer screen repeats one pixel,
+  // in pieces none of which is shorter than kMinDelayCs.
+  auto piece = [](int64_t left) {
+    constexpr int64_t kMaxDelayCs = 65535;
+    if (left <= kMaxDelayCs) return left;
+    return left - kMaxDelayCs < kMinDelayCs ? kMaxDelayCs - kMinDelayCs : kMaxDelayCs;
+  };
+  int64_t first = piece(delay_cs);
   WriteImage(x0, y0, x1 - x0, y1 - y0, int(first));
   for (delay_cs -= first; delay_cs > 0; delay_cs -= first) {
-    first = std::min<int64_t>(delay_cs, 65535);
+    first = piece(delay_cs);
     WriteImage(0, 0, 1, 1, int(first));
   }
 }
