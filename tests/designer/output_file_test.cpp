@@ -24,14 +24,8 @@ namespace designer {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Entries;
 using files::IoOverride;
-
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
-}
 
 // The message of the FileError that opening `path` throws, or "".
 std::string OpenError(const std::string& path) {

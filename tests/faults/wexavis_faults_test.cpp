@@ -292,10 +292,7 @@ TEST_F(WexavisFaults, OutputFileAndItsKeptCopy) {
   dir_.Write("designs/.wexa-" + std::to_string(gone) + "-my.wex~", "half a copy");
   r = run("key esc\n", {"--output", "designs/my.wex"});
   EXPECT_EQ(r.status, 0) << Describe(r);
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir_ / "designs"))
-    names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"my.wex", "my.wex~"}));
+  EXPECT_EQ(Entries(dir_ / "designs"), (std::set<std::string>{"my.wex", "my.wex~"}));
   EXPECT_EQ(dir_.Read("designs/my.wex~"), "the design");
 
   for (const std::vector<std::string>& bad :

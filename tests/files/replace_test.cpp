@@ -27,15 +27,9 @@ namespace files {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Entries;
 using test_support::kOtherGid;
 using test_support::kOtherUid;
-
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
-}
 
 Fill Writes(const std::string& text) {
   return [text](int fd) {

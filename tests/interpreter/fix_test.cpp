@@ -33,17 +33,11 @@ namespace interpreter {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Entries;
 using test_support::Result;
 
 const std::string kLf = "COLOR\n14, 1\nCENTER\n3\nHi\n";
 const std::string kCrLf = "COLOR\r\n14, 1\r\nCENTER\r\n3\r\nHi\r\n";
-
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
-}
 
 struct stat Stat(const std::string& path) {
   struct stat st {};
