@@ -276,7 +276,6 @@ TEST_F(DesignerEndToEnd, ClosingTheWindowEndsLikeEsc) {
 TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
   fs::create_directory(dir_ / "temp.wex");
   ASSERT_EQ(::mkfifo((dir_ / "fifo.wex").c_str(), 0644), 0);
-  fs::create_symlink("/dev/full", dir_ / "full.wex");
   const struct {
     std::vector<std::string> options;
     std::string said;
@@ -284,8 +283,8 @@ TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
       {{}, "cannot open temp.wex for writing: it is a folder, not a regular file"},
       {{"--output", "fifo.wex"},
        "cannot open fifo.wex for writing: it is a FIFO, not a regular file"},
-      {{"--output", "full.wex"},
-       "cannot open full.wex for writing: it is a character device, not a "
+      {{"--output", "/dev/full"},
+       "cannot open /dev/full for writing: it is a character device, not a "
        "regular file"},
   };
   for (const auto& c : cases) {
