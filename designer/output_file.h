@@ -30,8 +30,9 @@ class OutputFile {
   // already in it is first kept as `path` + "~" (written beside, synced,
   // renamed over an older copy, with the file's owner, group and
   // permissions, so the design is on the disk whole in one of the two names
-  // whatever happens); then it is emptied. Throws FileError, and then
-  // nothing has changed.
+  // whatever happens); then it is emptied, if it is still the design that
+  // was copied. Throws FileError, and then the file is as it was (and so is
+  // an older copy, unless the file changed after it was copied).
   explicit OutputFile(std::string path);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

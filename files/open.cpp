@@ -39,14 +39,15 @@ std::string LinkText(const std::string& path) {
   }
 }
 
+// A message of several pieces, made in one string.
 std::string Join(std::initializer_list<std::string_view> parts) {
   std::string s;
   for (std::string_view part : parts) s += part;
   return s;
 }
 
-// Opens `name` in the folder of `path` into `t` (made, with its folder
-// synced, when `create`): "" or why not.
+// Opens `path` into `t`, by its name in its folder, never through a link
+// (made, and its folder synced, when `create`): "" or why not.
 std::string OpenIn(Target& t, const std::string& path, int flags, bool create) {
   t.name = NameOf(path);
   t.folder = OpenFolderOf(path);
