@@ -16,7 +16,6 @@
 
 #include "designer/objects.h"
 #include "files/io.h"
-#include "files/replace.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/users.h"
 
