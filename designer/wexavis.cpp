@@ -204,11 +204,10 @@ void Wexavis::WindowPlacement() {
 int RunWexavis(platform::Machine& machine, std::ostream& err,
                const std::string& path) {
   try {
-    const std::string kept = KeepCopy(path);
-    if (!kept.empty())
-      err << "wexavis: " << path << " held a design: kept as " << kept
-          << "; " << path << " starts empty\n";
     OutputFile file(path);
+    if (!file.kept().empty())
+      err << "wexavis: " << path << " held a design: kept as " << file.kept()
+          << "; " << path << " starts empty\n";
     Wexavis program(machine, file);
     try {
       program.StartUp();

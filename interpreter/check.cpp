@@ -1,8 +1,6 @@
 #include "interpreter/check.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +15,7 @@
 
 #include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/line_ends.h"
 #include "interpreter/open_script.h"
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
@@ -523,79 +522,6 @@ std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
   return CheckScript(file, utf8, SIZE_MAX).first;
 }
 
-namespace {
-
-std::string ErrnoText(int e) { return std::system_category().message(e); }
-
-// The whole file, or an error message.
-std::optional<std::string> ReadAll(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrnoText(errno);
-    return std::nullopt;
-  }
-  std::string data;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = ErrnoText(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.append(chunk, size_t(n));
-  }
-  ::close(fd);
-  return data;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// Replaces the file (through a symbolic link: its target) by `data`: a
-// temporary file in the same folder, written, synced, given the file's
-// permissions, renamed over it. An error message, or "".
-std::string ReplaceFile(const std::string& path, const std::string& data) {
-  char resolved[PATH_MAX];
-  if (!::realpath(path.c_str(), resolved)) return ErrnoText(errno);
-  std::string target = resolved;
-  struct stat st;
-  if (::stat(target.c_str(), &st) != 0) return ErrnoText(errno);
-  std::string temp = target + ".fix-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return "cannot create a file beside it: " + ErrnoText(errno);
-  std::string error;
-  if (!WriteAll(fd, data) || ::fchmod(fd, st.st_mode & 07777) != 0 ||
-      ::fsync(fd) != 0)
-    error = ErrnoText(errno);
-  if (::close(fd) != 0 && error.empty()) error = ErrnoText(errno);
-  if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
-    error = ErrnoText(errno);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  std::string folder = target.substr(0, target.find_last_of('/') + 1);
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return "";
-}
-
-}  // namespace
-
 int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
              std::ostream& out) {
   int64_t errors = 0, warnings = 0;
@@ -622,23 +548,16 @@ int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
       continue;
     }
     if (fix) {
-      std::string error;
-      std::optional<std::string> data = ReadAll(path, error);
-      if (data && LoneLineFeeds(*data) > 0) {
-        int64_t n = LoneLineFeeds(*data);
-        error = ReplaceFile(path, WithCrLf(*data));
-        if (error.empty())
-          out << Printable(path) << ": fixed: " << n << " line ends now CR LF\n";
-        else
-          report({0, 0, true, "cannot fix the line ends: " + error}, 0);
-      }
+      const FixResult fixed = FixLineEnds(path);
+      if (!fixed.error.empty())
+        report({0, 0, true, "cannot fix the line ends: " + fixed.error}, 0);
+      else if (fixed.fixed > 0)
+        out << Printable(path) << ": fixed: " << fixed.fixed << " line ends now CR LF\n";
     }
-    std::unique_ptr<FileSource> file = FileSource::Open(path);
+    std::string why;
+    std::unique_ptr<FileSource> file = FileSource::Open(path, &why);
     if (!file) {
-      int e = errno;
-      report({0, 0, true, "cannot open it: " +
-                              (e ? ErrnoText(e) : std::string("not a file"))},
-             0);
+      report({0, 0, true, "cannot open it: " + why}, 0);
       continue;
     }
     CheckSummary checked;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "interpreter/line_ends.h"
 #include "interpreter/utf8_source.h"
 #include "platform/code_page_437.h"
 
 namespace interpreter {
 
 namespace {
-
-constexpr char kCtrlZ = 26;  // nothing after it is read
 
 // Code points a terminal does not show as a character of their own: C1
 // controls, the line and paragraph separators, bidirectional controls.
@@ -90,22 +89,7 @@ std::string LfOnlyMessage() {
 }
 
 int64_t LoneLineFeeds(const std::string& bytes) {
-  int64_t n = 0;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != kCtrlZ; ++i)
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++n;
-  return n;
-}
-
-std::string WithCrLf(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  size_t i = 0;
-  for (; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-    out += bytes[i];
-  }
-  out.append(bytes, i, std::string::npos);
-  return out;
+  return LineEndFix().Convert(bytes, nullptr);
 }
 
 }  // namespace interpreter

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "files/open.h"
+
 namespace interpreter {
 namespace {
 
@@ -99,18 +101,18 @@ std::optional<std::string> FindScriptFolder(const std::string& name) {
   return Find(name, true);
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path,
+                                             std::string* error) {
+  files::ReadFile file = files::OpenForReading(path);
+  if (!file) {
+    if (error) *error = file.error;
     return nullptr;
   }
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(file.fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-  return std::unique_ptr<FileSource>(new FileSource(fd, int64_t(st.st_size)));
+  const int64_t size = int64_t(file.st.st_size);
+  return std::unique_ptr<FileSource>(new FileSource(file.fd.Release(), size));
 }
 
 FileSource::~FileSource() { ::close(fd_); }

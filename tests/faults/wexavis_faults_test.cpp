@@ -2,6 +2,8 @@
 // its user can bring: the process killed, the disk full, the window closed
 // while the mouse button is held.
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "tests/support/skip.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/users.h"
 
 namespace designer {
 namespace {
@@ -258,6 +262,38 @@ TEST_F(WexavisFaults, OutputFileAndItsKeptCopy) {
   EXPECT_NE(r.err.find("wexavis: cannot keep designs/my.wex as designs/my.wex~"),
             std::string::npos) << r.err;
   EXPECT_EQ(dir_.Read("designs/my.wex"), "a design");
+
+  // An output file that cannot be written is found first: the older copy
+  // is not replaced (for root, as another user: root writes any file).
+  fs::remove(dir_ / "designs/my.wex~");
+  dir_.Write("designs/my.wex", "the design");
+  dir_.Write("designs/my.wex~", "an older design");
+  ASSERT_EQ(::chmod((dir_ / "designs/my.wex").c_str(), 0444), 0);
+  if (IsRoot()) {
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    for (const char* name : {"designs", "designs/my.wex", "designs/my.wex~"})
+      ASSERT_EQ(::chown((dir_ / name).c_str(), kOtherUid, kOtherGid), 0) << name;
+  }
+  std::vector<std::string> as_user = Argv("key esc\n");
+  as_user.insert(as_user.begin() + 1, {"--output", "designs/my.wex"});
+  r = Exec(Unprivileged(as_user), dir_.path(), 60);
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "wexavis: cannot open designs/my.wex for writing: "
+                   "Permission denied\n");
+  EXPECT_EQ(dir_.Read("designs/my.wex"), "the design");
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), "an older design");
+  ASSERT_EQ(::chmod((dir_ / "designs/my.wex").c_str(), 0644), 0);
+
+  // A designer killed while it made the copy left the file it was writing
+  // beside it; the next start removes it.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  dir_.Write("designs/.wexa-" + std::to_string(gone) + "-my.wex~", "half a copy");
+  r = run("key esc\n", {"--output", "designs/my.wex"});
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(Entries(dir_ / "designs"), (std::set<std::string>{"my.wex", "my.wex~"}));
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), "the design");
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--output"}, {"--output="},

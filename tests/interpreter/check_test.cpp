@@ -1,6 +1,8 @@
 // wexapro --check: small scripts and their exact diagnostics.
 #include "interpreter/check.h"
 #include "interpreter/utf8_source.h"
+#include "interpreter/line_ends.h"
+#include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace interpreter {
@@ -297,7 +300,48 @@ TEST(Check, TheFirstDiagnosticsAreThoseOfTheWholeList) {
 
 TEST(Check, LineEndFix) {
   EXPECT_EQ(LoneLineFeeds("a\nb\r\nc\rd\n\x1A\n"), 2);
-  EXPECT_EQ(WithCrLf("a\nb\r\nc\rd\n\x1A\n"), "a\r\nb\r\nc\rd\r\n\x1A\n");
+  std::string out;
+  EXPECT_EQ(LineEndFix().Convert("a\nb\r\nc\rd\n\x1A\n", &out), 2);
+  EXPECT_EQ(out, "a\r\nb\r\nc\rd\r\n\x1A\n");
+}
+
+// In pieces as read: the same bytes and count as the whole at once, however
+// the file is cut (a CR at the end of one piece and the LF at the start of
+// the next is one CR LF; a Ctrl-Z ends the conversion for good).
+TEST(Check, LineEndFixInPieces) {
+  auto whole = [](const std::string& bytes, int64_t& n) {
+    std::string out;
+    n = 0;
+    bool ended = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      ended = ended || bytes[i] == 26;
+      if (!ended && bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+        out += '\r';
+        ++n;
+      }
+      out += bytes[i];
+    }
+    return out;
+  };
+  std::mt19937 random(16);
+  const char alphabet[] = {'\r', '\n', 'a', 26};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 40, ' ');
+    for (char& c : bytes) c = alphabet[random() % (round % 7 == 0 ? 4 : 3)];
+    int64_t want_n = 0;
+    const std::string want = whole(bytes, want_n);
+    LineEndFix fix;
+    std::string out;
+    int64_t n = 0;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t piece = std::min<size_t>(random() % 5, bytes.size() - at);
+      n += fix.Convert(std::string_view(bytes).substr(at, piece), &out);
+      at += piece;
+    }
+    ASSERT_EQ(out, want) << test_support::Visible(bytes);
+    ASSERT_EQ(n, want_n) << test_support::Visible(bytes);
+    EXPECT_EQ(LoneLineFeeds(bytes), want_n);
+  }
 }
 
 // --check --fix on files: CR LF written in place, permissions kept, checked

@@ -283,7 +283,8 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
   assert.deepEqual(await stored("current"), want);
-  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);  // one store a record
+  // One store when temp.wex is made (its folder synced), then one a record.
+  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 3);
 
   // After a reload, the design is still temp.wex until the new run's first
   // record, which makes it the previous design.
