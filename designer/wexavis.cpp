@@ -7,6 +7,7 @@
 #include "designer/objects.h"
 #include "platform/colours.h"
 #include "script/records.h"
+#include "text/ascii.h"
 #include "widgets/widgets.h"
 
 namespace designer {
@@ -45,12 +46,6 @@ constexpr int32_t kSurfaceStyle = 0;
 const std::string kEsc = "\x1b";
 const std::string kF2("\0<", 2);
 const std::string kF3("\0=", 2);
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 }  // namespace
 
@@ -145,7 +140,7 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
     display.Print(prompt, false);
     EditField(machine_, FieldText, kCaptionLength, colours::kWhite,
               colours::kWhite);
-    if (button && Lower(FieldText) == "undob") return false;
+    if (button && text::AsciiSameFold(FieldText, "undob")) return false;
     if (script::FormOfCaption(FieldText) != script::CaptionForm::kRefused) return true;
     refused = true;
   }

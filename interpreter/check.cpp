@@ -20,6 +20,8 @@
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace interpreter {
 
@@ -33,13 +35,6 @@ namespace {
 
 constexpr uint8_t kCtrlZ = 26;
 constexpr size_t kShownPerFile = 100;
-
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 // What the reader sees, byte by byte: where lines start (by the reader's
 // rule: CR LF, lone CR, lone LF), the kinds of line end, NULs, Ctrl-Z and
@@ -97,16 +92,24 @@ class Scanner : public ByteSource {
     previous_ = b;
     if (find_utf8_) NoteUtf8(b, at);
   }
+  // Counts the well-formed characters beyond ASCII, as the decoder reads
+  // them: a byte that begins none is passed over and the next one looked at.
   void NoteUtf8(uint8_t b, int64_t at) {
-    if (pending_ > 0 && (b & 0xC0) == 0x80) {
-      if (--pending_ == 0) {
-        if (utf8_sequences++ == 0) first_utf8 = lead_;
+    if (pending_ == 0 && b < 0x80) return;
+    if (pending_ == 0) lead_ = at;
+    sequence_[pending_++] = char(b);
+    while (pending_ > 0) {
+      const text::Utf8Char c =
+          text::DecodeUtf8(std::string_view(sequence_.data(), pending_));
+      if (c.kind == text::Utf8Char::kCutOff) return;
+      if (c.kind == text::Utf8Char::kChar) {
+        if (c.length > 1 && utf8_sequences++ == 0) first_utf8 = lead_;
+        pending_ = 0;
+        return;
       }
-      return;
+      std::memmove(sequence_.data(), sequence_.data() + 1, --pending_);
+      ++lead_;
     }
-    pending_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-             : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    lead_ = at;
   }
 
   ByteSource& inner_;
@@ -114,8 +117,9 @@ class Scanner : public ByteSource {
   std::vector<int64_t> starts_{0};
   int64_t offset_ = 0;
   uint8_t previous_ = 0;
-  int pending_ = 0;
-  int64_t lead_ = 0;
+  std::array<char, 4> sequence_{};  // the character begun, not yet whole
+  size_t pending_ = 0;               // its bytes so far
+  int64_t lead_ = 0;                 // the offset of its first byte
 };
 
 // Keywords for "did you mean": the commands' own, in FindCommand's order.
@@ -143,7 +147,7 @@ size_t Distance(std::string_view a, std::string_view b) {
 }
 
 std::string Suggestion(std::string_view item) {
-  std::string word = Upper(item.substr(0, item.find_first_of(" \t\"")));
+  std::string word = text::AsciiUpper(item.substr(0, item.find_first_of(" \t\"")));
   if (word.size() < 2) return "";
   const std::vector<std::string_view> keywords = Keywords();
   for (std::string_view k : keywords)

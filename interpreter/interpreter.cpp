@@ -5,24 +5,17 @@
 
 #include "interpreter/failure.h"
 #include "script/objects.h"
+#include "text/ascii.h"
 
 namespace interpreter {
 namespace {
 
-// Whether `item` begins with `keyword` (upper case), letters compared
-// without regard to case.
 bool StartsWith(std::string_view item, std::string_view keyword) {
-  if (item.size() < keyword.size()) return false;
-  for (size_t i = 0; i < keyword.size(); ++i) {
-    char c = item[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (c != keyword[i]) return false;
-  }
-  return true;
+  return text::AsciiStartsWithFold(item, keyword);
 }
 
 bool Is(std::string_view item, std::string_view keyword) {
-  return item.size() == keyword.size() && StartsWith(item, keyword);
+  return text::AsciiSameFold(item, keyword);
 }
 
 }  // namespace

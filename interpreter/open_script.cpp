@@ -10,14 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace interpreter {
 namespace {
-
-std::string Fold(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 bool IsKind(const std::string& path, bool directory) {
   struct stat st;
@@ -38,10 +34,9 @@ std::vector<std::string> CaseMatches(const std::string& dir,
   std::vector<std::string> found;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return found;
-  std::string folded = Fold(name);
   while (dirent* e = ::readdir(d)) {
     std::string entry = e->d_name;
-    if (entry.size() == name.size() && entry != name && Fold(entry) == folded)
+    if (entry != name && text::AsciiSameFold(entry, name))
       found.push_back(entry);
   }
   ::closedir(d);

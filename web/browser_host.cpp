@@ -16,7 +16,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +32,9 @@
 #include "platform/hosts/keys.h"
 #include "platform/hosts/mouse_queue.h"
 #include "platform/hosts/program_outcome.h"
+#include "text/ascii.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 // clang-format off
 EM_JS(double, wexa_now, (), { return Module.wexaHost.now(); });
@@ -130,7 +132,7 @@ char KeypadCap(std::string_view code) {
 char UsChar(std::string_view code) {
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' &&
       code[3] <= 'Z')
-    return char(code[3] - 'A' + 'a');
+    return text::AsciiLower(code[3]);
   if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' &&
       code[5] <= '9')
     return code[5];
@@ -149,10 +151,8 @@ char UsChar(std::string_view code) {
 // A key's DOM name is its character when it is one code point ("a", "@");
 // other names ("Shift", "Dead", "Unidentified") type nothing.
 bool OneCodePoint(std::string_view utf8) {
-  if (utf8.empty()) return false;
-  uint8_t lead = uint8_t(utf8[0]);
-  size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return utf8.size() == n;
+  const text::Utf8Char c = text::DecodeUtf8(utf8);
+  return c.kind == text::Utf8Char::kChar && c.length == utf8.size();
 }
 
 // A point in time on the page's clock (seconds since the host started).
@@ -331,7 +331,7 @@ class BrowserHost : public platform::Host {
     }
     char layout = 0;
     if (key.size() == 1) {
-      char c = char(std::tolower(uint8_t(key[0])));
+      char c = text::AsciiLower(key[0]);
       if (c >= 'a' && c <= 'z') layout = c;
     }
     if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k);
@@ -339,7 +339,7 @@ class BrowserHost : public platform::Host {
 
   // Characters as typed, in code page 437.
   void TypeText(std::string_view utf8) {
-    for (char c : platform::Utf8ToCp437(utf8)) {
+    for (char c : text::Utf8ToCp437(utf8)) {
       uint8_t ch = uint8_t(c);
       if (ch < 32) continue;
       if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key);

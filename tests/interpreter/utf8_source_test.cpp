@@ -69,6 +69,32 @@ TEST(Utf8Source, Cases) {
   }
 }
 
+// A source whose reads stop inside a character (a pipe, a slow disk): the
+// character is still decoded whole.
+TEST(Utf8Source, ReadsEndingInsideACharacter) {
+  class OneByteAtATime : public script::ByteSource {
+   public:
+    explicit OneByteAtATime(std::string data) : data_(std::move(data)) {}
+    size_t Read(char* buffer, size_t size) override {
+      if (pos_ == data_.size() || size == 0) return 0;
+      buffer[0] = data_[pos_++];
+      return 1;
+    }
+
+   private:
+    std::string data_;
+    size_t pos_ = 0;
+  };
+  OneByteAtATime inner("\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x96\x88\xC3");
+  std::vector<uint32_t> replaced;
+  Utf8Source source(inner, false,
+                    [&](int64_t, uint32_t cp) { replaced.push_back(cp); });
+  std::string bytes, chunk(64, '\0');
+  while (size_t n = source.Read(chunk.data(), chunk.size())) bytes.append(chunk, 0, n);
+  EXPECT_EQ(bytes, "Caf\x82 \xDB?");
+  EXPECT_EQ(replaced, std::vector<uint32_t>{Utf8Source::kMalformed + 0xC3});
+}
+
 // Played headless: the screen equals one drawn with the code page 437 text.
 TEST(Utf8Source, PlayedScripts) {
   test_support::TempDir dir;

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 // Unicode code point to code page 437 (nullopt: no such character).
 std::optional<uint8_t> UnicodeToCp437(uint32_t code_point);
-// UTF-8 text to code page 437, dropping characters it cannot show.
+// UTF-8 text to code page 437, dropping characters it cannot show and
+// bytes that are no part of a well-formed character.
 std::string Utf8ToCp437(std::string_view utf8);
 
-}  // namespace platform
+}  // namespace text
