@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/geometry.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/frame_view.h"
@@ -364,7 +365,7 @@ class BrowserHost : public platform::Host {
     int w = int(std::lround(ints[3] / 64.0 * dpr));
     int h = int(std::lround(ints[4] / 64.0 * dpr));
     const platform::ModeInfo& mode = port_.mode();
-    platform::hosts::OutputToMode(platform::hosts::Letterbox(w, h), mode.width,
+    imaging::OutputToMode(imaging::Letterbox(w, h), mode.width,
                                   mode.height, ints[1] / 64.0 * dpr,
                                   ints[2] / 64.0 * dpr, x, y);
   }

@@ -117,7 +117,7 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
     if (flag) {
       options.*flag = true;
     } else if (name == "--scaling") {
-      std::optional<Scaling> scaling = ParseScaling(value);
+      std::optional<imaging::Scaling> scaling = imaging::ParseScaling(value);
       if (!scaling)
         return "option '--scaling' takes sharp, nearest or integer, not '" +
                std::string(value) + "'";

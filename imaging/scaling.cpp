@@ -1,11 +1,11 @@
-#include "platform/hosts/scaling.h"
+#include "imaging/scaling.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/hosts/png_file.h"
+#include "imaging/geometry.h"
 
-namespace platform::hosts {
+namespace imaging {
 
 namespace {
 
@@ -53,14 +53,6 @@ std::optional<Scaling> ParseScaling(std::string_view name) {
   if (name == "nearest") return Scaling::kNearest;
   if (name == "integer") return Scaling::kInteger;
   return std::nullopt;
-}
-
-Rect PictureRect(int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  Rect r = Letterbox(width, height);
-  if (width - r.w < 2) r.x = 0, r.w = width;
-  if (height - r.h < 2) r.y = 0, r.h = height;
-  return r;
 }
 
 View PlanView(Scaling scaling, int width, int height, int mode_w,
@@ -191,23 +183,4 @@ std::vector<uint32_t> ScaleSharp(const std::vector<uint32_t>& argb, int sw,
   return out;
 }
 
-void WriteScreenshot(const Image& image, const ModeInfo& mode, bool sharp,
-                     int width, int height, const std::string& path) {
-  if (!sharp) {
-    WritePng(image, path);
-    return;
-  }
-  if (width <= 0 || height <= 0) {
-    DefaultWindowSize(image.width, 0, 0, width, height);
-  } else {
-    Rect r = PictureRect(width, height);
-    width = r.w;
-    height = r.h;
-  }
-  std::vector<uint32_t> argb;
-  Compose(image, mode, false, 0, 0, argb);
-  WritePngRgb(ScaleSharp(argb, image.width, image.height, width, height),
-              width, height, path);
-}
-
-}  // namespace platform::hosts
+}  // namespace imaging
