@@ -8,6 +8,7 @@
 #include "platform/colours.h"
 #include "script/records.h"
 #include "text/ascii.h"
+#include "widgets/objects.h"
 #include "widgets/widgets.h"
 
 namespace designer {
@@ -154,7 +155,7 @@ void Wexavis::PreviewPass() {
   UpdateTitle();
   display.CopyPage(kDesignPage, kPromptPage);
   display.SetPages(kPromptPage, kPromptPage);
-  script::Draw(display, PlacedButton(PlaceX, PlaceY, ""));
+  widgets::Draw(display, PlacedButton(PlaceX, PlaceY, ""));
   display.SetPages(kDesignPage, kDesignPage);
 }
 
@@ -171,7 +172,7 @@ void Wexavis::ButtonPlacement() {
   }
   display.SetPages(kDesignPage, kDesignPage);
   const script::Button button = PlacedButton(PlaceX, PlaceY, FieldText);
-  script::Draw(display, button);
+  widgets::Draw(display, button);
   file_.Append(script::Record(button));
   mouse.MouseShow();
 }
@@ -191,7 +192,7 @@ void Wexavis::WindowPlacement() {
   display.SetPages(kDesignPage, kDesignPage);
   const script::Window window =
       PlacedWindow(PlaceX, PlaceY, EndX, EndY, FieldText);
-  script::Draw(display, window);
+  widgets::Draw(display, window);
   file_.Append(script::Record(window));
   mouse.MouseShow();
 }

@@ -6,6 +6,7 @@
 #include "interpreter/failure.h"
 #include "script/objects.h"
 #include "text/ascii.h"
+#include "widgets/objects.h"
 
 namespace interpreter {
 namespace {
@@ -207,15 +208,15 @@ void Interpreter::Print(const std::string& item) {
 
 // All argument items are read before the one drawing call.
 void Interpreter::Box() {
-  script::Draw(machine_.display(),
-               script::ReadWindowWith([&] { return Integer(); },
-                                      [&] { return String(); }));
+  widgets::Draw(machine_.display(),
+                script::ReadWindowWith([&] { return Integer(); },
+                                       [&] { return String(); }));
 }
 
 void Interpreter::Button() {
-  script::Draw(machine_.display(),
-               script::ReadButtonWith([&] { return Integer(); },
-                                      [&] { return String(); }));
+  widgets::Draw(machine_.display(),
+                script::ReadButtonWith([&] { return Integer(); },
+                                       [&] { return String(); }));
 }
 
 }  // namespace interpreter

@@ -1,7 +1,6 @@
 #include "script/objects.h"
 
 #include "script/records.h"
-#include "widgets/widgets.h"
 
 namespace script {
 
@@ -13,16 +12,6 @@ Window ReadWindow(ItemReader& reader) {
 Button ReadButton(ItemReader& reader) {
   return ReadButtonWith([&] { return reader.ReadInteger(); },
                         [&] { return reader.ReadString(); });
-}
-
-void Draw(platform::Display& display, const Window& w) {
-  widgets::DrawWindow(display, w.fill, w.x1, w.y1, w.x2, w.y2, w.caption,
-                      w.caption_color, w.caption_reserved, w.caption_shadow,
-                      w.style);
-}
-
-void Draw(platform::Display& display, const Button& b) {
-  widgets::DrawButton(display, b.x, b.y, b.pressed, b.caption, b.outline);
 }
 
 std::string Record(const Window& w) {

@@ -1,14 +1,13 @@
 // The two objects a script places: a window (the BOX command) and a button
 // (the BUTTON command), each as its command's argument items in order. The
-// reading, the drawing and the record all come from one description, so a
-// program cannot draw one thing and write another.
+// reading, the drawing (widgets/objects.h) and the record all come from one
+// description, so a program cannot draw one thing and write another.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
 #include "script/item_reader.h"
 
 namespace script {
@@ -67,10 +66,6 @@ Button ReadButtonWith(Integer integer, Text text) {
 // ScriptFailure, as the reader's reads do.
 Window ReadWindow(ItemReader& reader);
 Button ReadButton(ItemReader& reader);
-
-// One DrawWindow or DrawButton call with the description's arguments.
-void Draw(platform::Display& display, const Window& window);
-void Draw(platform::Display& display, const Button& button);
 
 // The command line, then one line per argument item (BOX: eleven lines,
 // BUTTON: six). Throws std::invalid_argument for a caption of form
