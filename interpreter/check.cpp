@@ -20,6 +20,7 @@
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
+#include "script/lines.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -33,7 +34,6 @@ using script::ScriptError;
 using script::ScriptFailure;
 namespace {
 
-constexpr uint8_t kCtrlZ = 26;
 constexpr size_t kShownPerFile = 100;
 
 // What the reader sees, byte by byte: where lines start (by the reader's
@@ -72,20 +72,17 @@ class Scanner : public ByteSource {
       ++after_ctrl_z;
       return;
     }
-    if (b == kCtrlZ) {
+    if (b == uint8_t(script::kEndOfScript)) {
       ctrl_z = at;
       return;
     }
-    if (b == '\r') {
+    const script::LineEnd end = script::LineEndAt(char(previous_), char(b));
+    if (end == script::LineEnd::kEnds) {
       starts_.push_back(at + 1);
-    } else if (b == '\n') {
-      if (previous_ == '\r') {
-        starts_.back() = at + 1;
-        ++cr_lf;
-      } else {
-        starts_.push_back(at + 1);
-        if (lone_lf++ == 0) first_lone_lf = at;
-      }
+      if (b == '\n' && lone_lf++ == 0) first_lone_lf = at;
+    } else if (end == script::LineEnd::kAfterCr) {
+      starts_.back() = at + 1;
+      ++cr_lf;
     } else if (b == 0) {
       if (nuls++ == 0) first_nul = at;
     }
@@ -122,14 +119,6 @@ class Scanner : public ByteSource {
   int64_t lead_ = 0;                 // the offset of its first byte
 };
 
-// Keywords for "did you mean": the commands' own, in FindCommand's order.
-std::vector<std::string_view> Keywords() {
-  std::vector<std::string_view> keywords;
-  for (int c = int(Command::kPrint); c <= int(Command::kButton); ++c)
-    keywords.push_back(CommandName(Command(c)));
-  return keywords;
-}
-
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -149,7 +138,7 @@ size_t Distance(std::string_view a, std::string_view b) {
 std::string Suggestion(std::string_view item) {
   std::string word = text::AsciiUpper(item.substr(0, item.find_first_of(" \t\"")));
   if (word.size() < 2) return "";
-  const std::vector<std::string_view> keywords = Keywords();
+  const std::vector<std::string_view> keywords = script::CommandNames();
   for (std::string_view k : keywords)
     if (k.size() > word.size() && k.substr(0, word.size()) == word)
       return "; keywords cannot be shortened: did you mean " + std::string(k) + "?";

@@ -1,12 +1,8 @@
 #include "interpreter/diagnostic.h"
 
+#include "script/lines.h"
+
 namespace interpreter {
-
-namespace {
-
-constexpr char kCtrlZ = 26;  // nothing after it is read
-
-}  // namespace
 
 std::string FormatDiagnostic(const std::string& path, const Diagnostic& d) {
   std::string where = path + ":";
@@ -21,21 +17,22 @@ std::string LfOnlyMessage() {
 }
 
 int64_t LoneLineFeeds(const std::string& bytes) {
+  const std::string_view script = script::ScriptBytes(bytes);
   int64_t n = 0;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != kCtrlZ; ++i)
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++n;
+  for (size_t i = 0; i < script.size(); ++i)
+    if (script::LoneLf(i > 0 ? script[i - 1] : '\0', script[i])) ++n;
   return n;
 }
 
 std::string WithCrLf(const std::string& bytes) {
+  const std::string_view script = script::ScriptBytes(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 16);
-  size_t i = 0;
-  for (; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-    out += bytes[i];
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script::LoneLf(i > 0 ? script[i - 1] : '\0', script[i])) out += '\r';
+    out += script[i];
   }
-  out.append(bytes, i, std::string::npos);
+  out.append(bytes, script.size(), std::string::npos);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
 #include "script/item_reader.h"
+#include "script/lines.h"
 #include "script/records.h"
 #include "script/script_error.h"
 #include "text/ascii.h"
@@ -227,7 +228,7 @@ bool LfOnly(const std::string& path) {
     // A read fault is the player's to report when it reads the script.
   }
   head.resize(got);
-  head = head.substr(0, head.find(char(26)));
+  head = std::string(script::ScriptBytes(head));
   return LoneLineFeeds(head) > 0 && head.find("\r\n") == std::string::npos;
 }
 
