@@ -118,10 +118,4 @@ size_t FileSource::Read(char* buffer, size_t size) {
   }
 }
 
-std::unique_ptr<FileSource> OpenScript(const std::string& name) {
-  auto path = FindScriptFile(name);
-  if (!path) return nullptr;
-  return FileSource::Open(*path);
-}
-
 }  // namespace interpreter
