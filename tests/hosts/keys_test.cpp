@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/print.h"
+
 namespace platform::hosts {
 namespace {
 
 std::string Show(std::optional<Key> k) {
   if (!k) return "dropped";
-  return std::to_string(k->ascii) + ";" + std::to_string(k->scan);
+  return test_support::KeyText(*k);
 }
 
 struct NameCase {
