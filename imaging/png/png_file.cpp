@@ -31,40 +31,60 @@ void OutOfMemory(PngError* error) {
     std::snprintf(error->message, sizeof error->message, "out of memory");
 }
 
+// Runs body(png, info) on a fresh libpng struct for writing (`write`) or
+// reading, freed after; false with error->message set when libpng failed.
+// An error longjmps out of `body`, which must hold nothing with a
+// destructor.
+template <class Body>
+bool WithPng(bool write, PngError* error, Body body) {
+  png_structp png =
+      write ? png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnError,
+                                      OnWarning)
+            : png_create_read_struct(PNG_LIBPNG_VER_STRING, error, OnError,
+                                     OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  auto destroy = [&] {
+    if (write)
+      png_destroy_write_struct(&png, info ? &info : nullptr);
+    else
+      png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  };
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    OutOfMemory(error);
+    if (png) destroy();
+    return false;
+  }
+  try {
+    body(png, info);
+  } catch (...) {  // out of memory for the pixels
+    destroy();
+    throw;
+  }
+  destroy();
+  return true;
+}
+
 // Writes a `width` x `height` image of `colour_type` and `bit_depth`, the
 // rows from row_at(y); a palette, when given, is stored and the rows go
-// unfiltered. Returns false with error->message set on failure. `row_at`
-// must hold nothing with a destructor (it lives across setjmp).
+// unfiltered. `row_at` must hold nothing with a destructor.
 template <class RowAt>
 bool EncodeRows(FILE* file, int width, int height, int colour_type,
                 int bit_depth, const png_color* palette, int palette_size,
                 RowAt row_at, PngError* error) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnError, OnWarning);
-  if (!png) {
-    OutOfMemory(error);
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    OutOfMemory(error);
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bit_depth,
-               colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (palette) {
-    png_set_PLTE(png, info, palette, palette_size);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-  }
-  png_write_info(png, info);
-  if (bit_depth < 8) png_set_packing(png);
-  for (int y = 0; y < height; ++y) png_write_row(png, row_at(y));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return WithPng(true, error, [&](png_structp png, png_infop info) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height),
+                 bit_depth, colour_type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette) {
+      png_set_PLTE(png, info, palette, palette_size);
+      png_set_filter(png, 0, PNG_FILTER_NONE);
+    }
+    png_write_info(png, info);
+    if (bit_depth < 8) png_set_packing(png);
+    for (int y = 0; y < height; ++y) png_write_row(png, row_at(y));
+    png_write_end(png, info);
+  });
 }
 
 // Opens `path`, runs encode(file, &error) and closes it; on any failure
@@ -90,45 +110,33 @@ PngResult WriteFile(const std::string& path, EncodeFn encode) {
   return {PngResult::kFailed, error.message};
 }
 
-// Reads a paletted image into `out`; returns false with error->message set
-// on failure.
+// Reads a paletted image into `out`; false with error->message set on
+// failure.
 bool Decode(FILE* file, PngError* error, PalettedImage* out) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, error, OnError, OnWarning);
-  if (!png) {
-    OutOfMemory(error);
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    OutOfMemory(error);
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_uint_32 width = png_get_image_width(png, info);
-  png_uint_32 height = png_get_image_height(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
-    png_error(png, "not a paletted image");
-  if (width > 16384 || height > 16384) png_error(png, "image too large");
-  png_colorp palette = nullptr;
-  int palette_size = 0;
-  png_get_PLTE(png, info, &palette, &palette_size);
-  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
-  png_read_update_info(png, info);
-  out->width = int(width);
-  out->height = int(height);
-  out->palette.resize(size_t(palette_size));
-  for (int i = 0; i < palette_size; ++i)
-    out->palette[size_t(i)] = {palette[i].red, palette[i].green,
-                               palette[i].blue};
-  out->indices.resize(size_t(width) * height);  // may throw: no setjmp frame
-  for (png_uint_32 y = 0; y < height; ++y)
-    png_read_row(png, out->indices.data() + size_t(y) * width, nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return WithPng(false, error, [&](png_structp png, png_infop info) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
+      png_error(png, "not a paletted image");
+    if (width > 16384 || height > 16384) png_error(png, "image too large");
+    png_colorp palette = nullptr;
+    int palette_size = 0;
+    png_get_PLTE(png, info, &palette, &palette_size);
+    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+    png_read_update_info(png, info);
+    out->width = int(width);
+    out->height = int(height);
+    out->palette.resize(size_t(palette_size));
+    for (int i = 0; i < palette_size; ++i)
+      out->palette[size_t(i)] = {palette[i].red, palette[i].green,
+                                 palette[i].blue};
+    out->indices.resize(size_t(width) * height);
+    for (png_uint_32 y = 0; y < height; ++y)
+      png_read_row(png, out->indices.data() + size_t(y) * width, nullptr);
+    png_read_end(png, nullptr);
+  });
 }
 
 }  // namespace
