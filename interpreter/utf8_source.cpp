@@ -56,15 +56,14 @@ size_t Utf8Source::Read(char* buffer, size_t size) {
   }
   size_t n = 0;
   while (n < size) {
-    if (in_.size() - in_pos_ < 4 && !ended_) FillIn();
-    if (in_pos_ >= in_.size()) break;
-    const text::Utf8Char c = text::DecodeUtf8(
-        std::string_view(in_).substr(in_pos_));
-    if (c.kind == text::Utf8Char::kCutOff && !ended_) {
-      FillIn();  // a short read ended inside the character
-      continue;
+    // A source may hand on fewer bytes than asked: a character is whole
+    // once 4 bytes are here, or all that are left.
+    while (in_.size() - in_pos_ < 4 && FillIn()) {
     }
-    if (c.kind != text::Utf8Char::kChar) {
+    if (in_pos_ >= in_.size()) break;
+    const text::Utf8Char c =
+        text::DecodeUtf8(std::string_view(in_).substr(in_pos_));
+    if (c.kind != text::Utf8Char::kChar) {  // a cut-off one too: all is here
       if (replaced_) replaced_(out_offset_, kMalformed + uint8_t(in_[in_pos_]));
       Emit('?', buffer, n);
       ++in_pos_;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "interpreter/diagnostic.h"
+#include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
@@ -184,10 +185,11 @@ void GraphicsReport(platform::Display& d, const std::string& title,
 // (path:line:column: error: ...), on the screen in force as a framed
 // report, readable whatever colours the script set; then a key ends the run.
 int ReportFailure(platform::Machine& machine, const std::string& path,
-                  const script::ScriptError& error, std::ostream& err) {
+                  const script::ScriptError& error, bool utf8,
+                  std::ostream& err) {
   std::string what(script::ErrorName(error.kind));
   err << FormatDiagnostic(path, {error.line, error.column, true,
-                                 what + ": " + error.detail})
+                                 what + ": " + error.detail, utf8})
       << std::endl;
   platform::Display& d = machine.display();
   const size_t width = ReportWidth(d.mode().columns);
@@ -195,7 +197,8 @@ int ReportFailure(platform::Machine& machine, const std::string& path,
       Wrap(path + ", line " + std::to_string(error.line) + ", column " +
                std::to_string(error.column) + ":",
            width);
-  for (std::string& line : Wrap(error.detail, width)) lines.push_back(line);
+  for (std::string& line : Wrap(ScreenText(error.detail), width))
+    lines.push_back(line);
   lines.emplace_back();
   lines.emplace_back("Press any key");
   if (d.mode().text)
@@ -291,7 +294,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                                 : "File could not be found.");
     d.SetColor(colours::kYellow, colours::kBlack);
     d.Print(message, true);
-    err << "wexapro: " << message << std::endl;
+    err << "wexapro: " << Printable(message) << std::endl;
     return 1;
   }
   if (LfOnly(*path))
@@ -329,7 +332,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
       interpreter.RunLine(item);
     }
   } catch (const script::ScriptFailure& failure) {
-    return ReportFailure(machine, *path, failure.error(), err);
+    return ReportFailure(machine, *path, failure.error(), source.utf8(), err);
   } catch (const std::system_error& e) {
     err << FormatDiagnostic(*path, {reader.line(), 1, true,
                                     "cannot read the script: " +

@@ -18,8 +18,10 @@ std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
                                           const SinkOptions& options) {
   std::string ext = LowerExtension(file);
   if (ext == ".gif") return std::make_unique<GifSink>(file, options.hold_seconds);
-  if (ext == ".webm") return std::make_unique<VideoSink>(file, VideoKind::kWebm);
-  if (ext == ".mp4") return std::make_unique<VideoSink>(file, VideoKind::kMp4);
+  if (ext == ".webm")
+    return std::make_unique<VideoSink>(file, VideoKind::kWebm, options.hold_seconds);
+  if (ext == ".mp4")
+    return std::make_unique<VideoSink>(file, VideoKind::kMp4, options.hold_seconds);
   throw RecorderError("cannot record to " + file.string() + ": " +
                       (ext.empty() ? std::string("no extension")
                                    : "unknown extension " + ext) +

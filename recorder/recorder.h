@@ -56,7 +56,7 @@ class FrameSink {
 };
 
 struct SinkOptions {
-  // How long a GIF shows the last screen after the end, in seconds.
+  // How long a recording shows the last screen after the end, in seconds.
   double hold_seconds = 3.0;
   // The script's name, for the handout's footer and the contact sheet.
   std::string title;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "imaging/png/png_file.h"
 
@@ -72,6 +73,25 @@ std::string HtmlEscape(const std::string& s) {
   return out;
 }
 
+// Whether `name` is SlideName(n) for some n > `count`: a slide of an
+// earlier, longer export.
+bool LaterSlide(const std::string& name, int count) {
+  const std::string prefix = "slide-", suffix = ".png";
+  if (name.size() <= prefix.size() + suffix.size() ||
+      name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const std::string digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  // Three digits at least, no leading zero beyond them, never 000.
+  if (digits.size() < 3 || (digits.size() > 3 && digits[0] == '0') ||
+      digits == "000")
+    return false;
+  return digits.size() > 9 || std::stol(digits) > count;
+}
+
 }  // namespace
 
 void WritePalettedPng(const fs::path& file, const IndexedFrame& f) {
@@ -118,6 +138,22 @@ void SlidesDirSink::WriteSlide(const OwnedFrame& slide, int number) {
 }
 
 void SlidesDirSink::WriteEnd() {
+  // The folder holds this export's slides only, as its index lists them:
+  // the files an earlier, longer export left go.
+  std::vector<fs::path> stale;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    fs::file_type type = it->symlink_status(type_ec).type();
+    if ((type == fs::file_type::regular || type == fs::file_type::symlink) &&
+        LaterSlide(it->path().filename().string(), slides()))
+      stale.push_back(it->path());
+  }
+  if (ec)
+    throw RecorderError("cannot read " + dir_.string() + ": " + ec.message());
+  for (const fs::path& file : stale)
+    if (!fs::remove(file, ec) && ec)
+      throw RecorderError("cannot remove " + file.string() + ": " + ec.message());
   std::string title = title_.empty() ? "Slides" : title_;
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -35,7 +35,9 @@ class SlideSink : public FrameSink {
   int count_ = 0;
 };
 
-// slide-001.png, ... (paletted, native resolution) and index.html.
+// slide-001.png, ... (paletted, native resolution) and index.html. At the
+// end the folder's slides are this export's: the later slides of an
+// earlier, longer one (names SlideName gives) are removed.
 class SlidesDirSink : public SlideSink {
  public:
   SlidesDirSink(const std::filesystem::path& dir, std::string title);

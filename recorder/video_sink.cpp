@@ -35,8 +35,9 @@ constexpr double kAmplitude = 0.2;
 
 }  // namespace
 
-VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind)
-    : file_(file), kind_(kind) {
+VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind,
+                     double hold_seconds)
+    : file_(file), kind_(kind), hold_(std::max(0.0, hold_seconds)) {
   av_log_set_level(AV_LOG_ERROR);  // no encoder statistics on stderr
   const char* format = kind == VideoKind::kWebm ? "webm" : "mp4";
   int rc = avformat_alloc_output_context2(&fmt_, nullptr, format, file.c_str());
@@ -191,6 +192,7 @@ void VideoSink::Start(const IndexedFrame& f, double t) {
 void VideoSink::SetPicture(const IndexedFrame& f) {
   CheckIndices(f);
   current_.Assign(f);
+  picture_shown_ = false;
   int rc = av_frame_make_writable(picture_);
   if (rc < 0) Fail("picture", rc);
   uint8_t ly[256];
@@ -241,6 +243,8 @@ void VideoSink::Encode(AVCodecContext* enc, AVStream* st, AVFrame* frame) {
     rc = avcodec_receive_packet(enc, packet_);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
     if (rc < 0) Fail("encoding", rc);
+    // Every picture lasts a frame; without it MP4 gives the last none.
+    if (enc == venc_) packet_->duration = 1;
     av_packet_rescale_ts(packet_, enc->time_base, st->time_base);
     packet_->stream_index = st->index;
     rc = av_interleaved_write_frame(fmt_, packet_);
@@ -289,11 +293,14 @@ void VideoSink::EncodeAudio(bool flush) {
 
 void VideoSink::EmitUntil(double t) {
   const double limit = (t - t0_) * kFps - 1e-6;
-  while (double(next_frame_) < limit) {
-    AdvanceAudio(t0_ + double(next_frame_) / kFps);
-    picture_->pts = next_frame_++;
-    Encode(venc_, vst_, picture_);
-  }
+  while (double(next_frame_) < limit) EmitFrame();
+}
+
+void VideoSink::EmitFrame() {
+  AdvanceAudio(t0_ + double(next_frame_) / kFps);
+  picture_->pts = next_frame_++;
+  Encode(venc_, vst_, picture_);
+  picture_shown_ = true;
 }
 
 void VideoSink::Frame(const IndexedFrame& in, double t) {
@@ -332,12 +339,10 @@ void VideoSink::Beep(double t, double hz, double seconds) {
 void VideoSink::Finish(double t_end) {
   if (finished_) return;
   if (!started_) Fail("nothing was shown");
-  t_end = time_.At(t_end);
-  EmitUntil(t_end);
-  if (next_frame_ == 0) {  // at least one frame
-    picture_->pts = next_frame_++;
-    Encode(venc_, vst_, picture_);
-  }
+  // The last screen stays for the hold; one shown at the very end still
+  // gets a frame of its own.
+  EmitUntil(time_.At(t_end) + hold_);
+  if (!picture_shown_) EmitFrame();
   AdvanceAudio(t0_ + double(next_frame_) / kFps);
   EncodeAudio(true);
   Encode(venc_, vst_, nullptr);

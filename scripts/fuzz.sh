@@ -5,7 +5,11 @@
 # all). A crash, a leak or a timeout leaves its input in build-fuzz/crashes/
 # and fails the script. What the runs add is kept in build-fuzz/corpus/.
 # WEXA_WERROR=ON in the environment makes every compiler warning an error.
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
+[[ ${1:-60} =~ ^[0-9]+$ ]] || usage_error "SECONDS must be a whole number, not '$1'"
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true

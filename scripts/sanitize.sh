@@ -11,7 +11,10 @@
 # them, and the slow unwinder that could deadlocks inside the GL driver. Those
 # processes run with detect_leaks=0; every other check stays on, and all of
 # our code below the window host runs with leaks checked in the headless runs.
+# Usage: scripts/sanitize.sh
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+no_arguments "$@"
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh build test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENCH=OFF \

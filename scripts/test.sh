@@ -2,7 +2,10 @@
 # Installs what the build and the tests need and is missing, builds
 # everything in build/ and runs every test. WEXA_WERROR=ON in the
 # environment makes every compiler warning an error (CI sets it).
+# Usage: scripts/test.sh
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+no_arguments "$@"
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh build test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEXA_TESTS=ON -DWEXA_BENCH=ON \

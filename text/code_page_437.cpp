@@ -63,6 +63,12 @@ std::optional<uint8_t> UnicodeToCp437(uint32_t code_point) {
   return std::nullopt;
 }
 
+uint32_t Cp437ToUnicode(uint8_t code) {
+  if (code >= 128) return kCp437High[code - 128];
+  if (code < 32) return kCp437Low[code];
+  return code == 127 ? kCp437House : code;
+}
+
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace text {
@@ -23,5 +24,8 @@ struct Utf8Char {
 // empty). A reader that has all of its input treats kCutOff as kMalformed;
 // one that reads in pieces reads on first.
 Utf8Char DecodeUtf8(std::string_view bytes);
+
+// Appends `code_point` (at most U+10FFFF, no surrogate) as UTF-8.
+void AppendUtf8(uint32_t code_point, std::string& out);
 
 }  // namespace text

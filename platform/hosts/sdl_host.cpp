@@ -121,8 +121,8 @@ bool SoftwareGl(SDL_Renderer* renderer) {
 SdlHost::SdlHost(HostPort port, const std::string& title)
     : port_(port),
       sdl_(std::make_unique<Sdl>()),
-      start_(Clock::now()),
-      pacer_(start_) {
+      clock_(Clock::now()),
+      pacer_(clock_.opened()) {
   LibraryOutput quiet;  // the video libraries' own messages
   SDL_LogSetOutputFunction(
       [](void*, int, SDL_LogPriority, const char* message) {
@@ -239,9 +239,9 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
 
 SdlHost::~SdlHost() { port_.Detach(*this); }
 
-double SdlHost::Now() {
-  return std::chrono::duration<double>(Clock::now() - start_).count();
-}
+double SdlHost::Now() { return clock_.Program(Clock::now()); }
+
+double SdlHost::ShowTime() const { return clock_.Show(Clock::now()); }
 
 double SdlHost::SecondsSinceMidnight() {
   auto now = std::chrono::system_clock::now();
@@ -281,14 +281,16 @@ void SdlHost::Release(HostPort port) {
 void SdlHost::TakeOver(HostPort port, double now) {
   Release(port);
   port_.Attach(*this);
-  start_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(now));
-  // A replay hands over at its slide: shown now. A fresh run shows its
-  // first frame when one is due (it has drawn nothing yet).
-  if (now > 0)
+  clock_.SetProgram(now, Clock::now());
+  // A replay hands over at its slide's wait: shown now, and for a
+  // recording that slide again. A fresh run shows its first frame when one
+  // is due (it has drawn nothing yet).
+  if (now > 0) {
     Present(true);
-  else
+    if (observer_) observer_->WaitBegins(ShowTime());
+  } else {
     retake_ = true;
+  }
 }
 
 void SdlHost::Hold() {
@@ -308,7 +310,7 @@ void SdlHost::WaitBegins() {
   if (!observer_) return;
   // A recorded slide is shown at once, as it is.
   if (pacer_.PageChanged(Current(), Clock::now())) Present(false);
-  observer_->WaitBegins(Now());
+  observer_->WaitBegins(ShowTime());
 }
 
 bool SdlHost::WaitEnded() { return control_ && control_->wait_ended(); }
@@ -537,9 +539,7 @@ void SdlHost::Present(bool force) {
     pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
     d.TakeFrame(frame_);
     RenderFrame(frame_, blink, image_);
-    if (observer_)
-      observer_->Frame(image_,
-                       std::chrono::duration<double>(now - start_).count());
+    if (observer_) observer_->Frame(image_, clock_.Show(now));
   }
   bool pointer = current.pointer;
   // The pointer is where the driver has it, as the program sees it.
@@ -718,7 +718,7 @@ void SdlHost::Yield() {
 
 void SdlHost::Beep(double hz, double seconds) {
   seconds = std::clamp(seconds, 0.0, 10.0);
-  if (observer_) observer_->Beep(Now(), hz, seconds);
+  if (observer_) observer_->Beep(ShowTime(), hz, seconds);
   if (control_) control_->Busy();
   Clock::time_point start = Clock::now();
   sdl_->speaker.Start(hz, seconds);
@@ -745,7 +745,7 @@ void SdlHost::Beep(double hz, double seconds) {
 // Recording: observer hooks.
 void SdlHost::set_observer(FrameObserver* observer) {
   observer_ = observer;
-  if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, Now());
+  if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, ShowTime());
 }
 
 void SdlHost::SetTitle(const std::string& title) {
@@ -772,10 +772,10 @@ void SdlHost::Finish() {
       d.PeekFrame(frame);
       Image picture;
       RenderFrame(frame, pacer_.BlinkOn(Clock::now()), picture);
-      observer->Frame(picture, Now());
+      observer->Frame(picture, ShowTime());
     }
     try {
-      observer->Finish(Now());
+      observer->Finish(ShowTime());
     } catch (const HostFailure&) {
       save();
       throw;

@@ -21,6 +21,7 @@
 #include "platform/hosts/key_translator.h"
 #include "platform/hosts/mouse_queue.h"
 #include "platform/hosts/signals.h"
+#include "platform/hosts/window_clock.h"
 #include "platform/hosts/window_module.h"
 
 union SDL_Event;
@@ -48,8 +49,9 @@ class SdlHost : public WindowHost {
   void SetFullscreen(bool on);
 
   // Run control's runs, each on a fresh machine. TakeOver: attaches to
-  // `port`'s machine, its clock reading `now` from here on, and shows it.
-  // Release: lets go of the old machine and keeps `port` for the screen,
+  // `port`'s machine, its clock reading `now` from here on, and shows it
+  // (`now` > 0: a replay hands over at a slide's wait, which a recording
+  // is told of). The recording's clock runs on regardless. Release: lets go of the old machine and keeps `port` for the screen,
   // without attaching (a replay host has the machine until it hands over).
   void TakeOver(HostPort port, double now) override;
   void Release(HostPort port) override;
@@ -92,6 +94,7 @@ class SdlHost : public WindowHost {
   void WriteShot(const Image& picture, const std::string& path);
   void ThrowIfClosed();
   Picture Current() const;  // what the window would show now
+  double ShowTime() const;  // the recording's clock, now
 
   // This module's own handlers (the program's copy of the signal state is
   // not this module's), for the window's lifetime.
@@ -105,7 +108,7 @@ class SdlHost : public WindowHost {
   bool fullscreen_ = false;
   bool managed_ = true;  // a window manager carried out the fullscreen
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
-  Clock::time_point start_;
+  WindowClock clock_;
   bool closed_ = false;
   bool retake_ = false;  // the next due frame is taken whatever changed
   bool close_thrown_ = false;

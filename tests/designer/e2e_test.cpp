@@ -293,7 +293,19 @@ TEST_F(DesignerEndToEnd, CommandLine) {
                            "--no-mouse", "F2", "F3", "Esc", "Alt+Enter",
                            "Ctrl+F5"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  // The player's run control is neither offered nor mentioned.
+  for (const char* word : {"--present", "--loop", "--watch"})
+    EXPECT_EQ(help.out.find(word), std::string::npos) << word;
   EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
+
+  // Refused as the player's, headless too (not as "for the window").
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--headless", "--loop"}, {"--present"},
+        {"--watch", "--headless"}}) {
+    Result r = Exec(WEXAVIS_PATH, args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find("is for the player (wexapro)"), std::string::npos) << r.err;
+  }
 
   Result extra = Exec(WEXAVIS_PATH, {"--headless", "design.wex"});
   EXPECT_EQ(extra.status, 2);

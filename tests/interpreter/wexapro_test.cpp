@@ -137,6 +137,20 @@ TEST_F(InTempDir, NotFoundIsReportedOnScreenAndStderrWithStatus1) {
   EXPECT_EQ(run.err.str(), "wexapro: " + message + "\n");
 }
 
+// On stderr the name is escaped to one line of UTF-8; the screen shows it
+// as it is.
+TEST_F(InTempDir, NotFoundOnStderrIsOneLine) {
+  Session run;
+  run.Go("a\nb\xFF");
+  EXPECT_EQ(run.status, 1);
+  const std::string message =
+      "Error while loading a\nb\xFF.wex.  File could not be found.";
+  EXPECT_EQ(RowText(run.machine.display(), 3, 1, int(message.size())), message);
+  EXPECT_EQ(run.err.str(),
+            "wexapro: Error while loading a\\nb\\xFF.wex.  File could not be "
+            "found.\n");
+}
+
 TEST_F(InTempDir, SlashQuestionWithABlankIsAName) {
   Session run;
   run.Go("/? ");
@@ -452,6 +466,22 @@ TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
   run.host.close = true;
   run.Go("fail");
   EXPECT_EQ(run.status, 1);
+}
+
+// A UTF-8 script's text in the stderr line is the text written, the path
+// escaped; the screen shows the code page 437 characters as before.
+TEST_F(InTempDir, FailureOnStderrIsOneLineOfTheTextWritten) {
+  Write("a\nb.wex", "\xEF\xBB\xBF" "CLS\r\nLOCATE\r\n3, 99999\xC3\xA9\t\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("a\nb");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.str(),
+            "a\\nb.wex:3:4: error: Overflow: argument 2 of LOCATE, "
+            "'99999\xC3\xA9\\t', does not fit an integer (-32768 to 32767)\n");
+  const platform::Display& d = run.machine.display();
+  EXPECT_EQ(RowText(d, 11, 11, 20), "a\nb.wex, line 3, col");
+  EXPECT_EQ(RowText(d, 12, 11, 42), "argument 2 of LOCATE, '99999\x82\\t', does not");
 }
 
 // In text mode the report is a box of frame characters, white on red.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
@@ -70,6 +71,43 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   }
   EXPECT_EQ(html.find("slide-004"), std::string::npos);
   EXPECT_EQ(html.find("http"), std::string::npos) << "no external resources";
+}
+
+// Into the folder of an earlier, longer export: its later slides go, and
+// nothing else does (names the sink never writes, a folder, other files).
+TEST(SlidesTest, TheLaterSlidesOfAnEarlierExportAreRemoved) {
+  test_support::TempDir temp;
+  const std::vector<std::string> stale = {"slide-003.png", "slide-005.png",
+                                          "slide-999.png", "slide-1000.png",
+                                          "slide-12345678901234567890.png"};
+  const std::vector<std::string> kept = {
+      "slide-000.png", "slide-0004.png", "slide-04.png", "slide-6.png",
+      "Slide-007.png", "slide-007.PNG", "slide-007.png~", "slide--07.png",
+      "slide-+07.png", "slide-.png", "notes.txt", "slide-008.png/inside"};
+  for (const auto& name : stale) temp.Write("slides/" + name, "old");
+  for (const auto& name : kept) temp.Write("slides/" + name, "mine");
+  std::filesystem::create_symlink("slide-005.png", temp / "slides/slide-010.png");
+  std::filesystem::create_symlink(temp / "slides/notes.txt",
+                                  temp / "slides/slide-011.png");
+  {
+    SlidesDirSink sink(temp / "slides", "");
+    sink.Frame(Screen(8, 8, Ega16(), 1).View(), 0);
+    sink.WaitBegins(0.5);
+    sink.Frame(Screen(8, 8, Ega16(), 2).View(), 1);
+    sink.WaitBegins(1.5);
+    sink.Finish(2);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(temp / "slides"))
+    if (!e.is_directory())
+      names.push_back(e.path().lexically_relative(temp / "slides").string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> want = kept;
+  want.insert(want.end(), {"index.html", "slide-001.png", "slide-002.png"});
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names, want);
+  // Links go as links: notes.txt, one's target, is among those kept.
+  for (const auto& name : kept) EXPECT_EQ(temp.Read("slides/" + name), "mine") << name;
 }
 
 TEST(SlidesTest, NoWaitIsAnError) {

@@ -124,10 +124,57 @@ TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
     // WebM keeps the aspect as a display size in whole pixels.
     EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
                 4.0 / 3.0, 0.002);
-    EXPECT_NEAR(v.frames, kEnd * 30, 1);
+    EXPECT_NEAR(v.frames, (kEnd + 3) * 30, 1);  // --hold's default 3 s
     EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
     EXPECT_GT(Peak(v, 2.05, 2.25), 0.1f);  // the BEEP at about 2 s
     EXPECT_LT(Peak(v, 0.2, 1.8), 0.01f);
+  }
+}
+
+// The gif's images' delays added up, in seconds.
+double GifSeconds(const Gif& gif) {
+  int64_t sum = 0;
+  for (const GifImage& image : gif.images) sum += image.delay_cs;
+  return double(sum) / 100;
+}
+
+// A script that ends on its last screen, shown as its final key wait begins
+// (a run that then ends for want of input ends there): every format ends on
+// that screen and holds it. A on black, B on yellow, so the videos' luma
+// tells them apart.
+TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
+  WriteFile(dir_ / "ab.wex",
+            "SCREEN\r\n9\r\nCOLOR\r\n15, 0\r\nCLS\r\n"
+            "LOCATE\r\n10, 10\r\nPRINT \"Slide A\"\r\nSLEEP\r\n2\r\n"
+            "COLOR\r\n0, 62\r\nCLS\r\n"
+            "LOCATE\r\n10, 10\r\nPRINT \"Slide B\"\r\n");
+  for (const char* hold : {"3", "0.5", "0"}) {
+    SCOPED_TRACE(std::string("--hold ") + hold);
+    const double held = std::stod(hold);
+    Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                      {"--headless", "--hold", hold, "--record", "ab.gif",
+                       "--screenshot", "end.png", "ab.wex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Gif gif = ReadGif(dir_ / "ab.gif");
+    ASSERT_EQ(gif.images.size(), 3u);  // the loading screen, A, B
+    OwnedFrame end = ReadPalettedPng(dir_ / "end.png"), want;
+    FitFrame(end.View(), gif.width, gif.height, want);
+    EXPECT_TRUE(gif.images.back().canvas.pixels == want.pixels);
+    const double shown = GifSeconds(gif);
+    EXPECT_NEAR(gif.images.back().delay_cs / 100.0, held, 0.011);
+    for (const char* name : {"ab.webm", "ab.mp4"}) {
+      SCOPED_TRACE(name);
+      r = RunIn(dir_, WEXAPRO_PATH,
+                {"--headless", "--hold", hold, "--record", name, "ab.wex"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      DecodedVideo v = DecodeVideo(dir_ / name);
+      // As long as the GIF; without a hold, one frame of B after it.
+      EXPECT_NEAR(v.frames, shown * 30 + (held > 0 ? 0 : 1), 1);
+      ASSERT_GT(v.luma.size(), 60u);
+      EXPECT_GT(v.luma.back(), 150) << "B, on yellow";
+      const double a = shown - held - 1;  // in the middle of A
+      EXPECT_LT(v.luma[size_t(a * 30)], 40) << "A, on black";
+    }
   }
 }
 

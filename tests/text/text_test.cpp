@@ -67,6 +67,19 @@ TEST(Utf8Test, DecodesWellFormedCharactersOnly) {
   }
 }
 
+TEST(Utf8Test, EveryCodePointEncodesAndDecodesBack) {
+  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp < 0xE000) continue;  // surrogates have no form
+    std::string bytes;
+    AppendUtf8(cp, bytes);
+    const Utf8Char got = DecodeUtf8(bytes);
+    ASSERT_EQ(got.kind, Utf8Char::kChar) << std::hex << cp;
+    ASSERT_EQ(got.code_point, cp);
+    ASSERT_EQ(got.length, bytes.size());
+    ASSERT_EQ(bytes.size(), cp < 0x80 ? 1u : cp < 0x800 ? 2u : cp < 0x10000 ? 3u : 4u);
+  }
+}
+
 TEST(AsciiTest, FoldsLettersOnly) {
   const std::string all = [] {
     std::string s;
@@ -106,6 +119,15 @@ TEST(CodePage437Test, TableRoundTrip) {
   for (uint32_t cp = 128; cp < 0x10000; ++cp)
     if (auto c = UnicodeToCp437(cp); c && *c >= 128) ++hits[*c];
   for (int c = 128; c < 256; ++c) EXPECT_GE(hits[size_t(c)], 1) << c;
+}
+
+// Every code but 0 and the three a diagnostic escapes stands for a
+// character that turns back into it.
+TEST(CodePage437Test, CodesShowCharactersThatTurnBackIntoThem) {
+  for (int code = 1; code < 256; ++code) {
+    if (code == '\r' || code == '\n' || code == '\t' || code == '\\') continue;
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(uint8_t(code))), code) << code;
+  }
 }
 
 TEST(CodePage437Test, Utf8ToCp437DropsWhatItCannotShow) {

@@ -1,7 +1,9 @@
 // Shared by the web tests and the web benchmark: a static server on
 // 127.0.0.1 (any free port). A path's first folder names a root in
 // `roots` (/NAME/rest is roots[NAME]/rest); any other path is a file of
-// `fallback`, when given. Resolves to the listening server.
+// `fallback`, when given. A root may instead be a function of the rest of
+// the path that gives the file to send, {status, type, body} to send as it
+// is, or null (not found). Resolves to the listening server.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -16,8 +18,19 @@ export function serve(roots, fallback) {
     let base = roots[parts[0]];
     if (base) parts.shift();
     else base = fallback;
-    const file = base && path.join(base, ...parts);
-    if (!file || !file.startsWith(base) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    let file = null;
+    if (typeof base === "function") {
+      const answer = base(parts.join("/"));
+      if (answer && typeof answer === "object") {
+        res.writeHead(answer.status || 200, { "content-type": answer.type });
+        return res.end(answer.body);
+      }
+      file = answer;
+    } else if (base) {
+      file = path.join(base, ...parts);
+      if (!file.startsWith(base)) file = null;
+    }
+    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       return res.end("not found");
     }

@@ -22,11 +22,35 @@ const sites = {
 const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".wex")).sort();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-web-"));
 
+// The ways a server breaks a program's files: [which files, the answer for
+// one (given the site's file), what the page says].
+const wasm = /^wexa(pro|vis)\.wasm$/;
+const breakings = {
+  missing: [wasm, () => null, /^wexa(pro|vis)\.wasm: not found \(404\): copy the whole built site/],
+  // A server's page for any path, as a single-page site answers.
+  html: [wasm, () => ({ type: "text/html", body: "<!doctype html><p>Welcome</p>" }),
+    /^wexa(pro|vis)\.wasm is served as text\/html, needs application\/wasm: set the server's type/],
+  cut: [wasm, (f) => ({ type: "application/wasm", body: fs.readFileSync(f).subarray(0, 40000) }),
+    /^wexa(pro|vis)\.wasm is incomplete or damaged \(.+\): copy the whole built site/],
+  // The other program's code, as a file of another build would be.
+  stale: [wasm, (f) => path.join(path.dirname(f), f.endsWith("wexapro.wasm") ? "wexavis.wasm" : "wexapro.wasm"),
+    /^wexa(pro|vis)\.wasm does not fit wexa(pro|vis)\.js \(.+\): copy the whole built site/],
+  nojs: [/^wexa(pro|vis)\.js$/, () => null, /^wexa(pro|vis)\.js did not load: copy the whole built site/],
+};
+// /broken/HOW/FILE: the O2 site's FILE, broken as breakings[HOW] says.
+function brokenSite(rest) {
+  const [how, ...parts] = rest.split("/");
+  const file = path.join(sites.O2, ...parts);
+  const [files, answer] = breakings[how] || [];
+  if (!files || !file.startsWith(sites.O2)) return null;
+  return files.test(path.basename(file)) ? answer(file) : file;
+}
+
 let server, browser, origin;
 before(async () => {
   // /O2/... and /O0/... are the sites, /fixtures/ the scripts written by
-  // the tests.
-  server = await serve({ ...sites, fixtures: tmp });
+  // the tests, /broken/ the O2 site broken.
+  server = await serve({ ...sites, fixtures: tmp, broken: brokenSite });
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "chromium",
@@ -109,6 +133,18 @@ async function pointerTip(page, x, y) {
           return { x: x - 4 + i, y: y - 4 + j };
     return null;
   }, x, y);
+}
+
+// The file a click on `selector` downloads.
+async function download(page, selector) {
+  const dir = fs.mkdtempSync(path.join(tmp, "dl-"));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+  await page.click(selector);
+  const file = path.join(dir, "temp.wex");
+  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  await cdp.detach();
+  return fs.readFileSync(file);
 }
 
 for (const variant of ["O2", "O0"]) {
@@ -198,6 +234,23 @@ test("page errors: a script that cannot be fetched; a failing script's report", 
   await page.close();
 });
 
+test("a program that cannot be loaded: both pages say what failed and how to mend it", async () => {
+  for (const [how, [, , want]] of Object.entries(breakings)) {
+    for (const [file, which] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"]]) {
+      const page = await open(`/broken/${how}/${file}`);
+      await page.waitForFunction((w) => window[w].phase === "error", { timeout: 10000 }, which).catch(() => {});
+      const r = await page.evaluate((w) => {
+        const m = document.getElementById("message"), pre = m.querySelector("pre");
+        return { phase: window[w].phase, running: window[w].screen.running, shown: m.hidden ? "" : pre && pre.textContent };
+      }, which);
+      assert.deepEqual([r.phase, r.running], ["error", false], `${how} ${file}`);
+      assert.match(r.shown, want, `${how} ${file}`);
+      assert.equal(page.pageErrors, undefined);
+      await page.close();
+    }
+  }
+});
+
 test("keys and modifiers give the BIOS codes of the key tables", async () => {
   const page = await open("/O2/designer.html");
   await page.waitForFunction(() => window.wexaDesigner.phase === "running" && window.wexaDesigner.screen.running);
@@ -245,31 +298,37 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
   const names = { f2: "F2", f3: "F3", enter: "Enter", esc: "Escape" };
   const pause = () => new Promise((r) => setTimeout(r, 120));
-  for (const [kind, a, b] of events) {
-    if (kind === "key") await page.keyboard.press(names[a]);
-    else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
-    else if (kind === "move") { const p = await modePoint(page, a, b); await page.mouse.move(p.x, p.y); }
-    else if (kind === "press") await page.mouse.down();
-    else if (kind === "release") await page.mouse.up();
-    else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
-    await pause();
-  }
+  const replay = async (list) => {
+    for (const [kind, a, b] of list) {
+      if (kind === "key") await page.keyboard.press(names[a]);
+      else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
+      else if (kind === "move") { const p = await modePoint(page, a, b); await page.mouse.move(p.x, p.y); }
+      else if (kind === "press") await page.mouse.down();
+      else if (kind === "release") await page.mouse.up();
+      else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
+      await pause();
+    }
+  };
+  await replay(events);
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
   assert.deepEqual(await stored("current"), want);
   assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);  // one store a record
 
+  // After a reload, the design is still temp.wex until the new run's first
+  // record, which makes it the previous design.
   await page.reload();
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.deepEqual(await download(page, "#download"), want);
+  await replay(events.slice(7));  // the button again
+  await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
+  const button = await stored("current");
+  assert.ok(button.length > 0 && button.length < want.length);
+  assert.deepEqual(button, want.subarray(want.length - button.length));  // the same BUTTON record
   assert.deepEqual(await stored("kept"), want);
-  const downloads = fs.mkdtempSync(path.join(tmp, "dl-"));
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   await page.waitForSelector("#downloadKept:not(.hidden)");
-  await page.click("#downloadKept");
-  const file = path.join(downloads, "temp.wex");
-  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
-  assert.deepEqual(fs.readFileSync(file), want);
+  assert.deepEqual(await download(page, "#downloadKept"), want);
+  assert.deepEqual(await download(page, "#download"), button);
   await page.close();
 });
 

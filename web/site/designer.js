@@ -25,26 +25,33 @@
       screen.wake();
       await current.catch(() => {});
     }
-    const cur = await Wexa.designs.get("current");
-    if (cur.length) await Wexa.designs.put("kept", cur);
-    await Wexa.designs.put("current", new Uint8Array(0));
+    await Wexa.designs.store(new Uint8Array(0), true);
     await refreshButtons();
     start();
   }
 
+  // The program empties its temp.wex when it starts, as it does natively;
+  // the stored one stays until the program's first record replaces it, so
+  // a reload loses nothing and Download gives what is stored.
   async function start() {
     message.hidden = true;
-    state.phase = "running";
+    state.phase = "loading";
     $("screen").focus();
-    const runs = Wexa.run(screen, createWexaVis, "wexavis.wasm", (m) => {
+    let stored = false;  // by this run
+    const runs = Wexa.run(screen, window.createWexaVis, "wexavis.wasm", (m) => {
+      state.phase = "running";
       const FS = m.FS;
       // The in-memory file system, with a sync that stores temp.wex.
       const Stored = Object.assign({}, FS.filesystems.MEMFS, {
         syncfs(mount, populate, done) {
           let bytes;
           try { bytes = FS.readFile("/design/temp.wex"); } catch (e) { return done(e); }
-          Wexa.designs.put("current", bytes).then(() => {
+          // The first record of a run: the design stored before becomes
+          // the previous one.
+          Wexa.designs.store(bytes, !stored).then(() => {
             state.saves++;
+            if (!stored) refreshButtons().catch(() => {});
+            stored = true;
             $("saved").textContent = `temp.wex: ${bytes.length} bytes, kept in this browser`;
             done(null);
           }, (e) => { state.errors.push("not kept in the browser: " + e); done(e); });
@@ -91,9 +98,7 @@
   $("touchkeys").onclick = () => $("keys").focus();
   for (const b of document.querySelectorAll("header button")) b.addEventListener("click", () => b.blur());
 
-  // The program empties temp.wex when it starts, as it does natively: what
-  // was there before the page was loaded is kept as the previous design.
-  newDesign().catch((e) => {
+  refreshButtons().then(start, (e) => {
     state.phase = "error";
     message.textContent = "The browser's storage cannot be used: " + e;
     message.hidden = false;

@@ -33,11 +33,12 @@
     }
     again = () => play(name, bytes);
     hide();
-    state.phase = "running";
+    state.phase = "loading";
     state.status = null;
     state.errors = [];
     $("screen").focus();
-    const runs = Wexa.run(screen, createWexaPro, "wexapro.wasm", (m) => {
+    const runs = Wexa.run(screen, window.createWexaPro, "wexapro.wasm", (m) => {
+      state.phase = "running";
       try { m.FS.mkdir("/play"); } catch (_) {}
       m.FS.chdir("/play");
       if (name) m.FS.writeFile("/play/" + name, bytes);

@@ -274,36 +274,65 @@ const Wexa = (() => {
     }
   }
 
-  // Runs `call(module)` (an async export) on a fresh module whose output
-  // and exit come back here. Resolves with {status, errors}.
-  // Each run gets a fresh instance; the compiled code is made once.
+  // The program's code, fetched and compiled once (again after a failure).
+  // A failed load rejects with what failed and how to mend it.
   const compiledCache = {};
   function compiled(file) {
-    if (!compiledCache[file]) {
-      compiledCache[file] = fetch(file).then((r) => {
-        if (!r.ok) throw new Error(file + ": " + r.status + " " + r.statusText);
-        return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
-          : r.arrayBuffer().then((b) => WebAssembly.compile(b));
-      });
-    }
+    if (!compiledCache[file])
+      compiledCache[file] = load(file).catch((e) => { delete compiledCache[file]; throw e; });
     return compiledCache[file];
   }
+  const mend = "copy the whole built site (build-web/site/) to the server again";
+  async function load(file) {
+    let r;
+    try {
+      r = await fetch(file);
+    } catch (e) {
+      throw new Error(`${file} could not be fetched (${e.message}): check the connection to the server`);
+    }
+    if (r.status === 404) throw new Error(`${file}: not found (404): ${mend}`);
+    if (!r.ok) throw new Error(`${file}: the server answered ${r.status} ${r.statusText}`.trim());
+    // As the browser's streaming compile checks it: the whole header.
+    const type = (r.headers.get("content-type") || "").trim();
+    if (type.toLowerCase() !== "application/wasm")
+      throw new Error(`${file} is served as ${type || "no type"}, needs application/wasm: ` +
+        "set the server's type for .wasm files to application/wasm");
+    try {
+      return await (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+        : WebAssembly.compile(await r.arrayBuffer()));
+    } catch (e) {
+      if (e instanceof WebAssembly.CompileError)
+        throw new Error(`${file} is incomplete or damaged (${e.message}): ${mend}`);
+      throw new Error(`${file} could not be read (${e.message})`);
+    }
+  }
 
+  // Runs `call(module)` (an async export) on a fresh module of `factory`
+  // (the program's .js, undefined when it did not load) and `wasmFile`,
+  // whose output and exit come back here. `prepare(module)` runs when the
+  // module is ready, before the call. Resolves with {status, errors};
+  // rejects when the program cannot be loaded.
   async function run(screen, factory, wasmFile, prepare, call) {
+    const jsFile = wasmFile.replace(/\.wasm$/, ".js");
+    if (typeof factory !== "function") throw new Error(`${jsFile} did not load: ${mend}`);
+    const code = await compiled(wasmFile);
     const errors = [];
     let exitStatus = null;
     const hostProxy = {};
-    const module = await factory({
+    let notInstantiated;
+    const instantiation = new Promise((_, reject) => { notInstantiated = reject; });
+    const module = await Promise.race([instantiation, factory({
       instantiateWasm(imports, success) {
-        compiled(wasmFile).then((m) => WebAssembly.instantiate(m, imports))
-          .then((inst) => success(inst), (e) => { errors.push(String(e)); });
+        WebAssembly.instantiate(code, imports).then((inst) => {
+          try { success(inst); } catch (e) { notInstantiated(e); }
+        }, (e) => notInstantiated(new Error(`${wasmFile} does not fit ${jsFile} (${e.message}): ${mend}`)));
         return {};
       },
       wexaHost: hostProxy,
       print: (t) => console.log(t),
       printErr: (t) => { errors.push(t); console.warn(t); },
       locateFile: (f) => f,
-    });
+    })]);
     Object.assign(hostProxy, screen.host((s) => { exitStatus = s; }));
     screen.module = module;
     screen.viewFor = "";
@@ -352,11 +381,24 @@ const Wexa = (() => {
         r.onerror = () => reject(r.error);
       });
     },
-    async put(key, bytes) {
+    // Stores `bytes` as the current design; with `keep`, the current one
+    // (when it has anything in it) becomes the kept one first. One
+    // transaction: both or neither.
+    async store(bytes, keep) {
       const db = await this.open();
       return new Promise((resolve, reject) => {
         const t = db.transaction("designs", "readwrite");
-        t.objectStore("designs").put(new Uint8Array(bytes), key);
+        const s = t.objectStore("designs");
+        const put = () => s.put(new Uint8Array(bytes), "current");
+        if (keep) {
+          const r = s.get("current");
+          r.onsuccess = () => {
+            if (r.result && r.result.byteLength) s.put(r.result, "kept");
+            put();
+          };
+        } else {
+          put();
+        }
         t.oncomplete = () => resolve();
         t.onerror = () => reject(t.error);
         t.onabort = () => reject(t.error);
