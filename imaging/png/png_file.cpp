@@ -169,13 +169,15 @@ PngResult WriteRgbPng(const std::string& path, const uint32_t* argb,
     return EncodeRows(
         file, width, height, PNG_COLOR_TYPE_RGB, 8, nullptr, 0,
         [argb, width, row](int y) {
+          // Locals: the bytes written could alias the captures.
           const uint32_t* p = argb + size_t(y) * size_t(width);
-          for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<unsigned char>(p[x] >> 16);
-            row[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
-            row[3 * x + 2] = static_cast<unsigned char>(p[x]);
+          unsigned char* out = row;
+          for (int x = 0, n = width; x < n; ++x) {
+            out[3 * x] = static_cast<unsigned char>(p[x] >> 16);
+            out[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
+            out[3 * x + 2] = static_cast<unsigned char>(p[x]);
           }
-          return static_cast<const unsigned char*>(row);
+          return static_cast<const unsigned char*>(out);
         },
         error);
   });
