@@ -55,8 +55,21 @@ std::optional<Scaling> ParseScaling(std::string_view name) {
   return std::nullopt;
 }
 
+View SharpView(int width, int height, int mode_w, int mode_h) {
+  mode_w = std::max(1, mode_w);
+  mode_h = std::max(1, mode_h);
+  View v;
+  v.out = PictureRect(width, height);
+  v.fx = std::max(1, v.out.w / mode_w);
+  v.fy = std::max(1, v.out.h / mode_h);
+  v.linear = v.out.w != v.fx * mode_w || v.out.h != v.fy * mode_h;
+  return v;
+}
+
 View PlanView(Scaling scaling, int width, int height, int mode_w,
               int mode_h) {
+  if (scaling == Scaling::kSharp)
+    return SharpView(width, height, mode_w, mode_h);
   View v;
   mode_w = std::max(1, mode_w);
   mode_h = std::max(1, mode_h);
@@ -69,12 +82,7 @@ View PlanView(Scaling scaling, int width, int height, int mode_w,
     v.fy = ky;
     return v;
   }
-  v.out = PictureRect(width, height);
-  if (scaling == Scaling::kSharp) {
-    v.fx = std::max(1, v.out.w / mode_w);
-    v.fy = std::max(1, v.out.h / mode_h);
-    v.linear = v.out.w != v.fx * mode_w || v.out.h != v.fy * mode_h;
-  }
+  v.out = PictureRect(width, height);  // nearest, or too small for integer
   return v;
 }
 

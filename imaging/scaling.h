@@ -30,6 +30,9 @@ struct View {
 // The view of a `mode_w` x `mode_h` picture in an output of `width` x
 // `height` pixels.
 View PlanView(Scaling scaling, int width, int height, int mode_w, int mode_h);
+// PlanView's kSharp alone (what the page draws with, without the other
+// plans' code).
+View SharpView(int width, int height, int mode_w, int mode_h);
 
 // One output pixel along an axis: source pixels `a` and `b`, `b` weighing
 // `wb`/256 (a weighs the rest).

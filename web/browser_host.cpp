@@ -163,8 +163,7 @@ bool OneCodePoint(std::string_view utf8) {
 // `width` x `height` pixels: as the window shows it at --scaling sharp.
 imaging::View CanvasView(int width, int height, int picture_width,
                          int picture_height) {
-  return imaging::PlanView(imaging::Scaling::kSharp, width, height,
-                           picture_width, picture_height);
+  return imaging::SharpView(width, height, picture_width, picture_height);
 }
 
 // A point in time on the page's clock (seconds since the host started).
