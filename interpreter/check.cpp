@@ -20,6 +20,9 @@
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
+#include "script/lines.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace interpreter {
 
@@ -31,15 +34,7 @@ using script::ScriptError;
 using script::ScriptFailure;
 namespace {
 
-constexpr uint8_t kCtrlZ = 26;
 constexpr size_t kShownPerFile = 100;
-
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 // The order of diagnostics at one position: the checker's, the scan's
 // (line ends, NULs, UTF-8, Ctrl-Z), the characters shown as ?.
@@ -179,22 +174,19 @@ class Scanner : public ByteSource {
       ++offset_;
       return;
     }
-    if (b == kCtrlZ) {
+    if (b == uint8_t(script::kEndOfScript)) {
       ctrl_z = true;
       ctrl_z_at = Here();
       ++offset_;
       return;
     }
-    if (b == '\r') {
+    const script::LineEnd end = script::LineEndAt(char(previous_), char(b));
+    if (end == script::LineEnd::kEnds) {
+      if (b == '\n' && lone_lf++ == 0) first_lone_lf = Here();
       LineStartsAt(at + 1);
-    } else if (b == '\n') {
-      if (previous_ == '\r') {
-        line_start_ = at + 1;  // still the line the CR began
-        ++cr_lf;
-      } else {
-        if (lone_lf++ == 0) first_lone_lf = Here();
-        LineStartsAt(at + 1);
-      }
+    } else if (end == script::LineEnd::kAfterCr) {
+      line_start_ = at + 1;  // still the line the CR began
+      ++cr_lf;
     } else if (b == 0) {
       if (nuls++ == 0) first_nul = Here();
     }
@@ -202,14 +194,25 @@ class Scanner : public ByteSource {
     previous_ = b;
     ++offset_;
   }
+  // Counts the well-formed characters beyond ASCII, as the decoder reads
+  // them: a byte that begins none is passed over and the next one looked
+  // at. A character begun holds bytes from 80h up only, on one line.
   void NoteUtf8(uint8_t b) {
-    if (pending_ > 0 && (b & 0xC0) == 0x80) {
-      if (--pending_ == 0 && utf8_sequences++ == 0) first_utf8 = lead_;
-      return;
+    if (pending_ == 0 && b < 0x80) return;
+    if (pending_ == 0) lead_ = Here();
+    sequence_[pending_++] = char(b);
+    while (pending_ > 0) {
+      const text::Utf8Char c =
+          text::DecodeUtf8(std::string_view(sequence_.data(), pending_));
+      if (c.kind == text::Utf8Char::kCutOff) return;
+      if (c.kind == text::Utf8Char::kChar) {
+        if (c.length > 1 && utf8_sequences++ == 0) first_utf8 = lead_;
+        pending_ = 0;
+        return;
+      }
+      std::memmove(sequence_.data(), sequence_.data() + 1, --pending_);
+      ++lead_.column;
     }
-    pending_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-             : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    if (pending_ > 0) lead_ = Here();
   }
 
   ByteSource& inner_;
@@ -219,17 +222,10 @@ class Scanner : public ByteSource {
   int64_t offset_ = 0;
   int64_t line_ = 1, line_start_ = 0;
   uint8_t previous_ = 0;
-  int pending_ = 0;
-  Position lead_;
+  std::array<char, 4> sequence_{};  // the character begun, not yet whole
+  size_t pending_ = 0;               // its bytes so far
+  Position lead_;                    // where its first byte is
 };
-
-// Keywords for "did you mean": the commands' own, in FindCommand's order.
-std::vector<std::string_view> Keywords() {
-  std::vector<std::string_view> keywords;
-  for (int c = int(Command::kPrint); c <= int(Command::kButton); ++c)
-    keywords.push_back(CommandName(Command(c)));
-  return keywords;
-}
 
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -248,13 +244,13 @@ size_t Distance(std::string_view a, std::string_view b) {
 }
 
 std::string Suggestion(std::string_view item) {
-  const std::vector<std::string_view> keywords = Keywords();
+  const std::vector<std::string_view> keywords = script::CommandNames();
   size_t longest = 0;
   for (std::string_view k : keywords) longest = std::max(longest, k.size());
   // A keyword is near a word at most 2 edits away, each changing the
   // length by at most 1: no more of the item is looked at.
   std::string_view head = item.substr(0, longest + 3);
-  std::string word = Upper(head.substr(0, head.find_first_of(" \t\"")));
+  std::string word = text::AsciiUpper(head.substr(0, head.find_first_of(" \t\"")));
   if (word.size() < 2 || word.size() > longest + 2) return "";
   for (std::string_view k : keywords)
     if (k.size() > word.size() && k.substr(0, word.size()) == word)

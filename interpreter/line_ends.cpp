@@ -10,11 +10,11 @@
 #include "files/io.h"
 #include "files/open.h"
 #include "files/replace.h"
+#include "script/lines.h"
 
 namespace interpreter {
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr size_t kChunk = size_t(1) << 20;
 
 // Reads `fd` to its end a chunk at a time into `each`, which returns false
@@ -36,14 +36,14 @@ int64_t LineEndFix::Convert(std::string_view piece, std::string* out) {
   size_t i = 0;
   if (!ended_) {
     const char* data = piece.data();
-    const void* z = std::memchr(data, kCtrlZ, piece.size());
+    const void* z = std::memchr(data, script::kEndOfScript, piece.size());
     const size_t end = z ? size_t(static_cast<const char*>(z) - data) : piece.size();
     while (i < end) {
       const void* lf = std::memchr(data + i, '\n', end - i);
       const size_t at = lf ? size_t(static_cast<const char*>(lf) - data) : end;
       if (out) out->append(data + i, at - i);
       if (at == end) break;
-      if (at > 0 ? data[at - 1] != '\r' : !after_cr_) {
+      if (script::LoneLf(at > 0 ? data[at - 1] : (after_cr_ ? '\r' : '\0'), '\n')) {
         ++turned;
         if (out) out->push_back('\r');
       }

@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "files/open.h"
+#include "text/ascii.h"
 
 namespace interpreter {
 namespace {
-
-std::string Fold(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 bool IsKind(const std::string& path, bool directory) {
   struct stat st;
@@ -40,10 +35,9 @@ std::vector<std::string> CaseMatches(const std::string& dir,
   std::vector<std::string> found;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return found;
-  std::string folded = Fold(name);
   while (dirent* e = ::readdir(d)) {
     std::string entry = e->d_name;
-    if (entry.size() == name.size() && entry != name && Fold(entry) == folded)
+    if (entry != name && text::AsciiSameFold(entry, name))
       found.push_back(entry);
   }
   ::closedir(d);
@@ -123,12 +117,6 @@ size_t FileSource::Read(char* buffer, size_t size) {
     if (n >= 0) return size_t(n);
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
   }
-}
-
-std::unique_ptr<FileSource> OpenScript(const std::string& name) {
-  auto path = FindScriptFile(name);
-  if (!path) return nullptr;
-  return FileSource::Open(*path);
 }
 
 }  // namespace interpreter

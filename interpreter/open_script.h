@@ -38,7 +38,4 @@ class FileSource : public script::ByteSource {
   int64_t size_;
 };
 
-// FindScriptFile, then Open.
-std::unique_ptr<FileSource> OpenScript(const std::string& name);
-
 }  // namespace interpreter

@@ -1,20 +1,15 @@
-#include <algorithm>
-#include <cctype>
-
 #include "recorder/gif_sink.h"
 #include "recorder/recorder.h"
 #include "recorder/slides_sink.h"
 #include "recorder/video_sink.h"
+#include "text/ascii.h"
 
 namespace recorder {
 
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
+  return text::AsciiLower(p.extension().string());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/image.h"
+
 namespace recorder {
 
 namespace {
@@ -128,18 +130,10 @@ void GifSink::WritePending(int64_t delay_cs) {
   const int w = pending_.width, h = pending_.height;
   int x0 = 0, y0 = 0, x1 = w, y1 = h;  // the region to write, [x0, x1)
   if (!written_.pixels.empty() && written_.palette == pending_.palette) {
-    x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* a = written_.pixels.data() + size_t(y) * w;
-      const uint8_t* b = pending_.pixels.data() + size_t(y) * w;
-      if (std::memcmp(a, b, size_t(w)) == 0) continue;
-      int l = 0, r = w;
-      while (a[l] == b[l]) ++l;
-      while (a[r - 1] == b[r - 1]) --r;
-      y0 = std::min(y0, y), y1 = y + 1;
-      x0 = std::min(x0, l), x1 = std::max(x1, r);
-    }
-    if (x0 >= x1) x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // unchanged
+    imaging::Rect r = imaging::ChangedRect(written_.pixels.data(),
+                                           pending_.pixels.data(), w, h);
+    if (r.empty()) r = {0, 0, 1, 1};  // unchanged
+    x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
   }
   written_.palette = pending_.palette;
   if (written_.pixels.empty()) {

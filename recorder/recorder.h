@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "imaging/image.h"
+
 namespace recorder {
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using imaging::Rgb;
 
 // One presented picture, not owned: width * height colour indices, row by
 // row, and the palette (1 to 256 entries) every index must fall into.

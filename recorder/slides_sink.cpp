@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "imaging/png/png_file.h"
 
 namespace recorder {
 
@@ -58,21 +59,6 @@ void SlideSink::Finish(double) {
 
 namespace {
 
-struct PngWrite {
-  std::FILE* file = nullptr;
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  ~PngWrite() {
-    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (file) std::fclose(file);
-  }
-};
-
-[[noreturn]] void PngError(png_structp, png_const_charp msg) {
-  throw RecorderError(msg);
-}
-void PngWarning(png_structp, png_const_charp) {}
-
 std::string HtmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -109,45 +95,15 @@ bool LaterSlide(const std::string& name, int count) {
 }  // namespace
 
 void WritePalettedPng(const fs::path& file, const IndexedFrame& f) {
-  PngWrite w;
-  w.file = std::fopen(file.c_str(), "wb");
-  if (!w.file)
+  const imaging::PngResult written = imaging::WritePalettedPng(
+      file.string(), {f.width, f.height, size_t(f.width), f.pixels.data()},
+      f.palette, imaging::IndexDepth::kPacked);
+  if (written.kind == imaging::PngResult::kCannotOpen)
     throw RecorderError("cannot create " + file.string() + ": " +
-                        std::strerror(errno));
-  try {
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError,
-                                    PngWarning);
-    if (!w.png) throw RecorderError("out of memory");
-    w.info = png_create_info_struct(w.png);
-    if (!w.info) throw RecorderError("out of memory");
-    png_init_io(w.png, w.file);
-    int depth = f.palette.size() <= 2 ? 1 : f.palette.size() <= 4 ? 2
-              : f.palette.size() <= 16 ? 4 : 8;
-    png_set_IHDR(w.png, w.info, png_uint_32(f.width), png_uint_32(f.height),
-                 depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> plte(f.palette.size());
-    for (size_t i = 0; i < plte.size(); ++i)
-      plte[i] = {f.palette[i].r, f.palette[i].g, f.palette[i].b};
-    png_set_PLTE(w.png, w.info, plte.data(), int(plte.size()));
-    png_write_info(w.png, w.info);
-    if (depth < 8) png_set_packing(w.png);
-    for (int y = 0; y < f.height; ++y)
-      png_write_row(w.png, f.pixels.data() + size_t(y) * size_t(f.width));
-    png_write_end(w.png, nullptr);
-    if (std::fflush(w.file) != 0 || std::ferror(w.file))
-      throw RecorderError(std::strerror(errno));
-  } catch (const RecorderError& e) {
-    std::fclose(w.file);
-    w.file = nullptr;
-    RemoveUnfinished(file);
-    throw RecorderError("cannot write " + file.string() + ": " + e.what());
-  }
-  std::FILE* f2 = w.file;
-  w.file = nullptr;
-  if (std::fclose(f2) != 0)
+                        written.cause);
+  if (!written.ok())
     throw RecorderError("cannot write " + file.string() + ": " +
-                        std::strerror(errno));
+                        written.cause);
 }
 
 // ---- Directory ----

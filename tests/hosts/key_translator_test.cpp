@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/print.h"
+
 namespace platform::hosts {
 namespace {
 
@@ -28,7 +30,7 @@ const Input kFlush{Input::kFlush};
 std::string Show(const std::vector<Key>& keys) {
   std::string out;
   for (Key k : keys)
-    out += std::to_string(k.ascii) + ";" + std::to_string(k.scan) + " ";
+    out += test_support::KeyText(k) + " ";
   return out;
 }
 

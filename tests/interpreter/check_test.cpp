@@ -3,6 +3,7 @@
 #include "interpreter/utf8_source.h"
 #include "interpreter/line_ends.h"
 #include "tests/support/bytes.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -179,21 +180,7 @@ TEST(Check, Diagnostics) {
       << "--utf8";
 }
 
-// Hands on a few bytes a read, so every position meets a read's edge.
-class TrickleSource : public script::ByteSource {
- public:
-  explicit TrickleSource(std::string data) : data_(std::move(data)) {}
-  size_t Read(char* buffer, size_t size) override {
-    size_t n = std::min({size, data_.size() - pos_, 1 + pos_ % 5});
-    std::copy_n(data_.data() + pos_, n, buffer);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string data_;
-  size_t pos_ = 0;
-};
+using test_support::TrickleSource;
 
 // The line and column of the byte at `offset` by the reader's rule (a CR,
 // a CR LF, an LF alone each end a line; none after Ctrl-Z), from the whole

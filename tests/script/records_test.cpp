@@ -12,20 +12,9 @@
 #include "script/item_reader.h"
 #include "script/objects.h"
 #include "tests/support/pixels.h"
+#include "tests/support/print.h"
 
 namespace script {
-
-void PrintTo(const Window& w, std::ostream* os) {
-  *os << "Window{" << w.fill << ", " << w.x1 << ", " << w.y1 << ", " << w.x2
-      << ", " << w.y2 << ", \"" << w.caption << "\", " << w.caption_color
-      << ", " << w.caption_reserved << ", " << w.caption_shadow << ", "
-      << w.style << "}";
-}
-void PrintTo(const Button& b, std::ostream* os) {
-  *os << "Button{" << b.x << ", " << b.y << ", " << b.pressed << ", \""
-      << b.caption << "\", " << b.outline << "}";
-}
-
 namespace {
 
 using test_support::HexBytes;

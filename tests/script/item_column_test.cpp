@@ -7,12 +7,8 @@
 
 #include "script/item_reader.h"
 
-namespace interpreter {
+namespace script {
 namespace {
-
-using script::ItemReader;
-using script::MemorySource;
-using script::ScriptFailure;
 
 using Position = std::tuple<std::string, int64_t, int64_t>;  // item, line, column
 
@@ -58,4 +54,4 @@ TEST(ItemReader, ColumnOfAFailingItem) {
 }
 
 }  // namespace
-}  // namespace interpreter
+}  // namespace script

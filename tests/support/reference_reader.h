@@ -1,7 +1,8 @@
 // A plain, slow item reader for checking the real one: it holds the whole
 // script in memory and follows the reading steps one byte at a time, with
-// its own number reading. Nothing of it is shared with interpreter/
-// item_reader: only the error kinds.
+// its own number reading. Nothing of it is shared with script/item_reader:
+// only the error kinds. The reader's tests (tests/script) and its fuzzer
+// (fuzz/item_reader_fuzz) both check it against this one.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,11 @@
-#include "platform/hosts/scaling.h"
+#include "imaging/scaling.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/hosts/png_file.h"
+#include "imaging/geometry.h"
 
-namespace platform::hosts {
+namespace imaging {
 
 namespace {
 
@@ -55,16 +55,21 @@ std::optional<Scaling> ParseScaling(std::string_view name) {
   return std::nullopt;
 }
 
-Rect PictureRect(int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  Rect r = Letterbox(width, height);
-  if (width - r.w < 2) r.x = 0, r.w = width;
-  if (height - r.h < 2) r.y = 0, r.h = height;
-  return r;
+View SharpView(int width, int height, int mode_w, int mode_h) {
+  mode_w = std::max(1, mode_w);
+  mode_h = std::max(1, mode_h);
+  View v;
+  v.out = PictureRect(width, height);
+  v.fx = std::max(1, v.out.w / mode_w);
+  v.fy = std::max(1, v.out.h / mode_h);
+  v.linear = v.out.w != v.fx * mode_w || v.out.h != v.fy * mode_h;
+  return v;
 }
 
 View PlanView(Scaling scaling, int width, int height, int mode_w,
               int mode_h) {
+  if (scaling == Scaling::kSharp)
+    return SharpView(width, height, mode_w, mode_h);
   View v;
   mode_w = std::max(1, mode_w);
   mode_h = std::max(1, mode_h);
@@ -77,12 +82,7 @@ View PlanView(Scaling scaling, int width, int height, int mode_w,
     v.fy = ky;
     return v;
   }
-  v.out = PictureRect(width, height);
-  if (scaling == Scaling::kSharp) {
-    v.fx = std::max(1, v.out.w / mode_w);
-    v.fy = std::max(1, v.out.h / mode_h);
-    v.linear = v.out.w != v.fx * mode_w || v.out.h != v.fy * mode_h;
-  }
+  v.out = PictureRect(width, height);  // nearest, or too small for integer
   return v;
 }
 
@@ -191,23 +191,4 @@ std::vector<uint32_t> ScaleSharp(const std::vector<uint32_t>& argb, int sw,
   return out;
 }
 
-void WriteScreenshot(const Image& image, const ModeInfo& mode, bool sharp,
-                     int width, int height, const std::string& path) {
-  if (!sharp) {
-    WritePng(image, path);
-    return;
-  }
-  if (width <= 0 || height <= 0) {
-    DefaultWindowSize(image.width, 0, 0, width, height);
-  } else {
-    Rect r = PictureRect(width, height);
-    width = r.w;
-    height = r.h;
-  }
-  std::vector<uint32_t> argb;
-  Compose(image, mode, false, 0, 0, argb);
-  WritePngRgb(ScaleSharp(argb, image.width, image.height, width, height),
-              width, height, path);
-}
-
-}  // namespace platform::hosts
+}  // namespace imaging

@@ -1,6 +1,6 @@
 // The item reader against the plain reference reader: for each input and
 // read plan both must give the same values, error kinds and line numbers.
-#include "tests/interpreter/reference_reader.h"
+#include "tests/support/reference_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/interpreter/reference_reader.h"
+#include "tests/support/reference_reader.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,18 +1,17 @@
 // How the picture is scaled into a window: where it goes, by which whole
 // factors it is first enlarged, and the filter taps that bring it to its
-// final size. Pure: shared by the window's software and GPU paths and by
-// 4:3 screenshots. No window library here.
+// final size. Pure: shared by the window's software and GPU paths, the
+// page's canvas and 4:3 screenshots. No window library here.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/hosts/frame_view.h"
+#include "imaging/image.h"
 
-namespace platform::hosts {
+namespace imaging {
 
 enum class Scaling {
   kSharp,    // enlarge by whole factors, then linear to exactly 4:3
@@ -21,11 +20,6 @@ enum class Scaling {
 };
 
 std::optional<Scaling> ParseScaling(std::string_view name);
-
-// The 4:3 rectangle of an output `width` x `height`, centred. Where a bar
-// would be less than one pixel each side, the picture takes that axis
-// whole, so no lone row or column of border is left.
-Rect PictureRect(int width, int height);
 
 struct View {
   Rect out;         // where the picture is drawn in the output
@@ -36,6 +30,9 @@ struct View {
 // The view of a `mode_w` x `mode_h` picture in an output of `width` x
 // `height` pixels.
 View PlanView(Scaling scaling, int width, int height, int mode_w, int mode_h);
+// PlanView's kSharp alone (what the page draws with, without the other
+// plans' code).
+View SharpView(int width, int height, int mode_w, int mode_h);
 
 // One output pixel along an axis: source pixels `a` and `b`, `b` weighing
 // `wb`/256 (a weighs the rest).
@@ -73,11 +70,4 @@ class Scaler {
 std::vector<uint32_t> ScaleSharp(const std::vector<uint32_t>& argb, int sw,
                                  int sh, int out_w, int out_h);
 
-// A screenshot of `image` (without the pointer): `sharp` false, the exact
-// native paletted PNG; true, an RGB PNG of the picture scaled sharp to
-// `width` x `height` (0: to 4:3 at twice the mode's width). Throws
-// HostFailure naming the file when it cannot be written.
-void WriteScreenshot(const Image& image, const ModeInfo& mode, bool sharp,
-                     int width, int height, const std::string& path);
-
-}  // namespace platform::hosts
+}  // namespace imaging

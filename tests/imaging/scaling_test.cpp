@@ -1,10 +1,12 @@
-#include "platform/hosts/scaling.h"
+#include "imaging/scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace platform::hosts {
+#include "imaging/geometry.h"
+
+namespace imaging {
 namespace {
 
 struct Size { int w, h; };
@@ -149,4 +151,4 @@ TEST(ScalingTest, ScalerDrawsOnlyInsideTheViewAndOnlyWhatIsAsked) {
 }
 
 }  // namespace
-}  // namespace platform::hosts
+}  // namespace imaging

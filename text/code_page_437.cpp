@@ -1,6 +1,8 @@
-#include "platform/code_page_437.h"
+#include "text/code_page_437.h"
 
-namespace platform {
+#include "text/utf8.h"
+
+namespace text {
 
 namespace {
 
@@ -69,33 +71,16 @@ uint32_t Cp437ToUnicode(uint8_t code) {
 
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    uint8_t b = uint8_t(utf8[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-              : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= utf8.size()) {
-      ++i;  // a stray or cut-off byte
+  while (!utf8.empty()) {
+    const Utf8Char c = DecodeUtf8(utf8);
+    if (c.kind != Utf8Char::kChar) {
+      utf8.remove_prefix(1);  // a stray or cut-off byte
       continue;
     }
-    uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      uint8_t c = uint8_t(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = cp << 6 | (c & 0x3F);
-    }
-    if (!ok) {
-      ++i;
-      continue;
-    }
-    i += size_t(extra) + 1;
-    if (auto c = UnicodeToCp437(cp)) out.push_back(char(*c));
+    utf8.remove_prefix(c.length);
+    if (auto code = UnicodeToCp437(c.code_point)) out.push_back(char(*code));
   }
   return out;
 }
 
-}  // namespace platform
+}  // namespace text
