@@ -1,5 +1,7 @@
 #include "designer/edit_field.h"
 
+#include "platform/key_codes.h"
+
 namespace designer {
 
 void EditField(platform::Machine& machine, std::string& field_text,
@@ -23,7 +25,9 @@ void EditField(platform::Machine& machine, std::string& field_text,
   };
 
   int count = 0;
-  while (last_key != "\r") {
+  const std::string enter = platform::KeyReadOf(platform::SpecialKey::kEnter);
+  const unsigned backspace = platform::KeyOf(platform::SpecialKey::kBackspace).ascii;
+  while (last_key != enter) {
     display.SetColor(cursor_color, std::nullopt);
     write("_", start + count);
     display.SetColor(text_color, std::nullopt);
@@ -37,7 +41,7 @@ void EditField(platform::Machine& machine, std::string& field_text,
       field_text += last_key;
       ++count;
     }
-    if (code == 8 && count > 0) {
+    if (code == backspace && count > 0) {
       --count;
       field_text.pop_back();
       write(" ", start + count + 1);

@@ -6,6 +6,7 @@
 #include "designer/edit_field.h"
 #include "designer/objects.h"
 #include "platform/colours.h"
+#include "platform/key_codes.h"
 #include "script/records.h"
 #include "text/ascii.h"
 #include "widgets/objects.h"
@@ -44,9 +45,9 @@ constexpr int16_t kCaptionLength = 30;
 constexpr int32_t kScreenRight = 639, kScreenBottom = 349;
 constexpr int32_t kSurfaceStyle = 0;
 
-const std::string kEsc = "\x1b";
-const std::string kF2("\0<", 2);
-const std::string kF3("\0=", 2);
+const std::string kEsc = platform::KeyReadOf(platform::SpecialKey::kEsc);
+const std::string kF2 = platform::KeyReadOf(platform::SpecialKey::kF2);
+const std::string kF3 = platform::KeyReadOf(platform::SpecialKey::kF3);
 
 }  // namespace
 

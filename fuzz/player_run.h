@@ -13,7 +13,7 @@
 
 #include "interpreter/wexapro.h"
 #include "platform/hosts/headless_host.h"
-#include "platform/hosts/keys.h"
+#include "platform/key_codes.h"
 #include "platform/machine.h"
 
 namespace fuzz {
@@ -57,10 +57,10 @@ inline PlayerRun PlayScript(const std::string& dir, const uint8_t* data,
   if (std::fclose(f) != 0) std::abort();
 
   platform::hosts::Event enter;
-  enter.key = *platform::hosts::KeyByName("enter");
+  enter.key = *platform::KeyByName("enter");
   enter.text = "key enter";
   platform::Machine machine;
-  BoundedHost host(platform::hosts::HostPort(machine), {enter}, "fuzz");
+  BoundedHost host(platform::HostPort(machine), {enter}, "fuzz");
   std::ostringstream err;
   PlayerRun run;
   try {

@@ -35,8 +35,8 @@
 #include "designer/wexavis.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/keys.h"
+#include "platform/port/host_port.h"
+#include "platform/key_codes.h"
 #include "platform/machine.h"
 #include "script/item_reader.h"
 #include "script/records.h"
@@ -77,8 +77,8 @@ Event KeyEvent(platform::Key key) {
   return e;
 }
 
-Event KeyEvent(platform::hosts::SpecialKey key) {
-  return KeyEvent(*platform::hosts::SpecialKeyCode(key, {}));
+Event KeyEvent(platform::SpecialKey key) {
+  return KeyEvent(*platform::SpecialKeyCode(key, {}));
 }
 
 Event MouseEvent(Event::Kind kind, int button) {
@@ -89,7 +89,7 @@ Event MouseEvent(Event::Kind kind, int button) {
 }
 
 std::vector<Event> Decode(const uint8_t* data, size_t size) {
-  using platform::hosts::SpecialKey;
+  using platform::SpecialKey;
   std::vector<Event> events;
   size_t i = 0;
   double delay = 0;
@@ -154,7 +154,7 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
           events.push_back(KeyEvent(
               SpecialKey(int(SpecialKey::kF1) + (b - 0xF1))));
         } else if (b >= 0x20 && b <= 0x7E) {
-          events.push_back(KeyEvent(*platform::hosts::CharKeyCode(uint8_t(b), {})));
+          events.push_back(KeyEvent(*platform::CharKeyCode(uint8_t(b), {})));
         } else {
           events.push_back(KeyEvent(platform::Key{uint8_t(b), 0}));
         }
@@ -234,8 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool no_mouse = size > 0 && data[0] == 0xFF;
   std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
-  if (no_mouse) platform::hosts::HostPort(machine).mouse().SetPresent(false);
-  BoundedHost host(platform::hosts::HostPort(machine), std::move(events), "fuzz");
+  if (no_mouse) platform::HostPort(machine).mouse().SetPresent(false);
+  BoundedHost host(platform::HostPort(machine), std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;
   try {

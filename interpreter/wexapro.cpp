@@ -42,7 +42,7 @@ void TitleBar(platform::Display& d, const std::string& title) {
 
 // Repeats the key read until it returns a key, which is consumed.
 void WaitForKey(platform::Machine& machine) {
-  machine.WaitBegins();
+  machine.WaitBegins(platform::WaitKind::kKey);
   while (machine.KeyRead().empty()) {
   }
 }
@@ -342,7 +342,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   }
 
   d.Print("", true);
-  machine.WaitBegins();  // the last screen is a wait too (on a key)
+  machine.WaitBegins(platform::WaitKind::kKey);  // the last screen is a wait too
   WaitForKey(machine);
   return 0;
 }

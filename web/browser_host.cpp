@@ -8,7 +8,7 @@
 //                          < 0: never), or at the next input event
 //   beep(hz, seconds)      a square tone
 //   keyTaken(a, s)        (optional) a key went to the keyboard buffer
-//   keyWait(on)            the program waits for a key with the screen shown
+//   keyWait(on)            the program is in a key wait, its screen shown
 //   stopRequested()        the page wants the program ended
 //   exit(status)           the program has ended
 // and the page calls _wexa_view (below) for where the picture goes on its
@@ -31,9 +31,9 @@
 #include "imaging/scaling.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_pacer.h"
-#include "platform/hosts/frame_view.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/keys.h"
+#include "platform/hosts/presenter.h"
+#include "platform/port/host_port.h"
+#include "platform/key_codes.h"
 #include "platform/hosts/mouse_queue.h"
 #include "platform/hosts/program_outcome.h"
 #include "text/ascii.h"
@@ -75,14 +75,14 @@ namespace {
 
 using platform::Key;
 using platform::Machine;
-using platform::hosts::Modifiers;
+using platform::Modifiers;
 using platform::Service;
-using platform::hosts::SpecialKey;
+using platform::SpecialKey;
 using platform::hosts::FramePacer;
-using platform::hosts::HostPort;
+using platform::HostPort;
 using platform::hosts::MouseEvent;
 using platform::hosts::ApplyMouse;
-using platform::hosts::Picture;
+using platform::hosts::Presenter;
 using Clock = FramePacer::Clock;
 
 // Event kinds and the fields of ints[] (see wexa.js).
@@ -116,7 +116,7 @@ std::optional<SpecialKey> SpecialOf(std::string_view code) {
   return std::nullopt;
 }
 
-// The keypad's keys by their caps (see platform::hosts::KeypadKeyCode); 0: not on
+// The keypad's keys by their caps (see platform::KeypadKeyCode); 0: not on
 // the keypad.
 char KeypadCap(std::string_view code) {
   if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' &&
@@ -175,10 +175,13 @@ Clock::time_point At(double seconds) {
 class BrowserHost : public platform::Host {
  public:
   explicit BrowserHost(HostPort port)
-      : port_(port), day_start_(wexa_day_start()), pacer_(At(Now())) {
+      : port_(port),
+        day_start_(wexa_day_start()),
+        presenter_(port, Presenter::Eye::kWindow, At(Now())) {
+    presenter_.set_blinking_cells_only(true);
     double refresh = wexa_refresh_ms();
     if (refresh >= 2 && refresh <= 42)
-      pacer_.set_period(std::chrono::duration_cast<std::chrono::nanoseconds>(
+      presenter_.pacer().set_period(std::chrono::duration_cast<std::chrono::nanoseconds>(
           std::chrono::duration<double, std::milli>(refresh)));
     port_.Attach(*this);
     last_yield_ = Now();
@@ -205,10 +208,10 @@ class BrowserHost : public platform::Host {
     bool clock = service == Service::kClock || seen.clock_reads != clock_reads_;
     if (service == Service::kClock) ++clock_reads_;
     seen = {inputs_, clock_reads_};
-    // A key wait: key reads (and mouse calls) alone finding nothing, the
-    // screen shown.
-    if (service == Service::kKeyboard && idle) {
-      if (!fresh && !clock && !pacer_.Changed(Current(), At(now)))
+    // A key wait the program began, under way with the screen shown.
+    if (service == Service::kKeyboard && idle && port_.key_wait()) {
+      if (!fresh &&
+          !presenter_.pacer().Changed(presenter_.Fingerprint(), At(now)))
         SetKeyWait(true);
     } else if (service != Service::kMouse) {
       SetKeyWait(false);
@@ -221,9 +224,7 @@ class BrowserHost : public platform::Host {
   }
   double Now() override { return wexa_now() / 1000; }
 
-  double SecondsSinceMidnight() override {
-    return std::fmod(day_start_ + Now(), 86400.0);
-  }
+  double StartOfDay() override { return day_start_; }
 
   void Beep(double hz, double seconds) override {
     seconds = std::clamp(seconds, 0.0, 10.0);
@@ -252,7 +253,7 @@ class BrowserHost : public platform::Host {
 
   // The picture stays: the visible page, as the display shows it.
   void Finish() override {
-    port_.display().DropLatch();
+    presenter_.DropLatch();
     Present(true);
   }
 
@@ -313,7 +314,7 @@ class BrowserHost : public platform::Host {
         case kTap:
           // A tap continues a key wait of a program that shows no pointer.
           if (reading_keys_ && !port_.mouse_driver().pointer_visible())
-            if (auto key = platform::hosts::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
+            if (auto key = platform::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
           break;
       }
     }
@@ -325,11 +326,11 @@ class BrowserHost : public platform::Host {
     mods.ctrl = bits & kCtrl;
     mods.alt = bits & kAlt;
     if (auto special = SpecialOf(code)) {
-      if (auto k = platform::hosts::SpecialKeyCode(*special, mods)) PushKey(*k);
+      if (auto k = platform::SpecialKeyCode(*special, mods)) PushKey(*k);
       return;
     }
     if (char cap = KeypadCap(code)) {
-      if (auto k = platform::hosts::KeypadKeyCode(cap, bits & kNumLock, mods))
+      if (auto k = platform::KeypadKeyCode(cap, bits & kNumLock, mods))
         PushKey(*k);
       return;
     }
@@ -345,7 +346,7 @@ class BrowserHost : public platform::Host {
       char c = text::AsciiLower(key[0]);
       if (c >= 'a' && c <= 'z') layout = c;
     }
-    if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k);
+    if (auto k = platform::ChordKeyCode(us, layout, mods)) PushKey(*k);
   }
 
   // Characters as typed, in code page 437.
@@ -353,7 +354,7 @@ class BrowserHost : public platform::Host {
     for (char c : text::Utf8ToCp437(utf8)) {
       uint8_t ch = uint8_t(c);
       if (ch < 32) continue;
-      if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key);
+      if (auto key = platform::CharKeyCode(ch, {})) PushKey(*key);
     }
   }
 
@@ -377,69 +378,22 @@ class BrowserHost : public platform::Host {
                           ints[2] / 64.0, x, y);
   }
 
-  // Whether the frame's picture changes with the blink phase: in text
-  // modes only through the blink bit of a shown cell's attribute.
-  static bool Blinks(const platform::FrameSource& frame) {
-    if (!frame.mode || !frame.mode->blinks) return false;
-    if (!frame.mode->text) return true;
-    size_t end = std::min(frame.page.size(),
-                          size_t(frame.mode->rows) * frame.mode->columns * 2);
-    for (size_t at = 1; at < end; at += 2)
-      if (frame.page[at] & 0x80) return true;
-    return false;
-  }
-
-  // What the page would show now.
-  Picture Current() const {
-    HostPort port = port_;
-    const platform::MouseDriver& mouse = port.mouse_driver();
-    Picture p;
-    p.generation = port.display().generation();
-    p.latched = port.display().latched();
-    // A page with nothing that blinks looks the same in both phases.
-    p.blinks = port.mode().blinks && frame_blinks_;
-    p.pointer = mouse.pointer_visible();
-    p.px = mouse.x();
-    p.py = mouse.y();
-    return p;
-  }
-
   void MaybePresent(double now) {
-    if (pacer_.Due(At(now)) && pacer_.Changed(Current(), At(now)))
-      Present(false);
+    if (presenter_.Due(At(now)) != Presenter::Refresh::kNone) Present(false);
   }
 
   void Present(bool force) {
-    double now = Now();
-    platform::hosts::DisplayPort d = port_.display();
-    const Picture current = Current();
-    if (force || image_.pixels.empty() ||
-        pacer_.PageChanged(current, At(now))) {
-      bool blink = pacer_.BlinkOn(At(now));
-      pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
-      d.TakeFrame(frame_);
-      frame_blinks_ = Blinks(frame_);
-      platform::RenderFrame(frame_, blink, image_);
-    }
-    // The pointer is where the driver has it, as the program sees it.
-    pacer_.PointerShown(current.pointer, current.px, current.py);
-    const platform::ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
-    platform::hosts::Compose(image_, mode, current.pointer,
-                             std::clamp(current.px, 0, image_.width - 1),
-                             std::clamp(current.py, 0, image_.height - 1),
-                             argb_);
-    // This refresh is spent even when it brings nothing new.
-    pacer_.Refreshed(At(now));
-    pacer_.WindowDrawn();  // the page keeps the canvas drawn by itself
-    if (!force && argb_ == shown_) return;
-    rgba_.resize(argb_.size());
-    for (size_t i = 0; i < argb_.size(); ++i) {
-      uint32_t v = argb_[i];  // 0xAARRGGBB as bytes R G B A
+    if (!presenter_.Compose(At(Now()), force)) return;
+    const std::vector<uint32_t>& argb = presenter_.composed();
+    rgba_.resize(argb.size());
+    for (size_t i = 0; i < argb.size(); ++i) {
+      uint32_t v = argb[i];  // 0xAARRGGBB as bytes R G B A
       rgba_[i] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
     }
-    wexa_present(reinterpret_cast<const uint8_t*>(rgba_.data()), image_.width,
-                 image_.height);
-    shown_.swap(argb_);
+    const platform::Image& image = presenter_.image();
+    wexa_present(reinterpret_cast<const uint8_t*>(rgba_.data()), image.width,
+                 image.height);
+    presenter_.Shown();
   }
 
   // Sleeps until an input event or the first deadline: the next clock tick
@@ -451,7 +405,8 @@ class BrowserHost : public platform::Host {
     if (clock)
       wake = (std::floor(now * Machine::kTicksPerSecond) + 1) /
              Machine::kTicksPerSecond;
-    Clock::time_point deadline = pacer_.Deadline(At(now), Current());
+    Clock::time_point deadline =
+        presenter_.pacer().Deadline(At(now), presenter_.Fingerprint());
     if (deadline != Clock::time_point::max())
       wake = std::min(wake, std::chrono::duration<double>(
                                 deadline.time_since_epoch()).count());
@@ -471,19 +426,16 @@ class BrowserHost : public platform::Host {
 
   HostPort port_;
   double day_start_;
-  FramePacer pacer_;
+  Presenter presenter_;
   double last_yield_ = 0;
   std::deque<Key> keys_;
   std::deque<MouseEvent> mouse_;
   bool reading_keys_ = false;
   bool key_wait_ = false;
-  bool frame_blinks_ = true;  // the last frame taken (see Blinks)
   uint64_t inputs_ = 0;       // input events taken
   uint64_t clock_reads_ = 0;  // clock turns
   Seen seen_[3];              // by Service, at its last turn
-  platform::FrameSource frame_;
-  platform::Image image_;
-  std::vector<uint32_t> argb_, shown_, rgba_;
+  std::vector<uint32_t> rgba_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/host.h"
-#include "platform/hosts/keys.h"
+#include "platform/key_codes.h"
 #include "text/ascii.h"
 #include "text/code_page_437.h"
 #include "text/utf8.h"

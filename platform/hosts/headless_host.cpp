@@ -22,6 +22,7 @@ int64_t Microseconds(double seconds) {
 HeadlessHost::HeadlessHost(HostPort port, std::vector<Event> events,
                            std::string events_name)
     : port_(port),
+      presenter_(port, Presenter::Eye::kVirtual, Presenter::Clock::time_point()),
       events_(std::move(events)),
       events_name_(std::move(events_name)) {
   port_.Attach(*this);
@@ -31,10 +32,11 @@ HeadlessHost::~HeadlessHost() { port_.Detach(*this); }
 
 void HeadlessHost::set_observer(FrameObserver* observer) {
   refresh_.reset();
-  if (observer) refresh_ = std::make_unique<VirtualRefresh>(port_, *observer);
+  presenter_.set_observer(nullptr, Presenter::Clock::time_point());
+  if (observer) refresh_ = std::make_unique<VirtualRefresh>(presenter_, *observer);
 }
 
-void HeadlessHost::WaitBegins() {
+void HeadlessHost::WaitBegins(WaitKind) {
   clock_wait_us_ = 0;
   if (refresh_) refresh_->WaitBegins(now_us_);
 }
@@ -85,7 +87,7 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
       polled_us_ = 0;
       clock_wait_us_ = 0;
       TakeEvent(e);
-      port_.display().DropLatch();
+      presenter_.DropLatch();
       return;
     }
     waiting = due;
@@ -112,7 +114,7 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
   bool polling = service == Service::kMouse ||
                  (service == Service::kKeyboard && port_.keys_buffered() == 0);
   if (polling && waiting) polled_us_ += kTurnUs;
-  port_.display().DropLatch();
+  presenter_.DropLatch();
   if (polled_us_ < kPatienceUs) return;
   if (next_ >= events_.size()) {
     patience_out_ = true;
@@ -126,29 +128,22 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
                     3);
 }
 
-double HeadlessHost::SecondsSinceMidnight() {
-  return std::fmod(kStartOfDay + Now(), 86400.0);
-}
-
 void HeadlessHost::Beep(double hz, double seconds) {
   if (refresh_) refresh_->Beep(now_us_, hz, seconds);
   now_us_ += Microseconds(seconds);
 }
 
 void HeadlessHost::SaveScreen(const std::string& path) const {
-  FrameSource frame;
-  HostPort port = port_;
-  port.display().PeekFrame(frame);
-  Image image;
-  RenderFrame(frame, /*blink_on=*/true, image);
-  WriteScreenshot(image, frame.mode ? *frame.mode : port.mode(),
-                  screenshot_sharp_, 0, 0, path);
+  const ModeInfo* mode = nullptr;
+  Image image = presenter_.Screen(&mode);
+  WriteScreenshot(image, mode ? *mode : port_.mode(), screenshot_sharp_, 0,
+                  0, path);
 }
 
 void HeadlessHost::Finish() {
   // At the end the display shows its visible page, not a frame latched by
   // a page flip that no later turn presented.
-  port_.display().DropLatch();
+  presenter_.DropLatch();
   if (refresh_) {
     // A run that waited out the patience for input that never came ended
     // when that wait began.

@@ -11,7 +11,8 @@
 #include "platform/host.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/frame_observer.h"
-#include "platform/hosts/host_port.h"
+#include "platform/hosts/presenter.h"
+#include "platform/port/host_port.h"
 
 namespace platform::hosts {
 
@@ -28,8 +29,6 @@ class HeadlessHost : public Host {
   // A program still waiting when the virtual clock reaches this (a century)
   // waits for ever: the window is closed, as a user would.
   static constexpr int64_t kLifetimeUs = int64_t(100) * 365 * 86400 * 1'000'000;
-  // Time of day when the virtual clock starts: 12:00:00.
-  static constexpr double kStartOfDay = 12 * 3600.0;
 
   // Attaches itself to the port's machine. `events_name`: the events file,
   // for messages.
@@ -52,10 +51,9 @@ class HeadlessHost : public Host {
   // HostFailure (status 3) when the next event is not taken in time.
   void Turn(Service service, bool idle) override;
   double Now() override { return double(now_us_) / 1e6; }
-  double SecondsSinceMidnight() override;
   void Beep(double hz, double seconds) override;
   // The clock reads that follow are a new wait, and jump ahead as one.
-  void WaitBegins() override;
+  void WaitBegins(WaitKind kind) override;
   // Also ends the observer's recording: when the run ended by waiting out
   // the patience with no events left, at the moment that wait began.
   void Finish() override;
@@ -72,6 +70,7 @@ class HeadlessHost : public Host {
   void DrainKeys();
 
   HostPort port_;
+  Presenter presenter_;
   std::vector<Event> events_;
   size_t next_ = 0;
   std::string events_name_;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosts/keys.h"
+#include "platform/key_codes.h"
 #include "text/ascii.h"
 #include "text/code_page_437.h"
 

@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 
 namespace platform::hosts {
 

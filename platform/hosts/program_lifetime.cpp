@@ -7,7 +7,7 @@
 
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/hosts/library_log.h"
 #include "platform/hosts/module_loader.h"
 #include "platform/hosts/program_outcome.h"
@@ -143,11 +143,12 @@ int RunOnHost(const HostOptions& options, const std::string& name,
         if (next.slide > 0) {
           gate.set_open(false);
           replay.emplace(HostPort(*machine), next.slide,
-                         [&](const SlideTracker& slides, double now) {
+                         [&](const SlideTracker& slides, double now,
+                             WaitKind kind) {
                            gate.set_open(true);
                            control->slides() = slides;
                            window->TakeOver(HostPort(*machine), now);
-                           control->WaitOpened(now);
+                           control->WaitOpened(now, kind);
                          });
         }
         int status = program(*machine, run);

@@ -12,34 +12,30 @@ void RunControl::RunBegins(bool repeat) {
   holding_ = false;
   slides_ = SlideTracker();
   wait_ = Wait::kNone;
-  wait_ended_ = keyboard_last_ = key_wait_ = false;
+  wait_ended_ = false;
 }
 
-void RunControl::WaitBegins(const FrameSource& screen, double now) {
+void RunControl::WaitBegins(const FrameSource& screen, double now,
+                            WaitKind kind) {
   slides_.WaitBegins(screen);
-  WaitOpened(now);
+  WaitOpened(now, kind);
 }
 
-void RunControl::WaitOpened(double now) {
+void RunControl::WaitOpened(double now, WaitKind kind) {
   wait_ = Wait::kOpen;
+  opened_ = kind;
   wait_began_ = now;
   wait_ended_ = false;
-  keyboard_last_ = key_wait_ = false;
 }
 
 void RunControl::Turn(Service service) {
-  if (service == Service::kMouse) return;
-  const bool keyboard = service == Service::kKeyboard;
-  key_wait_ = keyboard && keyboard_last_;
-  keyboard_last_ = keyboard;
-  if (wait_ == Wait::kOpen) wait_ = keyboard ? Wait::kKey : Wait::kClock;
+  if (service == Service::kMouse || wait_ != Wait::kOpen) return;
+  wait_ = opened_ == WaitKind::kKey ? Wait::kKey : Wait::kClock;
 }
-
-void RunControl::Busy() { keyboard_last_ = key_wait_ = false; }
 
 bool RunControl::keys_reach_program() const {
   if (holding_ || !(mode_.present || mode_.loop)) return true;
-  return key_wait_ || wait_ == Wait::kKey;
+  return wait_ == Wait::kKey;
 }
 
 bool RunControl::Key(PresenterKey key) {
@@ -82,37 +78,38 @@ RunControl::Ask RunControl::Poll(double now, Clock::time_point real_now) {
   return ask;
 }
 
-ReplayHost::ReplayHost(HostPort port, int target,
-                       std::function<void(const SlideTracker&, double)> arrive)
-    : port_(port), target_(target), arrive_(std::move(arrive)) {
+ReplayHost::ReplayHost(HostPort port, int target, Arrive arrive)
+    : port_(port),
+      presenter_(port, Presenter::Eye::kVirtual, Presenter::Clock::time_point()),
+      target_(target),
+      arrive_(std::move(arrive)) {
   port_.Attach(*this);
 }
 
 ReplayHost::~ReplayHost() { port_.Detach(*this); }
 
-void ReplayHost::Arrive() {
+void ReplayHost::Hand(WaitKind kind) {
   arrived_ = true;
   port_.Detach(*this);
-  arrive_(slides_, Now());
+  arrive_(slides_, Now(), kind);
 }
 
 void ReplayHost::Turn(Service service, bool /*idle*/) {
   now_us_ += 1000;
-  port_.display().DropLatch();
-  key_turns_ = service == Service::kKeyboard ? key_turns_ + 1 : 0;
+  presenter_.DropLatch();
   // A key wait that is not the target's: the run no longer reaches it.
-  if (key_turns_ >= 1000) Arrive();
+  if (service == Service::kKeyboard && port_.key_wait()) Hand(WaitKind::kKey);
 }
 
 void ReplayHost::Beep(double /*hz*/, double seconds) {
   if (seconds > 0) now_us_ += int64_t(seconds * 1e6);
 }
 
-void ReplayHost::WaitBegins() {
-  port_.display().DropLatch();
-  port_.display().PeekFrame(frame_);
+void ReplayHost::WaitBegins(WaitKind kind) {
+  presenter_.DropLatch();
+  presenter_.PeekScreen(frame_);
   slides_.WaitBegins(frame_);
-  if (slides_.count() >= target_) Arrive();
+  if (slides_.count() >= target_) Hand(kind);
 }
 
 int GateBuffer::overflow(int c) {

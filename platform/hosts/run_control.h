@@ -16,7 +16,8 @@
 
 #include "platform/host.h"
 #include "platform/hosts/file_watch.h"
-#include "platform/hosts/host_port.h"
+#include "platform/hosts/presenter.h"
+#include "platform/port/host_port.h"
 #include "platform/hosts/slide_tracker.h"
 
 namespace platform::hosts {
@@ -55,19 +56,18 @@ class RunControl {
   // (--watch): Esc ends, a save plays again.
   void Holding() { holding_ = true; }
 
-  // The program begins a wait on `screen` (host seconds `now`).
-  void WaitBegins(const FrameSource& screen, double now);
+  // The program begins a wait of `kind` on `screen` (host seconds `now`).
+  void WaitBegins(const FrameSource& screen, double now, WaitKind kind);
   // The same without counting a slide (the replay counted it).
-  void WaitOpened(double now);
-  // A turn before a call of `service`; Busy: a turn without one (a yield,
-  // a beep).
+  void WaitOpened(double now, WaitKind kind);
+  // A turn before a call of `service`: the first after a wait begins is
+  // the wait under way.
   void Turn(Service service);
-  void Busy();
 
   // Whether the wait on the clock now in progress is to end at once.
   bool wait_ended() const { return wait_ended_; }
   // Whether typed keys reach the program's keyboard buffer. With --present
-  // or --loop only while it waits for a key: typed-ahead keys are dropped.
+  // or --loop only in a key wait under way: typed-ahead keys are dropped.
   bool keys_reach_program() const;
   // A presenter key was pressed; true when it is taken (it reaches no
   // program). Next during a key wait is not taken: the program gets it and
@@ -82,6 +82,7 @@ class RunControl {
   const RunAgain& again() const { return again_; }
 
  private:
+  // kOpen: a wait has begun and the program has not polled since.
   enum class Wait { kNone, kOpen, kClock, kKey };
 
   RunMode mode_;
@@ -90,43 +91,42 @@ class RunControl {
   bool repeat_ = false;
   bool holding_ = false;
   Wait wait_ = Wait::kNone;
+  WaitKind opened_ = WaitKind::kTimed;  // the kind of the wait begun last
   double wait_began_ = 0;
   bool wait_ended_ = false;
-  bool keyboard_last_ = false;  // the previous turn was the keyboard's
-  bool key_wait_ = false;       // two keyboard turns in a row
   Ask ask_ = Ask::kNone;
   RunAgain again_;
 };
 
-// A host for replaying a run up to a slide: a virtual clock, every wait
-// ended at once, no sound, no frames, no input. At the target slide's wait
-// (or when the run reads the keyboard for long without reaching it: the
-// script changed) it calls `arrive` with its virtual time, which hands the
-// machine to the window.
+// A host for replaying a run up to a slide: a virtual clock, every wait on
+// the clock ended at once, no sound, no frames, no input. At the target
+// slide's wait (or at a key wait before it: the script changed, and no key
+// comes to end it) it calls `arrive` with its virtual time and that wait's
+// kind, which hands the machine to the window.
 class ReplayHost : public Host {
  public:
-  ReplayHost(HostPort port, int target, std::function<void(const SlideTracker&, double)> arrive);
+  using Arrive = std::function<void(const SlideTracker&, double, WaitKind)>;
+  ReplayHost(HostPort port, int target, Arrive arrive);
   ~ReplayHost() override;
 
   void Turn(Service service, bool idle) override;
   double Now() override { return double(now_us_) / 1e6; }
-  double SecondsSinceMidnight() override { return 12 * 3600.0 + Now(); }
   void Beep(double hz, double seconds) override;
-  void WaitBegins() override;
+  void WaitBegins(WaitKind kind) override;
   bool WaitEnded() override { return true; }
 
   bool arrived() const { return arrived_; }
 
  private:
-  void Arrive();
+  void Hand(WaitKind kind);
 
   HostPort port_;
+  Presenter presenter_;  // no eye: the latch dropped every turn
   int target_;
-  std::function<void(const SlideTracker&, double)> arrive_;
+  Arrive arrive_;
   SlideTracker slides_;
   FrameSource frame_;
   int64_t now_us_ = 0;
-  int key_turns_ = 0;  // keyboard turns in a row
   bool arrived_ = false;
 };
 

@@ -122,7 +122,7 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
     : port_(port),
       sdl_(std::make_unique<Sdl>()),
       clock_(Clock::now()),
-      pacer_(clock_.opened()) {
+      presenter_(port, Presenter::Eye::kWindow, clock_.opened()) {
   LibraryOutput quiet;  // the video libraries' own messages
   SDL_LogSetOutputFunction(
       [](void*, int, SDL_LogPriority, const char* message) {
@@ -228,7 +228,7 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
   SDL_DisplayMode dm;
   if (SDL_GetWindowDisplayMode(sdl_->window, &dm) == 0 &&
       dm.refresh_rate >= 24 && dm.refresh_rate <= 480)
-    pacer_.set_period(
+    presenter_.pacer().set_period(
         std::chrono::nanoseconds(1'000'000'000 / dm.refresh_rate));
   SDL_StartTextInput();
   port_.Attach(*this);
@@ -243,7 +243,9 @@ double SdlHost::Now() { return clock_.Program(Clock::now()); }
 
 double SdlHost::ShowTime() const { return clock_.Show(Clock::now()); }
 
-double SdlHost::SecondsSinceMidnight() {
+// The local time of day now, less the program's clock: the time of day
+// follows the wall clock.
+double SdlHost::StartOfDay() {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -253,7 +255,7 @@ double SdlHost::SecondsSinceMidnight() {
                         .count();
   fraction = std::clamp(fraction, 0.0, 0.999999);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 +
-         std::min(local.tm_sec, 59) + fraction;
+         std::min(local.tm_sec, 59) + fraction - Now();
 }
 
 void SdlHost::ThrowIfClosed() {
@@ -274,6 +276,7 @@ void SdlHost::SetFullscreen(bool on) {
 void SdlHost::Release(HostPort port) {
   port_.Detach(*this);
   port_ = port;
+  presenter_.set_port(port);
   keys_.clear();
   mouse_.clear();
 }
@@ -287,9 +290,10 @@ void SdlHost::TakeOver(HostPort port, double now) {
   // is due (it has drawn nothing yet).
   if (now > 0) {
     Present(true);
-    if (observer_) observer_->WaitBegins(ShowTime());
+    if (FrameObserver* observer = presenter_.observer())
+      observer->WaitBegins(ShowTime());
   } else {
-    retake_ = true;
+    presenter_.RetakeAll();
   }
 }
 
@@ -297,36 +301,23 @@ void SdlHost::Hold() {
   for (;;) Turn(Service::kKeyboard, true);
 }
 
-void SdlHost::WaitBegins() {
+void SdlHost::WaitBegins(WaitKind kind) {
   if (control_) {
     // The slide is the visible page (a latched flip is not waited on).
-    DisplayPort d = port_.display();
-    d.DropLatch();
+    presenter_.DropLatch();
     FrameSource screen;
-    d.PeekFrame(screen);
-    control_->WaitBegins(screen, Now());
+    presenter_.PeekScreen(screen);
+    control_->WaitBegins(screen, Now(), kind);
   }
   Yield();
-  if (!observer_) return;
+  FrameObserver* observer = presenter_.observer();
+  if (!observer) return;
   // A recorded slide is shown at once, as it is.
-  if (pacer_.PageChanged(Current(), Clock::now())) Present(false);
-  observer_->WaitBegins(ShowTime());
+  if (presenter_.PageChanged(Clock::now())) Present(false);
+  observer->WaitBegins(ShowTime());
 }
 
 bool SdlHost::WaitEnded() { return control_ && control_->wait_ended(); }
-
-Picture SdlHost::Current() const {
-  const MouseDriver& mouse = port_.mouse_driver();
-  Picture p;
-  HostPort port = port_;
-  p.generation = port.display().generation();
-  p.latched = port.display().latched();
-  p.blinks = port_.mode().blinks;
-  p.pointer = mouse.pointer_visible();
-  p.px = mouse.x();
-  p.py = mouse.y();
-  return p;
-}
 
 bool SdlHost::Pump() {
   last_pump_ = Clock::now();
@@ -359,14 +350,14 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          pacer_.WindowDirty();
+          presenter_.pacer().WindowDirty();
           break;
         default:
           break;
       }
       break;
     case SDL_KEYDOWN:
-      pacer_.Busy();
+      presenter_.pacer().Busy();
       switch (translator_.KeyDown(e.key, translated_)) {
         case KeyTranslator::Hotkey::kToggleFullscreen:
           ToggleFullscreen();
@@ -388,7 +379,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
       QueueTranslated();
       break;
     case SDL_TEXTINPUT:
-      pacer_.Busy();
+      presenter_.pacer().Busy();
       translator_.Text(e.text.text, translated_);
       QueueTranslated();
       break;
@@ -408,7 +399,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 : e.button.button == SDL_BUTTON_RIGHT ? 2
                                                       : 0;
       if (!bit) break;
-      pacer_.Busy();
+      presenter_.pacer().Busy();
       MouseEvent m;
       MapMouse(e.button.x, e.button.y, m.x, m.y);
       m.button = bit;
@@ -443,7 +434,7 @@ void SdlHost::OutputSize(int& w, int& h) const {
 
 void SdlHost::set_scaling(Scaling scaling) {
   scaling_ = scaling;
-  pacer_.WindowDirty();
+  presenter_.pacer().WindowDirty();
 }
 
 void SdlHost::MapMouse(int wx, int wy, int& x, int& y) {
@@ -486,7 +477,7 @@ void SdlHost::ToggleFullscreen() {
     }
     fullscreen_ = false;
   }
-  pacer_.WindowDirty();
+  presenter_.pacer().WindowDirty();
 }
 
 void SdlHost::WriteShot(const Image& picture, const std::string& path) {
@@ -497,12 +488,8 @@ void SdlHost::WriteShot(const Image& picture, const std::string& path) {
 }
 
 void SdlHost::SaveScreenshot() {
-  Image picture = image_;
-  if (picture.pixels.empty()) {
-    FrameSource frame;
-    port_.display().PeekFrame(frame);
-    RenderFrame(frame, true, picture);
-  }
+  Image picture = presenter_.image();
+  if (picture.pixels.empty()) picture = presenter_.Screen();
   namespace fs = std::filesystem;
   for (int n = 1; n <= 9999; ++n) {
     char name[32];
@@ -522,31 +509,16 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::MaybePresent(Clock::time_point now) {
-  if (retake_ && pacer_.Due(now)) {
-    retake_ = false;  // another machine's pages: the pacer cannot compare
-    Present(true);
-    return;
+  switch (presenter_.Due(now)) {
+    case Presenter::Refresh::kNone: break;
+    case Presenter::Refresh::kChanged: Present(false); break;
+    case Presenter::Refresh::kAll: Present(true); break;
   }
-  if (pacer_.Due(now) && pacer_.Changed(Current(), now)) Present(false);
 }
 
 void SdlHost::Present(bool force) {
-  Clock::time_point now = Clock::now();
-  DisplayPort d = port_.display();
-  const Picture current = Current();
-  if (force || image_.pixels.empty() || pacer_.PageChanged(current, now)) {
-    bool blink = pacer_.BlinkOn(now);
-    pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
-    d.TakeFrame(frame_);
-    RenderFrame(frame_, blink, image_);
-    if (observer_) observer_->Frame(image_, clock_.Show(now));
-  }
-  bool pointer = current.pointer;
-  // The pointer is where the driver has it, as the program sees it.
-  pacer_.PointerShown(pointer, current.px, current.py);
-  const ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
-  Compose(image_, mode, pointer, std::clamp(current.px, 0, image_.width - 1),
-          std::clamp(current.py, 0, image_.height - 1), argb_);
+  const bool paint = presenter_.Compose(Clock::now(), force);
+  const bool pointer = presenter_.pointer_drawn();
 
   // The system pointer shows only where ours does not.
   Uint32 flags = SDL_GetWindowFlags(sdl_->window);
@@ -556,43 +528,42 @@ void SdlHost::Present(bool force) {
     sdl_->cursor_shown = want_cursor;
   }
 
-  // This refresh is spent even when it brings nothing new.
-  pacer_.Refreshed(now);
-  if (!force && !pacer_.window_dirty() && argb_ == shown_) return;
+  if (!paint) return;
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
   if (sdl_->gpu)
     PaintGpu();
   else
-    PaintSoftware(force || pacer_.window_dirty());
+    PaintSoftware(force || presenter_.pacer().window_dirty());
   sdl_->presented = true;
-  shown_.swap(argb_);
-  pacer_.WindowDrawn();
+  presenter_.Shown();
 }
 
 void SdlHost::PaintGpu() {
-  if (!sdl_->texture || texture_w_ != image_.width ||
-      texture_h_ != image_.height) {
+  const Image& image = presenter_.image();
+  const std::vector<uint32_t>& argb = presenter_.composed();
+  if (!sdl_->texture || texture_w_ != image.width ||
+      texture_h_ != image.height) {
     if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
     sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING,
-                                      image_.width, image_.height);
+                                      image.width, image.height);
     if (!sdl_->texture) return;  // tried again at the next frame
     SDL_SetTextureScaleMode(sdl_->texture, SDL_ScaleModeNearest);
-    texture_w_ = image_.width;
-    texture_h_ = image_.height;
+    texture_w_ = image.width;
+    texture_h_ = image.height;
   }
-  SDL_UpdateTexture(sdl_->texture, nullptr, argb_.data(),
-                    image_.width * int(sizeof(uint32_t)));
+  SDL_UpdateTexture(sdl_->texture, nullptr, argb.data(),
+                    image.width * int(sizeof(uint32_t)));
   int ow = 0, oh = 0;
   OutputSize(ow, oh);
-  View view = PlanView(scaling_, ow, oh, image_.width, image_.height);
+  View view = PlanView(scaling_, ow, oh, image.width, image.height);
   SDL_Rect dst{view.out.x, view.out.y, view.out.w, view.out.h};
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
   SDL_Texture* source = sdl_->texture;
   if (view.linear) {
     // Whole multiples first (nearest), then linearly to the exact size.
-    int tw = image_.width * view.fx, th = image_.height * view.fy;
+    int tw = image.width * view.fx, th = image.height * view.fy;
     if (!sdl_->target || sdl_->target_w != tw || sdl_->target_h != th) {
       if (sdl_->target) SDL_DestroyTexture(sdl_->target);
       sdl_->target = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -613,9 +584,12 @@ void SdlHost::PaintGpu() {
 }
 
 void SdlHost::PaintSoftware(bool full) {
+  const Image& image = presenter_.image();
+  const std::vector<uint32_t>& argb = presenter_.composed();
+  const std::vector<uint32_t>& shown = presenter_.shown();
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
-  const int sw = image_.width, sh = image_.height;
+  const int sw = image.width, sh = image.height;
   Sdl& g = *sdl_;
   if (surface != g.surface || surface->w != g.plan_w ||
       surface->h != g.plan_h || sw != g.plan_sw || sh != g.plan_sh ||
@@ -629,11 +603,11 @@ void SdlHost::PaintSoftware(bool full) {
     g.plan_scaling = scaling_;
     full = true;
   }
-  if (shown_.size() != argb_.size()) full = true;
+  if (shown.size() != argb.size()) full = true;
   // The source pixels that changed since the window was drawn.
   imaging::Rect changed{0, 0, sw, sh};
   if (!full) {
-    changed = imaging::ChangedRect(argb_.data(), shown_.data(), sw, sh);
+    changed = imaging::ChangedRect(argb.data(), shown.data(), sw, sh);
     if (changed.empty()) return;
   }
   const View& v = g.scaler.view();
@@ -648,11 +622,11 @@ void SdlHost::PaintSoftware(bool full) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (direct) {
-    g.scaler.Scale(argb_.data(), static_cast<uint32_t*>(surface->pixels),
+    g.scaler.Scale(argb.data(), static_cast<uint32_t*>(surface->pixels),
                    surface->pitch / 4, r0, r1, c0, c1);
   } else {
     g.canvas.resize(size_t(surface->w) * surface->h);
-    g.scaler.Scale(argb_.data(), g.canvas.data(), surface->w, r0, r1, c0, c1);
+    g.scaler.Scale(argb.data(), g.canvas.data(), surface->w, r0, r1, c0, c1);
     const uint32_t* from =
         g.canvas.data() + size_t(v.out.y + r0) * surface->w + v.out.x + c0;
     auto* to = static_cast<uint8_t*>(surface->pixels) +
@@ -673,7 +647,7 @@ void SdlHost::PaintSoftware(bool full) {
 
 void SdlHost::Wait(Clock::time_point now, bool idle) {
   if (!idle) return;
-  auto wake = pacer_.Wake(now, Current());
+  auto wake = presenter_.pacer().Wake(now, presenter_.Fingerprint());
   auto ms = std::chrono::duration_cast<milliseconds>(wake - now).count();
   if (ms <= 0) return;
   if (sdl_->x11_fd >= 0) {
@@ -701,14 +675,13 @@ void SdlHost::Turn(Service service, bool idle) {
   ThrowIfClosed();
   DrainKeys();
   if (service == Service::kMouse) ApplyMouse(port_, mouse_);
-  if (service != Service::kClock && !idle) pacer_.Busy();
+  if (service != Service::kClock && !idle) presenter_.pacer().Busy();
   MaybePresent(now);
   Wait(now, idle);
 }
 
 void SdlHost::Yield() {
   Clock::time_point now = Clock::now();
-  if (control_) control_->Busy();
   if (now - last_pump_ < milliseconds(10)) return;
   Pump();
   ThrowIfClosed();
@@ -718,8 +691,8 @@ void SdlHost::Yield() {
 
 void SdlHost::Beep(double hz, double seconds) {
   seconds = std::clamp(seconds, 0.0, 10.0);
-  if (observer_) observer_->Beep(ShowTime(), hz, seconds);
-  if (control_) control_->Busy();
+  if (FrameObserver* observer = presenter_.observer())
+    observer->Beep(ShowTime(), hz, seconds);
   Clock::time_point start = Clock::now();
   sdl_->speaker.Start(hz, seconds);
   auto length = std::chrono::duration_cast<Clock::duration>(
@@ -744,8 +717,7 @@ void SdlHost::Beep(double hz, double seconds) {
 
 // Recording: observer hooks.
 void SdlHost::set_observer(FrameObserver* observer) {
-  observer_ = observer;
-  if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, ShowTime());
+  presenter_.set_observer(observer, Clock::now());
 }
 
 void SdlHost::SetTitle(const std::string& title) {
@@ -754,32 +726,14 @@ void SdlHost::SetTitle(const std::string& title) {
 
 void SdlHost::Finish() {
   // What the screen shows at the end: the visible page.
-  DisplayPort d = port_.display();
-  d.DropLatch();
   auto save = [&] {
-    if (screenshot_.empty()) return;
-    FrameSource frame;
-    d.PeekFrame(frame);
-    Image picture;
-    RenderFrame(frame, /*blink_on=*/true, picture);
-    WriteShot(picture, screenshot_);
+    if (!screenshot_.empty()) WriteShot(presenter_.Screen(), screenshot_);
   };
-  if (observer_) {
-    FrameObserver* observer = observer_;
-    observer_ = nullptr;
-    if (pacer_.PageChanged(Current(), Clock::now())) {
-      FrameSource frame;
-      d.PeekFrame(frame);
-      Image picture;
-      RenderFrame(frame, pacer_.BlinkOn(Clock::now()), picture);
-      observer->Frame(picture, ShowTime());
-    }
-    try {
-      observer->Finish(ShowTime());
-    } catch (const HostFailure&) {
-      save();
-      throw;
-    }
+  try {
+    presenter_.Finish(Clock::now());
+  } catch (const HostFailure&) {
+    save();
+    throw;
   }
   save();
 }

@@ -17,9 +17,10 @@
 #include "platform/host.h"
 #include "platform/hosts/frame_observer.h"
 #include "platform/hosts/frame_pacer.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/hosts/key_translator.h"
 #include "platform/hosts/mouse_queue.h"
+#include "platform/hosts/presenter.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/window_clock.h"
 #include "platform/hosts/window_module.h"
@@ -62,12 +63,12 @@ class SdlHost : public WindowHost {
 
   void Turn(Service service, bool idle) override;
   double Now() override;
-  double SecondsSinceMidnight() override;
+  double StartOfDay() override;
   void Beep(double hz, double seconds) override;
   // Stays responsive, and shows the picture the wait begins on when a
   // frame is due (at once when recorded: it is the slide). Under run
   // control it also notes the slide.
-  void WaitBegins() override;
+  void WaitBegins(WaitKind kind) override;
   bool WaitEnded() override;
   void Yield() override;
   void SetTitle(const std::string& title) override;
@@ -93,7 +94,6 @@ class SdlHost : public WindowHost {
   void PaintGpu();
   void WriteShot(const Image& picture, const std::string& path);
   void ThrowIfClosed();
-  Picture Current() const;  // what the window would show now
   double ShowTime() const;  // the recording's clock, now
 
   // This module's own handlers (the program's copy of the signal state is
@@ -110,7 +110,6 @@ class SdlHost : public WindowHost {
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
   WindowClock clock_;
   bool closed_ = false;
-  bool retake_ = false;  // the next due frame is taken whatever changed
   bool close_thrown_ = false;
 
   // Input.
@@ -120,15 +119,10 @@ class SdlHost : public WindowHost {
   std::deque<MouseEvent> mouse_;
 
   // Frames.
-  FramePacer pacer_;
+  Presenter presenter_;
   Clock::time_point last_pump_{};
   bool events_waiting_ = false;  // the last nap ended on an event
-  FrameSource frame_;
-  Image image_;                  // the last picture shown, without pointer
-  std::vector<uint32_t> argb_;   // composed picture
-  std::vector<uint32_t> shown_;  // what the window shows
   int texture_w_ = 0, texture_h_ = 0;
-  FrameObserver* observer_ = nullptr;
 };
 
 }  // namespace platform::hosts

@@ -4,7 +4,7 @@
 #include "platform/hosts/window_module.h"
 
 extern "C" __attribute__((visibility("default"))) platform::hosts::WindowHost*
-wexa_window_host(platform::hosts::HostPort port,
+wexa_window_host(platform::HostPort port,
                  const platform::hosts::HostOptions& options,
                  const std::string& name, const std::string& title,
                  platform::hosts::FrameObserver* observer) {

@@ -14,7 +14,7 @@
 #include "platform/host.h"
 #include "platform/hosts/frame_observer.h"
 #include "platform/hosts/host_options.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 
 namespace platform::hosts {
 

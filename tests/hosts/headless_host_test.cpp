@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/hosts/png_file.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
@@ -56,9 +56,9 @@ using test_support::DumpImage;
 TEST_F(HeadlessTest, EachTurnTakesAtMostOneEventInOrder) {
   Start("key a\nkey b\nshot " + Path("one.png") + "\nkey c\n");
   EXPECT_TRUE(machine_.KeyAvailable());
-  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 1);
+  EXPECT_EQ(platform::HostPort(machine_).keys_buffered(), 1);
   EXPECT_TRUE(machine_.KeyAvailable());
-  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 2);
+  EXPECT_EQ(platform::HostPort(machine_).keys_buffered(), 2);
   EXPECT_FALSE(std::filesystem::exists(Path("one.png")));
   machine_.TimeOfDay();  // the shot, at a clock turn
   EXPECT_TRUE(std::filesystem::exists(Path("one.png")));
@@ -98,7 +98,7 @@ TEST_F(HeadlessTest, WaitsCountFromTheEventBefore) {
   EXPECT_NEAR(machine_.TimeOfDay(), 12 * 3600 + 2, 0.06);
   // Half a second of clock reads, then the key wait: b comes 1 s after a.
   while (host_->Now() < 2.5) machine_.Ticks();
-  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 0);
+  EXPECT_EQ(platform::HostPort(machine_).keys_buffered(), 0);
   EXPECT_EQ(WaitKey(), "b");
   EXPECT_DOUBLE_EQ(host_->Now(), 3.0);
   host_->Beep(900, 0.33);
@@ -109,7 +109,7 @@ TEST_F(HeadlessTest, LongClockWaitsJumpButStopAtTheNextEvent) {
   Start("wait 3600\nkey a\n");
   // An hour of clock reads costs few turns and lands on the event exactly.
   int reads = 0;
-  while (platform::hosts::HostPort(machine_).keys_buffered() == 0 &&
+  while (platform::HostPort(machine_).keys_buffered() == 0 &&
          reads < 100'000) {
     machine_.Ticks();
     ++reads;
@@ -182,7 +182,7 @@ TEST_F(HeadlessTest, AnEventNotTakenInAMinuteFailsWithStatus3) {
 TEST_F(HeadlessTest, KeysBeyondTheBufferWaitInTheHost) {
   Start("type abcdefghijklmnopqrstuvwxyz\n");
   for (int i = 0; i < 40; ++i) MouseStatus();  // nobody reads keys yet
-  EXPECT_EQ(platform::hosts::HostPort(machine_).keys_buffered(), 15);
+  EXPECT_EQ(platform::HostPort(machine_).keys_buffered(), 15);
   EXPECT_EQ(host_->keys_waiting(), 11u);
   std::string got;
   for (int i = 0; i < 26; ++i) got += WaitKey();

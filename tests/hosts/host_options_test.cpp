@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/hosts/program_lifetime.h"
 
 namespace platform::hosts {
@@ -117,7 +117,7 @@ TEST(HostOptionsTest, HeadlessHostWithoutMouse) {
   options.no_mouse = true;
   Machine machine;
   auto host = MakeHost(options, machine, "t");
-  EXPECT_EQ(platform::hosts::HostPort(machine).host(), host.get());
+  EXPECT_EQ(platform::HostPort(machine).host(), host.get());
   EXPECT_NE(dynamic_cast<HeadlessHost*>(host.get()), nullptr);
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   machine.MouseInterrupt(ax, bx, cx, dx);
@@ -153,7 +153,7 @@ TEST(HostOptionsTest, NoDisplayAsksForHeadless) {
     EXPECT_NE(std::string(f.what()).find("use --headless"), std::string::npos)
         << f.what();
   }
-  EXPECT_EQ(platform::hosts::HostPort(machine).host(), nullptr);
+  EXPECT_EQ(platform::HostPort(machine).host(), nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ struct FinishingHost : Host {
   int finished = 0;
   void Turn(Service, bool) override {}
   double Now() override { return 0; }
-  double SecondsSinceMidnight() override { return 0; }
   void Beep(double, double) override {}
   void Finish() override {
     ++finished;

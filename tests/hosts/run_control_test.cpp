@@ -108,7 +108,7 @@ TEST(RunControlTest, PresentKeysInASleepAndAtTheFinalKeyWait) {
   EXPECT_EQ(rc.Poll(0, now), Ask::kNone);
 
   // Slide 1, a SLEEP: keys dropped, Next ends the wait.
-  rc.WaitBegins(Screen(9, 1), 1.0);
+  rc.WaitBegins(Screen(9, 1), 1.0, WaitKind::kTimed);
   rc.Turn(Service::kClock);
   EXPECT_FALSE(rc.keys_reach_program());
   EXPECT_FALSE(rc.wait_ended());
@@ -117,7 +117,7 @@ TEST(RunControlTest, PresentKeysInASleepAndAtTheFinalKeyWait) {
   EXPECT_EQ(rc.Poll(1.5, now), Ask::kNone);
 
   // Slide 2, another SLEEP: the new wait has not ended.
-  rc.WaitBegins(Screen(9, 2), 2.0);
+  rc.WaitBegins(Screen(9, 2), 2.0, WaitKind::kTimed);
   EXPECT_FALSE(rc.wait_ended());
   rc.Turn(Service::kClock);
   EXPECT_TRUE(rc.Key(PresenterKey::kBack));
@@ -127,7 +127,7 @@ TEST(RunControlTest, PresentKeysInASleepAndAtTheFinalKeyWait) {
   EXPECT_EQ(rc.Poll(2.5, now), Ask::kNone);  // asked once
 
   // Slide 3, the final key wait: keys reach the program, and so does Next.
-  rc.WaitBegins(Screen(9, 3), 3.0);
+  rc.WaitBegins(Screen(9, 3), 3.0, WaitKind::kKey);
   rc.Turn(Service::kKeyboard);
   EXPECT_TRUE(rc.keys_reach_program());
   EXPECT_FALSE(rc.Key(PresenterKey::kNext));
@@ -139,8 +139,8 @@ TEST(RunControlTest, PresentKeysInASleepAndAtTheFinalKeyWait) {
 }
 
 TEST(RunControlTest, AnErrorReportsKeyWaitTakesKeys) {
-  // No wait begins before it: two keyboard turns in a row are a key wait,
-  // a keyboard turn between clock reads (a pause a key may cut) is not.
+  // Key reads that are no key wait (a pause a key may cut, between clock
+  // reads) take no keys; the report's key wait does, once under way.
   RunControl rc(Present());
   rc.RunBegins(false);
   rc.Turn(Service::kKeyboard);
@@ -148,9 +148,11 @@ TEST(RunControlTest, AnErrorReportsKeyWaitTakesKeys) {
   rc.Turn(Service::kKeyboard);
   EXPECT_FALSE(rc.keys_reach_program());
   rc.Turn(Service::kKeyboard);
-  EXPECT_TRUE(rc.keys_reach_program());
-  rc.Busy();
   EXPECT_FALSE(rc.keys_reach_program());
+  rc.WaitBegins(Screen(9, 4), 1.0, WaitKind::kKey);
+  EXPECT_FALSE(rc.keys_reach_program());
+  rc.Turn(Service::kKeyboard);
+  EXPECT_TRUE(rc.keys_reach_program());
 }
 
 TEST(RunControlTest, LoopPlaysAgainAfterTheHoldAtTheFinalKeyWaitOnly) {
@@ -160,12 +162,12 @@ TEST(RunControlTest, LoopPlaysAgainAfterTheHoldAtTheFinalKeyWaitOnly) {
   RunControl rc(mode);
   auto now = RunControl::Clock::now();
   rc.RunBegins(false);
-  rc.WaitBegins(Screen(9, 1), 10.0);  // a SLEEP
+  rc.WaitBegins(Screen(9, 1), 10.0, WaitKind::kTimed);  // a SLEEP
   rc.Turn(Service::kClock);
   EXPECT_EQ(rc.Poll(100.0, now), Ask::kNone);
   EXPECT_FALSE(rc.Key(PresenterKey::kNext));  // no presenter keys
   EXPECT_FALSE(rc.Key(PresenterKey::kBack));
-  rc.WaitBegins(Screen(9, 2), 200.0);  // the final key wait
+  rc.WaitBegins(Screen(9, 2), 200.0, WaitKind::kKey);  // the final key wait
   rc.Turn(Service::kKeyboard);
   EXPECT_EQ(rc.Poll(204.9, now), Ask::kNone);
   EXPECT_EQ(rc.Poll(205.0, now), Ask::kAgain);
@@ -180,7 +182,7 @@ TEST(RunControlTest, WatchAloneLeavesKeysToTheProgramUntilItHolds) {
   mode.watch_file = "/nonexistent/run_control_test.wex";
   RunControl rc(mode);
   rc.RunBegins(true);
-  rc.WaitBegins(Screen(9, 1), 0);
+  rc.WaitBegins(Screen(9, 1), 0, WaitKind::kTimed);
   rc.Turn(Service::kClock);
   EXPECT_TRUE(rc.keys_reach_program());
   EXPECT_FALSE(rc.Key(PresenterKey::kEnd));
@@ -226,19 +228,20 @@ TEST(ReplayHostTest, EndsEveryWaitAndHandsOverAtTheTargetSlide) {
   port.display().DropLatch();
   int arrived_at = -1;
   double arrived_time = -1;
-  ReplayHost replay(port, 2, [&](const SlideTracker& slides, double now) {
-    arrived_at = slides.count();
-    arrived_time = now;
-  });
+  ReplayHost replay(port, 2,
+                    [&](const SlideTracker& slides, double now, WaitKind) {
+                      arrived_at = slides.count();
+                      arrived_time = now;
+                    });
   Display& d = machine.display();
   d.SetMode(9);
-  machine.WaitBegins();  // slide 1
+  machine.WaitBegins(WaitKind::kTimed);  // slide 1
   EXPECT_TRUE(machine.WaitEnded());
   machine.Beep();        // silent, on the virtual clock
-  machine.WaitBegins();  // the same screen: still slide 1
+  machine.WaitBegins(WaitKind::kTimed);  // the same screen: still slide 1
   EXPECT_EQ(arrived_at, -1);
   d.FloodFill(0, 0, 3);
-  machine.WaitBegins();  // slide 2: the window takes over
+  machine.WaitBegins(WaitKind::kTimed);  // slide 2: the window takes over
   EXPECT_EQ(arrived_at, 2);
   EXPECT_GT(arrived_time, 0.3);
   EXPECT_TRUE(replay.arrived());
@@ -249,10 +252,11 @@ TEST(ReplayHostTest, HandsOverWhenTheRunWaitsForAKeyBeforeTheTarget) {
   Machine machine;
   int arrived_at = -1;
   ReplayHost replay(HostPort(machine), 5,
-                    [&](const SlideTracker& slides, double) {
+                    [&](const SlideTracker& slides, double, WaitKind kind) {
                       arrived_at = slides.count();
+                      EXPECT_EQ(kind, WaitKind::kKey);
                     });
-  machine.WaitBegins();  // slide 1, the last: the script has changed
+  machine.WaitBegins(WaitKind::kKey);  // slide 1, the last: the script has changed
   for (int i = 0; i < 2000 && arrived_at < 0; ++i) machine.KeyRead();
   EXPECT_EQ(arrived_at, 1);
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/hosts/png_file.h"
 #include "widgets/widgets.h"
 
@@ -41,7 +41,7 @@ std::vector<platform::Rgb> DrawSource() {
   widgets::DrawButton(display, (kSourceWidth - 61) / 2, (kSourceHeight - 24) / 2,
                       0, "W", 1);
   platform::FrameSource frame;
-  platform::hosts::DisplayPort(display).PeekFrame(frame);
+  platform::DisplayPort(display).PeekFrame(frame);
   platform::Image image;
   platform::RenderFrame(frame, true, image);
   std::vector<platform::Rgb> source;

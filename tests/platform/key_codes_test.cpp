@@ -1,10 +1,10 @@
-#include "platform/hosts/keys.h"
+#include "platform/key_codes.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/print.h"
 
-namespace platform::hosts {
+namespace platform {
 namespace {
 
 std::string Show(std::optional<Key> k) {
@@ -81,4 +81,4 @@ TEST(KeysTest, CharacterKeysCarryTheirScanCodes) {
 }
 
 }  // namespace
-}  // namespace platform::hosts
+}  // namespace platform

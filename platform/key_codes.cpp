@@ -1,54 +1,13 @@
-#include "platform/hosts/keys.h"
+#include "platform/key_codes.h"
 
 #include <array>
 #include <cctype>
 
 #include "text/ascii.h"
 
-namespace platform::hosts {
+namespace platform {
 
 namespace {
-
-// BIOS codes of the special keys: {character, scan} alone, with Shift, with
-// Ctrl, with Alt. A scan of 0 marks a combination the BIOS drops.
-struct SpecialCodes {
-  Key plain, shift, ctrl, alt;
-};
-
-constexpr Key K(uint8_t ascii, uint8_t scan) { return Key{ascii, scan}; }
-constexpr Key X(uint8_t scan) { return Key{0, scan}; }
-
-constexpr SpecialCodes kSpecial[] = {
-    /* kEnter */ {K(13, 28), K(13, 28), K(10, 28), X(28)},
-    /* kEsc */ {K(27, 1), K(27, 1), K(27, 1), X(1)},
-    /* kBackspace */ {K(8, 14), K(8, 14), K(127, 14), X(14)},
-    /* kTab */ {K(9, 15), X(15), X(148), X(165)},
-    /* kSpace */ {K(32, 57), K(32, 57), K(32, 57), K(32, 57)},
-    /* kF1..kF10 */
-    {X(59), X(84), X(94), X(104)},
-    {X(60), X(85), X(95), X(105)},
-    {X(61), X(86), X(96), X(106)},
-    {X(62), X(87), X(97), X(107)},
-    {X(63), X(88), X(98), X(108)},
-    {X(64), X(89), X(99), X(109)},
-    {X(65), X(90), X(100), X(110)},
-    {X(66), X(91), X(101), X(111)},
-    {X(67), X(92), X(102), X(112)},
-    {X(68), X(93), X(103), X(113)},
-    /* kF11 */ {X(133), X(135), X(137), X(139)},
-    /* kF12 */ {X(134), X(136), X(138), X(140)},
-    /* kUp */ {X(72), X(72), X(141), X(152)},
-    /* kDown */ {X(80), X(80), X(145), X(160)},
-    /* kLeft */ {X(75), X(75), X(115), X(155)},
-    /* kRight */ {X(77), X(77), X(116), X(157)},
-    /* kHome */ {X(71), X(71), X(119), X(151)},
-    /* kEnd */ {X(79), X(79), X(117), X(159)},
-    /* kPgUp */ {X(73), X(73), X(132), X(153)},
-    /* kPgDn */ {X(81), X(81), X(118), X(161)},
-    /* kIns */ {X(82), X(82), X(146), X(162)},
-    /* kDel */ {X(83), X(83), X(147), X(163)},
-};
-static_assert(std::size(kSpecial) == size_t(SpecialKey::kDel) + 1);
 
 // Where a printable ASCII character sits on a US keyboard: the scan code of
 // its key and whether Shift is needed for it.
@@ -100,31 +59,10 @@ constexpr KeypadOperator kKeypadOperators[] = {
     {'/', {47, 53}, {0, 149}, {0, 164}},
 };
 
-struct KeyName {
-  const char* name;
-  SpecialKey key;
-};
-constexpr KeyName kKeyNames[] = {
-    {"enter", SpecialKey::kEnter}, {"esc", SpecialKey::kEsc},
-    {"backspace", SpecialKey::kBackspace}, {"tab", SpecialKey::kTab},
-    {"space", SpecialKey::kSpace}, {"f1", SpecialKey::kF1},
-    {"f2", SpecialKey::kF2}, {"f3", SpecialKey::kF3},
-    {"f4", SpecialKey::kF4}, {"f5", SpecialKey::kF5},
-    {"f6", SpecialKey::kF6}, {"f7", SpecialKey::kF7},
-    {"f8", SpecialKey::kF8}, {"f9", SpecialKey::kF9},
-    {"f10", SpecialKey::kF10}, {"f11", SpecialKey::kF11},
-    {"f12", SpecialKey::kF12}, {"up", SpecialKey::kUp},
-    {"down", SpecialKey::kDown}, {"left", SpecialKey::kLeft},
-    {"right", SpecialKey::kRight}, {"home", SpecialKey::kHome},
-    {"end", SpecialKey::kEnd}, {"pgup", SpecialKey::kPgUp},
-    {"pgdn", SpecialKey::kPgDn}, {"ins", SpecialKey::kIns},
-    {"del", SpecialKey::kDel},
-};
-
 }  // namespace
 
 std::optional<Key> SpecialKeyCode(SpecialKey key, Modifiers mods) {
-  const SpecialCodes& c = kSpecial[size_t(key)];
+  const SpecialKeyCodes& c = kSpecialKeys[size_t(key)];
   // The BIOS looks at Alt first, then Ctrl, then Shift.
   Key k = mods.alt ? c.alt : mods.ctrl ? c.ctrl : mods.shift ? c.shift : c.plain;
   if (k.scan == 0) return std::nullopt;
@@ -214,9 +152,9 @@ std::optional<Key> KeyByName(std::string_view name) {
     return CharKeyCode(ch, mods);
   }
   std::string lower = text::AsciiLower(name);
-  for (const KeyName& k : kKeyNames)
-    if (lower == k.name) return SpecialKeyCode(k.key, mods);
+  for (size_t k = 0; k < std::size(kSpecialKeys); ++k)
+    if (lower == kSpecialKeys[k].name) return SpecialKeyCode(SpecialKey(k), mods);
   return std::nullopt;
 }
 
-}  // namespace platform::hosts
+}  // namespace platform
