@@ -13,6 +13,7 @@
 
 #include "interpreter/wexapro.h"
 #include "platform/hosts/headless_host.h"
+#include "platform/hosts/shell_services.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 
@@ -60,7 +61,8 @@ inline PlayerRun PlayScript(const std::string& dir, const uint8_t* data,
   enter.key = *platform::KeyByName("enter");
   enter.text = "key enter";
   platform::Machine machine;
-  BoundedHost host(platform::HostPort(machine), {enter}, "fuzz");
+  BoundedHost host(platform::HostPort(machine), platform::hosts::Shell(),
+                   {enter}, "fuzz");
   std::ostringstream err;
   PlayerRun run;
   try {

@@ -35,6 +35,7 @@
 #include "designer/wexavis.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/headless_host.h"
+#include "platform/hosts/shell_services.h"
 #include "platform/port/host_port.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
@@ -235,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
   if (no_mouse) platform::HostPort(machine).mouse().SetPresent(false);
-  BoundedHost host(platform::HostPort(machine), std::move(events), "fuzz");
+  BoundedHost host(platform::HostPort(machine), platform::hosts::Shell(),
+                   std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;
   try {

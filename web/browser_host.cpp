@@ -30,15 +30,15 @@
 #include "imaging/geometry.h"
 #include "imaging/scaling.h"
 #include "platform/host.h"
+#include "platform/hosts/beep.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/presenter.h"
 #include "platform/port/host_port.h"
 #include "platform/key_codes.h"
-#include "platform/hosts/mouse_queue.h"
+#include "platform/hosts/input_queue.h"
+#include "platform/hosts/key_translator.h"
 #include "platform/hosts/program_outcome.h"
-#include "text/ascii.h"
-#include "text/code_page_437.h"
-#include "text/utf8.h"
+#include "web/dom_keys.h"
 
 // clang-format off
 EM_JS(double, wexa_now, (), { return Module.wexaHost.now(); });
@@ -75,13 +75,12 @@ namespace {
 
 using platform::Key;
 using platform::Machine;
-using platform::Modifiers;
 using platform::Service;
-using platform::SpecialKey;
 using platform::hosts::FramePacer;
 using platform::HostPort;
-using platform::hosts::MouseEvent;
-using platform::hosts::ApplyMouse;
+using platform::hosts::InputQueue;
+using platform::hosts::KeyStroke;
+using platform::hosts::KeyTranslator;
 using platform::hosts::Presenter;
 using Clock = FramePacer::Clock;
 
@@ -91,73 +90,6 @@ enum ModBits { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
 // ints: [0] mods or button bit, [1] x, [2] y (canvas pixels x 64), [3]
 // width, [4] height (the canvas's pixels), [5] unused.
 // text: key events "code\tkey"; text events the text; UTF-8.
-
-// DOM key codes (physical keys) of the keys that are not typed characters.
-std::optional<SpecialKey> SpecialOf(std::string_view code) {
-  struct Entry { std::string_view code; SpecialKey key; };
-  static constexpr Entry kSpecial[] = {
-      {"Enter", SpecialKey::kEnter}, {"NumpadEnter", SpecialKey::kEnter},
-      {"Escape", SpecialKey::kEsc}, {"Backspace", SpecialKey::kBackspace},
-      {"Tab", SpecialKey::kTab}, {"F1", SpecialKey::kF1},
-      {"F2", SpecialKey::kF2}, {"F3", SpecialKey::kF3},
-      {"F4", SpecialKey::kF4}, {"F5", SpecialKey::kF5},
-      {"F6", SpecialKey::kF6}, {"F7", SpecialKey::kF7},
-      {"F8", SpecialKey::kF8}, {"F9", SpecialKey::kF9},
-      {"F10", SpecialKey::kF10}, {"F11", SpecialKey::kF11},
-      {"F12", SpecialKey::kF12}, {"ArrowUp", SpecialKey::kUp},
-      {"ArrowDown", SpecialKey::kDown}, {"ArrowLeft", SpecialKey::kLeft},
-      {"ArrowRight", SpecialKey::kRight}, {"Home", SpecialKey::kHome},
-      {"End", SpecialKey::kEnd}, {"PageUp", SpecialKey::kPgUp},
-      {"PageDown", SpecialKey::kPgDn}, {"Insert", SpecialKey::kIns},
-      {"Delete", SpecialKey::kDel},
-  };
-  for (const Entry& e : kSpecial)
-    if (e.code == code) return e.key;
-  return std::nullopt;
-}
-
-// The keypad's keys by their caps (see platform::KeypadKeyCode); 0: not on
-// the keypad.
-char KeypadCap(std::string_view code) {
-  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' &&
-      code[6] <= '9' && code[6] != '5')
-    return code[6];
-  struct Entry { std::string_view code; char cap; };
-  static constexpr Entry kOperators[] = {
-      {"NumpadDecimal", '.'}, {"NumpadMultiply", '*'},
-      {"NumpadSubtract", '-'}, {"NumpadAdd", '+'}, {"NumpadDivide", '/'},
-  };
-  for (const Entry& e : kOperators)
-    if (e.code == code) return e.cap;
-  return 0;
-}
-
-// The character a key gives without modifiers on a US keyboard (0: none).
-char UsChar(std::string_view code) {
-  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' &&
-      code[3] <= 'Z')
-    return text::AsciiLower(code[3]);
-  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' &&
-      code[5] <= '9')
-    return code[5];
-  struct Entry { std::string_view code; char ch; };
-  static constexpr Entry kPunctuation[] = {
-      {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['},
-      {"BracketRight", ']'}, {"Backslash", '\\'}, {"IntlBackslash", '\\'},
-      {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},
-      {"Comma", ','}, {"Period", '.'}, {"Slash", '/'}, {"Space", ' '},
-  };
-  for (const Entry& e : kPunctuation)
-    if (e.code == code) return e.ch;
-  return 0;
-}
-
-// A key's DOM name is its character when it is one code point ("a", "@");
-// other names ("Shift", "Dead", "Unidentified") type nothing.
-bool OneCodePoint(std::string_view utf8) {
-  const text::Utf8Char c = text::DecodeUtf8(utf8);
-  return c.kind == text::Utf8Char::kChar && c.length == utf8.size();
-}
 
 // Where a `picture_width` x `picture_height` picture goes on a canvas of
 // `width` x `height` pixels: as the window shows it at --scaling sharp.
@@ -196,8 +128,8 @@ class BrowserHost : public platform::Host {
     double now = Now();
     Pump();
     ThrowIfStopped();
-    DrainKeys();
-    if (service == Service::kMouse) ApplyMouse(port_, mouse_);
+    input_.Drain(port_);
+    if (service == Service::kMouse) input_.ApplyMouse(port_);
     reading_keys_ = service == Service::kKeyboard && idle;
     MaybePresent(now);
     // Input since this service's last turn: this call may find it, so no
@@ -227,18 +159,20 @@ class BrowserHost : public platform::Host {
   double StartOfDay() override { return day_start_; }
 
   void Beep(double hz, double seconds) override {
-    seconds = std::clamp(seconds, 0.0, 10.0);
+    seconds = platform::hosts::BeepSeconds(seconds);
+    const double start = Now();
     if (hz > 0) wexa_beep(hz, seconds);
-    double end = Now() + seconds;
-    for (;;) {
-      double now = Now();
-      Pump();
-      ThrowIfStopped();
-      DrainKeys();
-      MaybePresent(now);
-      if (now >= end) break;
-      PageTurn(std::clamp(int(std::ceil((end - now) * 1000)), 1, 10));
-    }
+    // The page sounds it: nothing to drain.
+    platform::hosts::WaitOutBeep(
+        start, seconds,
+        {[this] { return Now(); },
+         [this] {
+           Pump();
+           ThrowIfStopped();
+           input_.Drain(port_);
+           MaybePresent(Now());
+         },
+         [] { return true; }, [this](int ms) { PageTurn(ms); }});
   }
 
   void Yield() override {
@@ -246,7 +180,7 @@ class BrowserHost : public platform::Host {
     if (now - last_yield_ < kYieldSeconds) return;
     Pump();
     ThrowIfStopped();
-    DrainKeys();
+    input_.Drain(port_);
     MaybePresent(now);
     PageTurn(0);
   }
@@ -291,82 +225,52 @@ class BrowserHost : public platform::Host {
           break;
         }
         case kText:
-          TypeText(t);
+          // KeyWithText leaves no chord waiting for text: it is typed.
+          translator_.Text(t, typed_);
+          PushKeys();
           break;
         case kMove:
         case kPress:
         case kRelease: {
-          MouseEvent m;
-          MapMouse(ints, m.x, m.y);
-          if (kind == kMove) {
-            // Motion coalesces; a button change never does.
-            if (!mouse_.empty() && mouse_.back().button == 0)
-              mouse_.back() = m;
-            else
-              mouse_.push_back(m);
-          } else {
-            m.button = ints[0];
-            m.down = kind == kPress;
-            mouse_.push_back(m);
-          }
+          int x = 0, y = 0;
+          MapMouse(ints, x, y);
+          if (kind == kMove)
+            input_.Move(x, y);
+          else
+            input_.Button(x, y, ints[0], kind == kPress);
           break;
         }
         case kTap:
           // A tap continues a key wait of a program that shows no pointer.
           if (reading_keys_ && !port_.mouse_driver().pointer_visible())
-            if (auto key = platform::SpecialKeyCode(SpecialKey::kEnter, {})) PushKey(*key);
+            PushKey(platform::KeyOf(platform::SpecialKey::kEnter));
           break;
       }
     }
   }
 
+  // A key press: its DOM code, its DOM key (what it types, or a name).
   void KeyDown(std::string_view code, std::string_view key, int bits) {
-    Modifiers mods;
-    mods.shift = bits & kShift;
-    mods.ctrl = bits & kCtrl;
-    mods.alt = bits & kAlt;
-    if (auto special = SpecialOf(code)) {
-      if (auto k = platform::SpecialKeyCode(*special, mods)) PushKey(*k);
-      return;
-    }
-    if (char cap = KeypadCap(code)) {
-      if (auto k = platform::KeypadKeyCode(cap, bits & kNumLock, mods))
-        PushKey(*k);
-      return;
-    }
-    char us = UsChar(code);
-    if ((bits & kAltGraph) || !us || (!mods.ctrl && !mods.alt)) {
-      // A typed character (AltGr's too): its text, in code page 437.
-      if ((!mods.ctrl || (bits & kAltGraph)) && OneCodePoint(key))
-        TypeText(key);
-      return;
-    }
-    char layout = 0;
-    if (key.size() == 1) {
-      char c = text::AsciiLower(key[0]);
-      if (c >= 'a' && c <= 'z') layout = c;
-    }
-    if (auto k = platform::ChordKeyCode(us, layout, mods)) PushKey(*k);
+    KeyStroke press;
+    press.key = PhysicalKeyOf(code);
+    press.shift = bits & kShift;
+    press.ctrl = bits & kCtrl;
+    press.left_alt = bits & kAlt;
+    press.alt_graph = bits & kAltGraph;
+    press.num_lock = bits & kNumLock;
+    translator_.KeyWithText(press, key, typed_);
+    PushKeys();
   }
 
-  // Characters as typed, in code page 437.
-  void TypeText(std::string_view utf8) {
-    for (char c : text::Utf8ToCp437(utf8)) {
-      uint8_t ch = uint8_t(c);
-      if (ch < 32) continue;
-      if (auto key = platform::CharKeyCode(ch, {})) PushKey(*key);
-    }
+  void PushKeys() {
+    for (Key key : typed_) PushKey(key);
+    typed_.clear();
   }
 
   void PushKey(Key key) {
     wexa_key_taken(key.ascii, key.scan);
-    keys_.push_back(key);
-    DrainKeys();
-  }
-
-  void DrainKeys() {
-    while (!keys_.empty() && port_.PushKey(keys_.front()))
-      keys_.pop_front();
+    input_.Key(key);
+    input_.Drain(port_);
   }
 
   // A point on the canvas as a pixel of the current mode, through the view
@@ -428,8 +332,9 @@ class BrowserHost : public platform::Host {
   double day_start_;
   Presenter presenter_;
   double last_yield_ = 0;
-  std::deque<Key> keys_;
-  std::deque<MouseEvent> mouse_;
+  KeyTranslator translator_;
+  std::vector<Key> typed_;  // the translator's output, scratch
+  InputQueue input_;
   bool reading_keys_ = false;
   bool key_wait_ = false;
   uint64_t inputs_ = 0;       // input events taken

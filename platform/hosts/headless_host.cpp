@@ -3,26 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/hosts/png_file.h"
+#include "platform/hosts/program_outcome.h"
 #include "platform/hosts/virtual_refresh.h"
-#include "platform/hosts/signals.h"
 
 namespace platform::hosts {
 
-namespace {
-
-int64_t Microseconds(double seconds) {
-  if (!(seconds > 0)) return 0;
-  if (seconds > 1e12) seconds = 1e12;  // far enough: never due
-  return int64_t(std::llround(seconds * 1e6));
-}
-
-}  // namespace
-
-HeadlessHost::HeadlessHost(HostPort port, std::vector<Event> events,
-                           std::string events_name)
+HeadlessHost::HeadlessHost(HostPort port, Services& services,
+                           std::vector<Event> events, std::string events_name)
     : port_(port),
-      presenter_(port, Presenter::Eye::kVirtual, Presenter::Clock::time_point()),
+      services_(services),
+      presenter_(port, Presenter::Eye::kVirtual, VirtualClock::At(0)),
       events_(std::move(events)),
       events_name_(std::move(events_name)) {
   port_.Attach(*this);
@@ -32,24 +22,20 @@ HeadlessHost::~HeadlessHost() { port_.Detach(*this); }
 
 void HeadlessHost::set_observer(FrameObserver* observer) {
   refresh_.reset();
-  presenter_.set_observer(nullptr, Presenter::Clock::time_point());
+  presenter_.set_observer(nullptr, VirtualClock::At(0));
   if (observer) refresh_ = std::make_unique<VirtualRefresh>(presenter_, *observer);
 }
 
 void HeadlessHost::WaitBegins(WaitKind) {
   clock_wait_us_ = 0;
-  if (refresh_) refresh_->WaitBegins(now_us_);
-}
-
-void HeadlessHost::DrainKeys() {
-  while (!keys_.empty() && port_.PushKey(keys_.front())) keys_.pop_front();
+  if (refresh_) refresh_->WaitBegins(clock_.us());
 }
 
 void HeadlessHost::TakeEvent(const Event& e) {
   switch (e.kind) {
     case Event::Kind::kKey:
-      keys_.push_back(e.key);
-      DrainKeys();
+      input_.Key(e.key);
+      input_.Drain(port_);
       break;
     case Event::Kind::kMove: {
       const ModeInfo& mode = port_.mode();
@@ -74,16 +60,16 @@ void HeadlessHost::TakeEvent(const Event& e) {
 }
 
 void HeadlessHost::Turn(Service service, bool /*idle*/) {
-  ThrowIfSignalled();
-  if (refresh_) refresh_->Turn(now_us_);
-  DrainKeys();
+  services_.ThrowIfSignalled();
+  if (refresh_) refresh_->Turn(clock_.us());
+  input_.Drain(port_);
   bool waiting = true;  // nothing left, or the next event is due
   if (next_ < events_.size()) {
     const Event& e = events_[next_];
-    bool due = now_us_ >= last_taken_us_ + Microseconds(e.delay);
+    bool due = clock_.us() >= last_taken_us_ + VirtualClock::Microseconds(e.delay);
     if (due && (!e.mouse() || service == Service::kMouse)) {
       ++next_;
-      last_taken_us_ = now_us_;
+      last_taken_us_ = clock_.us();
       polled_us_ = 0;
       clock_wait_us_ = 0;
       TakeEvent(e);
@@ -100,15 +86,15 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
   if (service == Service::kClock) {
     step = std::max(kTurnUs, clock_wait_us_ / 1024);
     if (next_ < events_.size()) {
-      int64_t due = last_taken_us_ + Microseconds(events_[next_].delay);
-      if (due > now_us_) step = std::min(step, std::max(kTurnUs, due - now_us_));
+      int64_t due = last_taken_us_ + VirtualClock::Microseconds(events_[next_].delay);
+      if (due > clock_.us()) step = std::min(step, std::max(kTurnUs, due - clock_.us()));
     }
     clock_wait_us_ += step;
   } else {
     clock_wait_us_ = 0;
   }
-  now_us_ += step;
-  if (now_us_ >= kLifetimeUs) throw WindowClosed{};
+  clock_.Advance(step);
+  if (clock_.us() >= kLifetimeUs) throw WindowClosed{};
   // Polling with nothing to take: a mouse status call, or a key read that
   // finds the buffer empty. Clock reads alone never count.
   bool polling = service == Service::kMouse ||
@@ -129,15 +115,15 @@ void HeadlessHost::Turn(Service service, bool /*idle*/) {
 }
 
 void HeadlessHost::Beep(double hz, double seconds) {
-  if (refresh_) refresh_->Beep(now_us_, hz, seconds);
-  now_us_ += Microseconds(seconds);
+  if (refresh_) refresh_->Beep(clock_.us(), hz, seconds);
+  clock_.AdvanceSeconds(seconds);
 }
 
 void HeadlessHost::SaveScreen(const std::string& path) const {
   const ModeInfo* mode = nullptr;
   Image image = presenter_.Screen(&mode);
-  WriteScreenshot(image, mode ? *mode : port_.mode(), screenshot_sharp_, 0,
-                  0, path);
+  services_.WriteScreenshot(image, mode ? *mode : port_.mode(),
+                            screenshot_sharp_, 0, 0, path);
 }
 
 void HeadlessHost::Finish() {
@@ -147,7 +133,7 @@ void HeadlessHost::Finish() {
   if (refresh_) {
     // A run that waited out the patience for input that never came ended
     // when that wait began.
-    int64_t end = patience_out_ ? now_us_ - polled_us_ : now_us_;
+    int64_t end = patience_out_ ? clock_.us() - polled_us_ : clock_.us();
     auto refresh = std::move(refresh_);
     try {
       refresh->Finish(end);

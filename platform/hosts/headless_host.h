@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +10,10 @@
 #include "platform/host.h"
 #include "platform/hosts/events.h"
 #include "platform/hosts/frame_observer.h"
+#include "platform/hosts/input_queue.h"
 #include "platform/hosts/presenter.h"
+#include "platform/hosts/services.h"
+#include "platform/hosts/virtual_clock.h"
 #include "platform/port/host_port.h"
 
 namespace platform::hosts {
@@ -30,9 +32,9 @@ class HeadlessHost : public Host {
   // waits for ever: the window is closed, as a user would.
   static constexpr int64_t kLifetimeUs = int64_t(100) * 365 * 86400 * 1'000'000;
 
-  // Attaches itself to the port's machine. `events_name`: the events file,
-  // for messages.
-  HeadlessHost(HostPort port, std::vector<Event> events = {},
+  // Attaches itself to the port's machine. `services`: the shell's (not
+  // owned); `events_name`: the events file, for messages.
+  HeadlessHost(HostPort port, Services& services, std::vector<Event> events = {},
                std::string events_name = "events");
   ~HeadlessHost() override;
 
@@ -50,7 +52,7 @@ class HeadlessHost : public Host {
   // `close` event and after the patience runs out with no events left;
   // HostFailure (status 3) when the next event is not taken in time.
   void Turn(Service service, bool idle) override;
-  double Now() override { return double(now_us_) / 1e6; }
+  double Now() override { return clock_.Now(); }
   void Beep(double hz, double seconds) override;
   // The clock reads that follow are a new wait, and jump ahead as one.
   void WaitBegins(WaitKind kind) override;
@@ -63,21 +65,21 @@ class HeadlessHost : public Host {
 
   size_t events_left() const { return events_.size() - next_; }
   // Keys taken but not yet in the BIOS buffer.
-  size_t keys_waiting() const { return keys_.size(); }
+  size_t keys_waiting() const { return input_.keys_waiting(); }
 
  private:
   void TakeEvent(const Event& e);
-  void DrainKeys();
 
   HostPort port_;
+  Services& services_;
   Presenter presenter_;
   std::vector<Event> events_;
   size_t next_ = 0;
   std::string events_name_;
   std::string screenshot_;
   bool screenshot_sharp_ = false;
-  std::deque<Key> keys_;
-  int64_t now_us_ = 0;
+  InputQueue input_;
+  VirtualClock clock_;
   int64_t last_taken_us_ = 0;  // when the previous event was taken
   int64_t polled_us_ = 0;      // polling with nothing to take, since then
   int64_t clock_wait_us_ = 0;  // this wait so far (clock reads alone)

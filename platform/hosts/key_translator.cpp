@@ -6,113 +6,127 @@
 #include "platform/key_codes.h"
 #include "text/ascii.h"
 #include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace platform::hosts {
 
 namespace {
 
-std::optional<SpecialKey> SpecialOf(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: return SpecialKey::kEnter;
-    case SDL_SCANCODE_ESCAPE: return SpecialKey::kEsc;
-    case SDL_SCANCODE_BACKSPACE: return SpecialKey::kBackspace;
-    case SDL_SCANCODE_TAB: return SpecialKey::kTab;
-    case SDL_SCANCODE_F1: return SpecialKey::kF1;
-    case SDL_SCANCODE_F2: return SpecialKey::kF2;
-    case SDL_SCANCODE_F3: return SpecialKey::kF3;
-    case SDL_SCANCODE_F4: return SpecialKey::kF4;
-    case SDL_SCANCODE_F5: return SpecialKey::kF5;
-    case SDL_SCANCODE_F6: return SpecialKey::kF6;
-    case SDL_SCANCODE_F7: return SpecialKey::kF7;
-    case SDL_SCANCODE_F8: return SpecialKey::kF8;
-    case SDL_SCANCODE_F9: return SpecialKey::kF9;
-    case SDL_SCANCODE_F10: return SpecialKey::kF10;
-    case SDL_SCANCODE_F11: return SpecialKey::kF11;
-    case SDL_SCANCODE_F12: return SpecialKey::kF12;
-    case SDL_SCANCODE_UP: return SpecialKey::kUp;
-    case SDL_SCANCODE_DOWN: return SpecialKey::kDown;
-    case SDL_SCANCODE_LEFT: return SpecialKey::kLeft;
-    case SDL_SCANCODE_RIGHT: return SpecialKey::kRight;
-    case SDL_SCANCODE_HOME: return SpecialKey::kHome;
-    case SDL_SCANCODE_END: return SpecialKey::kEnd;
-    case SDL_SCANCODE_PAGEUP: return SpecialKey::kPgUp;
-    case SDL_SCANCODE_PAGEDOWN: return SpecialKey::kPgDn;
-    case SDL_SCANCODE_INSERT: return SpecialKey::kIns;
-    case SDL_SCANCODE_DELETE: return SpecialKey::kDel;
+using P = PhysicalKey;
+
+std::optional<SpecialKey> SpecialOf(PhysicalKey key) {
+  switch (key) {
+    case P::kEnter: case P::kReturn: case P::kNumpadEnter:
+      return SpecialKey::kEnter;
+    case P::kEscape: return SpecialKey::kEsc;
+    case P::kBackspace: return SpecialKey::kBackspace;
+    case P::kTab: return SpecialKey::kTab;
+    case P::kF1: return SpecialKey::kF1;
+    case P::kF2: return SpecialKey::kF2;
+    case P::kF3: return SpecialKey::kF3;
+    case P::kF4: return SpecialKey::kF4;
+    case P::kF5: return SpecialKey::kF5;
+    case P::kF6: return SpecialKey::kF6;
+    case P::kF7: return SpecialKey::kF7;
+    case P::kF8: return SpecialKey::kF8;
+    case P::kF9: return SpecialKey::kF9;
+    case P::kF10: return SpecialKey::kF10;
+    case P::kF11: return SpecialKey::kF11;
+    case P::kF12: return SpecialKey::kF12;
+    case P::kUp: return SpecialKey::kUp;
+    case P::kDown: return SpecialKey::kDown;
+    case P::kLeft: return SpecialKey::kLeft;
+    case P::kRight: return SpecialKey::kRight;
+    case P::kHome: return SpecialKey::kHome;
+    case P::kEnd: return SpecialKey::kEnd;
+    case P::kPageUp: return SpecialKey::kPgUp;
+    case P::kPageDown: return SpecialKey::kPgDn;
+    case P::kInsert: return SpecialKey::kIns;
+    case P::kDelete: return SpecialKey::kDel;
     default: return std::nullopt;
   }
 }
 
-// The keypad's keys by their caps (see KeypadKeyCode); 0: not on the keypad.
-char KeypadCap(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_KP_7: return '7';
-    case SDL_SCANCODE_KP_8: return '8';
-    case SDL_SCANCODE_KP_9: return '9';
-    case SDL_SCANCODE_KP_4: return '4';
-    case SDL_SCANCODE_KP_6: return '6';
-    case SDL_SCANCODE_KP_1: return '1';
-    case SDL_SCANCODE_KP_2: return '2';
-    case SDL_SCANCODE_KP_3: return '3';
-    case SDL_SCANCODE_KP_0: return '0';
-    case SDL_SCANCODE_KP_PERIOD: return '.';
-    case SDL_SCANCODE_KP_MULTIPLY: return '*';
-    case SDL_SCANCODE_KP_MINUS: return '-';
-    case SDL_SCANCODE_KP_PLUS: return '+';
-    case SDL_SCANCODE_KP_DIVIDE: return '/';
+// The keypad's keys by their caps (see KeypadKeyCode); 0: not on the
+// keypad. Its 5 gives nothing on the PC.
+char KeypadCap(PhysicalKey key) {
+  const int usage = int(key);
+  if (usage >= int(P::kNumpad1) && usage <= int(P::kNumpad9) &&
+      usage != int(P::kNumpad1) + 4)
+    return char('1' + (usage - int(P::kNumpad1)));
+  switch (key) {
+    case P::kNumpad0: return '0';
+    case P::kNumpadDecimal: return '.';
+    case P::kNumpadMultiply: return '*';
+    case P::kNumpadSubtract: return '-';
+    case P::kNumpadAdd: return '+';
+    case P::kNumpadDivide: return '/';
     default: return 0;
   }
 }
 
 // The character a key gives without modifiers on a US keyboard (0: none).
-char UsChar(SDL_Scancode code) {
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-    return char('a' + (code - SDL_SCANCODE_A));
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
-    return char('1' + (code - SDL_SCANCODE_1));
-  switch (code) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_MINUS: return '-';
-    case SDL_SCANCODE_EQUALS: return '=';
-    case SDL_SCANCODE_LEFTBRACKET: return '[';
-    case SDL_SCANCODE_RIGHTBRACKET: return ']';
-    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSBACKSLASH: return '\\';
-    case SDL_SCANCODE_SEMICOLON: return ';';
-    case SDL_SCANCODE_APOSTROPHE: return '\'';
-    case SDL_SCANCODE_GRAVE: return '`';
-    case SDL_SCANCODE_COMMA: return ',';
-    case SDL_SCANCODE_PERIOD: return '.';
-    case SDL_SCANCODE_SLASH: return '/';
-    case SDL_SCANCODE_SPACE: return ' ';
+char UsChar(PhysicalKey key) {
+  const int usage = int(key);
+  if (usage >= int(P::kA) && usage <= int(P::kZ))
+    return char('a' + (usage - int(P::kA)));
+  if (usage >= int(P::k1) && usage <= int(P::k9))
+    return char('1' + (usage - int(P::k1)));
+  switch (key) {
+    case P::k0: return '0';
+    case P::kMinus: return '-';
+    case P::kEqual: return '=';
+    case P::kBracketLeft: return '[';
+    case P::kBracketRight: return ']';
+    case P::kBackslash: case P::kIntlBackslash: return '\\';
+    case P::kSemicolon: return ';';
+    case P::kQuote: return '\'';
+    case P::kBackquote: return '`';
+    case P::kComma: return ',';
+    case P::kPeriod: return '.';
+    case P::kSlash: return '/';
+    case P::kSpace: return ' ';
     default: return 0;
   }
 }
 
+// Characters as typed, in code page 437.
+void Type(std::string_view utf8, std::vector<Key>& out) {
+  for (char c : text::Utf8ToCp437(utf8)) {
+    uint8_t ch = uint8_t(c);
+    if (ch < 32) continue;
+    if (auto key = CharKeyCode(ch, {})) out.push_back(*key);
+  }
+}
+
+// Whether `utf8` is one character ("a", "@"); other key names ("Shift",
+// "Dead", "Unidentified") type nothing.
+bool OneCodePoint(std::string_view utf8) {
+  const text::Utf8Char c = text::DecodeUtf8(utf8);
+  return c.kind == text::Utf8Char::kChar && c.length == utf8.size();
+}
+
 }  // namespace
 
-KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
+KeyTranslator::Hotkey KeyTranslator::KeyDown(const KeyStroke& press,
                                              std::vector<Key>& out) {
   Flush(out);
-  const SDL_Keysym& ks = e.keysym;
-  const SDL_Scancode code = ks.scancode;
-  const Uint16 mod = ks.mod;
+  const PhysicalKey code = press.key;
   Modifiers mods;
-  mods.shift = mod & KMOD_SHIFT;
-  mods.ctrl = mod & KMOD_CTRL;
-  bool left_alt = mod & KMOD_LALT;
-  bool right_alt = mod & (KMOD_RALT | KMOD_MODE);
-  mods.alt = left_alt || right_alt;
+  mods.shift = press.shift;
+  mods.ctrl = press.ctrl;
+  const bool right_alt = press.right_alt || press.alt_graph;
+  mods.alt = press.left_alt || right_alt;
 
   // The window's own hotkeys.
-  if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-      mods.alt && !mods.ctrl) {
+  if ((code == P::kEnter || code == P::kNumpadEnter) && mods.alt &&
+      !mods.ctrl) {
     suppress_text_ = true;
-    return e.repeat ? Hotkey::kNone : Hotkey::kToggleFullscreen;
+    return press.repeat ? Hotkey::kNone : Hotkey::kToggleFullscreen;
   }
-  if (code == SDL_SCANCODE_F5 && mods.ctrl && !mods.alt) {
+  if (code == P::kF5 && mods.ctrl && !mods.alt) {
     suppress_text_ = true;
-    return e.repeat ? Hotkey::kNone : Hotkey::kScreenshot;
+    return press.repeat ? Hotkey::kNone : Hotkey::kScreenshot;
   }
 
   if (auto special = SpecialOf(code)) {
@@ -121,16 +135,17 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
     return Hotkey::kNone;
   }
   if (char cap = KeypadCap(code)) {
-    if (auto key = KeypadKeyCode(cap, mod & KMOD_NUM, mods)) out.push_back(*key);
+    if (auto key = KeypadKeyCode(cap, press.num_lock, mods))
+      out.push_back(*key);
     suppress_text_ = true;
     return Hotkey::kNone;
   }
 
   char us = UsChar(code);
   if (!us) return Hotkey::kNone;  // modifiers and keys the PC lacks
-  char layout = (ks.sym >= 'a' && ks.sym <= 'z') ? char(ks.sym) : 0;
+  char layout = (press.typed >= 'a' && press.typed <= 'z') ? press.typed : 0;
   char plain = layout ? layout : us;
-  if (mods.ctrl || left_alt) {
+  if (mods.ctrl || press.left_alt) {
     if (auto key = ChordKeyCode(us, layout, mods)) out.push_back(*key);
     suppress_text_ = true;
   } else if (right_alt) {
@@ -138,8 +153,7 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
     // other than its own character, that text is what the user meant.
     pending_alt_ = true;
     pending_alt_key_ = ChordKeyCode(us, layout, mods).value_or(Key{});
-    pending_alt_char_ = uint8_t(
-        (ks.sym >= 32 && ks.sym < 127) ? char(ks.sym) : plain);
+    pending_alt_char_ = uint8_t(press.typed ? press.typed : plain);
     suppress_text_ = false;
   } else {
     suppress_text_ = false;  // its character comes as text
@@ -155,10 +169,10 @@ void KeyTranslator::Flush(std::vector<Key>& out) {
   suppress_text_ = true;
 }
 
-void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
-  std::string cp = text::Utf8ToCp437(utf8);
+void KeyTranslator::Text(std::string_view utf8, std::vector<Key>& out) {
   if (pending_alt_) {
     pending_alt_ = false;
+    std::string cp = text::Utf8ToCp437(utf8);
     bool own_char = cp.size() == 1 &&
                     text::AsciiLower(cp[0]) ==
                         text::AsciiLower(char(pending_alt_char_));
@@ -171,30 +185,56 @@ void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
   } else if (suppress_text_) {
     return;
   }
-  for (char c : cp) {
-    uint8_t ch = uint8_t(c);
-    if (ch < 32) continue;
-    if (auto key = CharKeyCode(ch, {})) out.push_back(*key);
-  }
+  Type(utf8, out);
 }
 
-PresenterKey PresenterKeyOf(SDL_Scancode code, bool ctrl_or_alt) {
-  if (ctrl_or_alt) return PresenterKey::kNone;
-  switch (code) {
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_PAGEDOWN:
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
+void KeyTranslator::KeyWithText(const KeyStroke& press, std::string_view text,
+                                std::vector<Key>& out) {
+  Modifiers mods;
+  mods.shift = press.shift;
+  mods.ctrl = press.ctrl;
+  mods.alt = press.left_alt || press.right_alt;
+  if (auto special = SpecialOf(press.key)) {
+    if (auto key = SpecialKeyCode(*special, mods)) out.push_back(*key);
+    return;
+  }
+  if (char cap = KeypadCap(press.key)) {
+    if (auto key = KeypadKeyCode(cap, press.num_lock, mods))
+      out.push_back(*key);
+    return;
+  }
+  char us = UsChar(press.key);
+  if (press.alt_graph || !us || (!mods.ctrl && !mods.alt)) {
+    // A typed character (AltGr's too): its text.
+    if ((!mods.ctrl || press.alt_graph) && OneCodePoint(text)) Type(text, out);
+    return;
+  }
+  char layout = 0;
+  if (text.size() == 1) {
+    char c = text::AsciiLower(text[0]);
+    if (c >= 'a' && c <= 'z') layout = c;
+  }
+  if (auto key = ChordKeyCode(us, layout, mods)) out.push_back(*key);
+}
+
+PresenterKey PresenterKeyOf(const KeyStroke& press) {
+  if (press.ctrl || press.left_alt || press.right_alt || press.gui)
+    return PresenterKey::kNone;
+  switch (press.key) {
+    case P::kSpace:
+    case P::kRight:
+    case P::kPageDown:
+    case P::kEnter:
+    case P::kReturn:
+    case P::kNumpadEnter:
       return PresenterKey::kNext;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_PAGEUP:
-    case SDL_SCANCODE_BACKSPACE:
+    case P::kLeft:
+    case P::kPageUp:
+    case P::kBackspace:
       return PresenterKey::kBack;
-    case SDL_SCANCODE_HOME:
+    case P::kHome:
       return PresenterKey::kFirst;
-    case SDL_SCANCODE_ESCAPE:
+    case P::kEscape:
       return PresenterKey::kEnd;
     default:
       return PresenterKey::kNone;

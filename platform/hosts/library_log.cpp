@@ -12,7 +12,9 @@ namespace {
 
 std::string g_name = "wexa";
 bool g_verbose = false;
-int g_depth = 0;  // nested LibraryOutputs share the outer capture
+int g_depth = 0;  // nested holds share the outer capture
+int g_saved = -1;             // the real stderr
+std::FILE* g_file = nullptr;  // the temporary file
 
 }  // namespace
 
@@ -26,31 +28,34 @@ void LibraryLine(const std::string& line) {
   std::cerr << g_name << ": library: " << line << "\n";
 }
 
-LibraryOutput::LibraryOutput() {
+void HoldLibraryOutput() {
   if (g_depth++ > 0) return;
   std::fflush(stderr);
   std::cerr.flush();
-  file_ = std::tmpfile();
-  if (!file_) return;
-  saved_ = ::dup(2);
-  if (saved_ < 0 || ::dup2(fileno(file_), 2) < 0) {
-    if (saved_ >= 0) ::close(saved_);
-    saved_ = -1;
+  g_file = std::tmpfile();
+  if (!g_file) return;
+  g_saved = ::dup(2);
+  if (g_saved < 0 || ::dup2(fileno(g_file), 2) < 0) {
+    if (g_saved >= 0) ::close(g_saved);
+    g_saved = -1;
   }
 }
 
-LibraryOutput::~LibraryOutput() {
-  if (--g_depth > 0 || !file_) return;
-  if (saved_ < 0) {
-    std::fclose(file_);
+void ReleaseLibraryOutput() {
+  if (g_depth == 0 || --g_depth > 0 || !g_file) return;
+  std::FILE* file = g_file;
+  g_file = nullptr;
+  if (g_saved < 0) {
+    std::fclose(file);
     return;
   }
   std::fflush(stderr);
-  ::dup2(saved_, 2);
-  ::close(saved_);
-  const int capture = fileno(file_);
+  ::dup2(g_saved, 2);
+  ::close(g_saved);
+  g_saved = -1;
+  const int capture = fileno(file);
   if (!g_verbose) {
-    std::fclose(file_);
+    std::fclose(file);
     return;
   }
   std::string text, line;
@@ -58,7 +63,7 @@ LibraryOutput::~LibraryOutput() {
   ::lseek(capture, 0, SEEK_SET);
   for (ssize_t n; (n = ::read(capture, buffer, sizeof buffer)) > 0;)
     text.append(buffer, size_t(n));
-  std::fclose(file_);
+  std::fclose(file);
   for (char c : text) {
     if (c != '\n') {
       line += c;

@@ -1,11 +1,11 @@
 // What the sound and video libraries write to stderr themselves (a sound
 // library with no sound card, a driver's warnings) is not ours to show:
-// while a LibraryOutput lives, stderr goes to a temporary file, and at its
-// end that output is dropped, or with --verbose copied to stderr with each
-// line prefixed "NAME: library: ".
+// while it is held (Hold... to Release..., nested), stderr goes to a
+// temporary file, and at the end that output is dropped, or with --verbose
+// copied to stderr with each line prefixed "NAME: library: ". The hosts
+// reach this through the shell's services (services.h).
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace platform::hosts {
@@ -15,16 +15,7 @@ void SetLibraryLog(const std::string& name, bool verbose);
 // Writes one line of the libraries' own output (SDL's log) the same way.
 void LibraryLine(const std::string& line);
 
-class LibraryOutput {
- public:
-  LibraryOutput();
-  ~LibraryOutput();
-  LibraryOutput(const LibraryOutput&) = delete;
-  LibraryOutput& operator=(const LibraryOutput&) = delete;
-
- private:
-  int saved_ = -1;                // the real stderr
-  std::FILE* file_ = nullptr;     // the temporary file
-};
+void HoldLibraryOutput();
+void ReleaseLibraryOutput();
 
 }  // namespace platform::hosts

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/hosts/events.h"
+#include "platform/hosts/file_watch.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/port/host_port.h"
 #include "platform/hosts/library_log.h"
@@ -13,6 +14,7 @@
 #include "platform/hosts/program_outcome.h"
 #include "platform/hosts/record_module.h"
 #include "platform/hosts/run_control.h"
+#include "platform/hosts/shell_services.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/window_module.h"
 
@@ -39,7 +41,12 @@ std::unique_ptr<Recording> MakeRecording(const HostOptions& options,
   if (!entry)
     entry = reinterpret_cast<RecordEntry>(LoadModuleEntry(
         {WEXA_RECORD_MODULE, kRecordEntry, "recorder", "cannot record", ""}));
-  return std::unique_ptr<Recording>(entry(options, title));
+  RecordSettings settings;
+  settings.record = options.record;
+  settings.slides = options.slides;
+  settings.hold = options.hold.value_or(kRecordHoldSeconds);
+  settings.title = title;
+  return std::unique_ptr<Recording>(entry(settings));
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ namespace {
 
 // The host the options ask for; `window` is set when it is the window.
 std::unique_ptr<Host> MakeNamedHost(const HostOptions& options,
-                                    Machine& machine, const std::string& name,
+                                    Machine& machine,
                                     const std::string& window_title,
                                     FrameObserver* observer,
                                     WindowHost** window) {
@@ -58,7 +65,7 @@ std::unique_ptr<Host> MakeNamedHost(const HostOptions& options,
     std::vector<Event> events;
     if (!options.events_file.empty()) events = LoadEvents(options.events_file);
     auto host = std::make_unique<HeadlessHost>(
-        port, std::move(events),
+        port, Shell(), std::move(events),
         options.events_file.empty() ? "events" : options.events_file);
     host->set_screenshot(options.screenshot);
     host->set_observer(observer);
@@ -67,8 +74,13 @@ std::unique_ptr<Host> MakeNamedHost(const HostOptions& options,
   }
   if (!options.events_file.empty())
     throw HostFailure("scripted input (--events) needs --headless", 1);
+  WindowSettings settings;
+  settings.screenshot = options.screenshot;
+  settings.screenshot_sharp = options.screenshot_sharp;
+  settings.scaling = options.scaling;
+  settings.fullscreen = options.fullscreen;
   WindowHost* host =
-      LoadWindowEntry()(port, options, name, window_title, observer);
+      LoadWindowEntry()(port, settings, Shell(), window_title, observer);
   if (window) *window = host;
   return std::unique_ptr<Host>(host);
 }
@@ -84,8 +96,7 @@ struct Outcome {
 std::unique_ptr<Host> MakeHost(const HostOptions& options, Machine& machine,
                                const std::string& window_title,
                                FrameObserver* observer) {
-  return MakeNamedHost(options, machine, window_title, window_title, observer,
-                       nullptr);
+  return MakeNamedHost(options, machine, window_title, observer, nullptr);
 }
 
 int RunOnHost(const HostOptions& options, const std::string& name,
@@ -110,8 +121,8 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     if (recording && options.headless) recording->ShowProgress();
     if (recording)
       script_read = [r = recording.get()](double share) { r->ScriptRead(share); };
-    host = MakeNamedHost(options, *machine, name, window_title,
-                         recording.get(), &window);
+    host = MakeNamedHost(options, *machine, window_title, recording.get(),
+                         &window);
   } catch (const HostFailure& failure) {
     std::cerr << name << ": " << failure.what() << "\n";
     return failure.status();
@@ -124,8 +135,12 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     mode.loop = options.loop;
     mode.watch = options.watch && !watch_file.empty();
     mode.hold = options.hold.value_or(kLoopHoldSeconds);
-    mode.watch_file = watch_file;
-    control = std::make_unique<RunControl>(mode);
+    RunControl::Saved saved;
+    if (mode.watch)
+      saved = [watch = std::make_shared<FileWatch>(
+                   watch_file, RunControl::Clock::now())](
+                  RunControl::Clock::time_point now) { return watch->Saved(now); };
+    control = std::make_unique<RunControl>(mode, std::move(saved));
     window->set_run_control(control.get());
   }
 

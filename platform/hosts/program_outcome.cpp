@@ -3,7 +3,6 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/hosts/signals.h"
 
 namespace platform::hosts {
 

@@ -11,6 +11,12 @@
 
 namespace platform::hosts {
 
+// Thrown by a host at its turn after SIGINT or SIGTERM (the shell's
+// signals.h notes them).
+struct Signalled {
+  int status;  // 128 + the signal
+};
+
 // Makes the host with `make_host` (attached to `machine`), runs `program`
 // on the machine, then always finishes the host (its final screenshot).
 // Returns the exit status: the program's; 0 when the user closed the window;

@@ -108,18 +108,16 @@ void SinkRecording::Elapsed(double t) {
 }  // namespace platform::hosts
 
 extern "C" __attribute__((visibility("default"))) platform::hosts::Recording*
-wexa_recording(const platform::hosts::HostOptions& options,
-               const std::string& title) {
+wexa_recording(const platform::hosts::RecordSettings& settings) {
   recorder::SinkOptions sink_options;
-  sink_options.hold_seconds =
-      options.hold.value_or(platform::hosts::kRecordHoldSeconds);
-  sink_options.title = title;
+  sink_options.hold_seconds = settings.hold;
+  sink_options.title = settings.title;
   try {
     auto tee = std::make_unique<recorder::TeeSink>();
-    if (!options.record.empty())
-      tee->Add(recorder::MakeRecordSink(options.record, sink_options));
-    if (!options.slides.empty())
-      tee->Add(recorder::MakeSlidesSink(options.slides, sink_options));
+    if (!settings.record.empty())
+      tee->Add(recorder::MakeRecordSink(settings.record, sink_options));
+    if (!settings.slides.empty())
+      tee->Add(recorder::MakeSlidesSink(settings.slides, sink_options));
     return new platform::hosts::SinkRecording(std::move(tee));
   } catch (const recorder::RecorderError& e) {
     platform::hosts::Fail(e);

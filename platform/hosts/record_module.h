@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/hosts/frame_observer.h"
-#include "platform/hosts/host_options.h"
 
 namespace platform::hosts {
 
@@ -25,12 +24,21 @@ class Recording : public FrameObserver {
   virtual void ScriptRead(double share) = 0;
 };
 
-// A recording of what `options` ask for (never none: the caller asks only
-// for --record or --slides). Creates the files at once; throws HostFailure
-// (status 1) when one cannot be created. `title`: the script's name, for
-// the handout and the contact sheet. The caller owns the result.
-using RecordEntry = Recording* (*)(const HostOptions& options,
-                                   const std::string& title);
+// What the options ask to record: at least one of a GIF or video
+// (`record`, --record) and slides (`slides`, --slides); `hold`: seconds
+// the last screen stays; `title`: the script's name, for the handout and
+// the contact sheet.
+struct RecordSettings {
+  std::string record;
+  std::string slides;
+  double hold = 0;
+  std::string title;
+};
+
+// A recording of what `settings` ask for. Creates the files at once; throws
+// HostFailure (status 1) when one cannot be created. The caller owns the
+// result.
+using RecordEntry = Recording* (*)(const RecordSettings& settings);
 inline constexpr const char* kRecordEntry = "wexa_recording";
 
 }  // namespace platform::hosts

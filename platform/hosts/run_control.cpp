@@ -2,10 +2,8 @@
 
 namespace platform::hosts {
 
-RunControl::RunControl(RunMode mode, Clock::time_point now)
-    : mode_(std::move(mode)) {
-  if (mode_.watch) watch_.emplace(mode_.watch_file, now);
-}
+RunControl::RunControl(RunMode mode, Saved saved)
+    : mode_(std::move(mode)), saved_(std::move(saved)) {}
 
 void RunControl::RunBegins(bool repeat) {
   repeat_ = repeat;
@@ -64,7 +62,7 @@ bool RunControl::Key(PresenterKey key) {
 }
 
 RunControl::Ask RunControl::Poll(double now, Clock::time_point real_now) {
-  if (ask_ == Ask::kNone && watch_ && watch_->Saved(real_now)) {
+  if (ask_ == Ask::kNone && mode_.watch && saved_ && saved_(real_now)) {
     ask_ = Ask::kAgain;
     again_ = RunAgain{0, true};
   }
@@ -80,7 +78,7 @@ RunControl::Ask RunControl::Poll(double now, Clock::time_point real_now) {
 
 ReplayHost::ReplayHost(HostPort port, int target, Arrive arrive)
     : port_(port),
-      presenter_(port, Presenter::Eye::kVirtual, Presenter::Clock::time_point()),
+      presenter_(port, Presenter::Eye::kVirtual, VirtualClock::At(0)),
       target_(target),
       arrive_(std::move(arrive)) {
   port_.Attach(*this);
@@ -95,14 +93,14 @@ void ReplayHost::Hand(WaitKind kind) {
 }
 
 void ReplayHost::Turn(Service service, bool /*idle*/) {
-  now_us_ += 1000;
+  clock_.Advance(1000);
   presenter_.DropLatch();
   // A key wait that is not the target's: the run no longer reaches it.
   if (service == Service::kKeyboard && port_.key_wait()) Hand(WaitKind::kKey);
 }
 
 void ReplayHost::Beep(double /*hz*/, double seconds) {
-  if (seconds > 0) now_us_ += int64_t(seconds * 1e6);
+  clock_.AdvanceSeconds(seconds);
 }
 
 void ReplayHost::WaitBegins(WaitKind kind) {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/hosts/file_watch.h"
 #include "platform/hosts/presenter.h"
+#include "platform/hosts/virtual_clock.h"
 #include "platform/port/host_port.h"
 #include "platform/hosts/slide_tracker.h"
 
@@ -25,9 +25,8 @@ namespace platform::hosts {
 struct RunMode {
   bool present = false;  // presenter keys
   bool loop = false;     // play again at the end, for ever
-  bool watch = false;    // play again when watch_file is saved
+  bool watch = false;    // play again when the script is saved
   double hold = 5;       // seconds the last screen stays before a loop
-  std::string watch_file;
   bool any() const { return present || loop || watch; }
 };
 
@@ -45,7 +44,9 @@ struct RunAgain {
 class RunControl {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit RunControl(RunMode mode, Clock::time_point now = Clock::now());
+  // Whether the watched file (--watch) was saved, asked at `now`.
+  using Saved = std::function<bool(Clock::time_point now)>;
+  explicit RunControl(RunMode mode, Saved saved = {});
 
   const RunMode& mode() const { return mode_; }
   SlideTracker& slides() { return slides_; }
@@ -87,7 +88,7 @@ class RunControl {
 
   RunMode mode_;
   SlideTracker slides_;
-  std::optional<FileWatch> watch_;
+  Saved saved_;
   bool repeat_ = false;
   bool holding_ = false;
   Wait wait_ = Wait::kNone;
@@ -110,7 +111,7 @@ class ReplayHost : public Host {
   ~ReplayHost() override;
 
   void Turn(Service service, bool idle) override;
-  double Now() override { return double(now_us_) / 1e6; }
+  double Now() override { return clock_.Now(); }
   void Beep(double hz, double seconds) override;
   void WaitBegins(WaitKind kind) override;
   bool WaitEnded() override { return true; }
@@ -126,7 +127,7 @@ class ReplayHost : public Host {
   Arrive arrive_;
   SlideTracker slides_;
   FrameSource frame_;
-  int64_t now_us_ = 0;
+  VirtualClock clock_;
   bool arrived_ = false;
 };
 

@@ -16,11 +16,9 @@
 #include <iostream>
 
 #include "imaging/geometry.h"
-#include "platform/hosts/frame_view.h"
-#include "platform/hosts/library_log.h"
-#include "platform/hosts/png_file.h"
+#include "platform/hosts/beep.h"
 #include "platform/hosts/run_control.h"
-#include "platform/hosts/signals.h"
+#include "platform/hosts/sdl_keys.h"
 #include "platform/hosts/speaker.h"
 
 namespace platform::hosts {
@@ -43,13 +41,16 @@ struct SdlHost::Sdl {
   int plan_w = 0, plan_h = 0, plan_sw = 0, plan_sh = 0;
   Scaling plan_scaling = Scaling::kSharp;
   std::vector<uint32_t> canvas;  // for a surface not of 32-bit pixels
+  explicit Sdl(Services& shell) : services(shell), speaker(shell) {}
+
+  Services& services;
   Speaker speaker;
   int cursor_shown = -1;  // SDL_ShowCursor state set last (-1: not yet)
   int x11_fd = -1;        // the X connection, when the window is on X11
   bool presented = false;  // drawn since the last pump
 
   ~Sdl() {
-    LibraryOutput quiet;
+    QuietLibraries quiet(services);
     speaker.Close();
     if (target) SDL_DestroyTexture(target);
     if (texture) SDL_DestroyTexture(texture);
@@ -118,17 +119,19 @@ bool SoftwareGl(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SdlHost::SdlHost(HostPort port, const std::string& title)
-    : port_(port),
-      sdl_(std::make_unique<Sdl>()),
+SdlHost::SdlHost(HostPort port, Services& services, const std::string& title)
+    : services_(services),
+      port_(port),
+      sdl_(std::make_unique<Sdl>(services)),
       clock_(Clock::now()),
       presenter_(port, Presenter::Eye::kWindow, clock_.opened()) {
-  LibraryOutput quiet;  // the video libraries' own messages
+  QuietLibraries quiet(services_);  // the video libraries' own messages
   SDL_LogSetOutputFunction(
-      [](void*, int, SDL_LogPriority, const char* message) {
-        LibraryLine(std::string("SDL: ") + message);
+      [](void* shell, int, SDL_LogPriority, const char* message) {
+        static_cast<Services*>(shell)->LibraryLine(std::string("SDL: ") +
+                                                      message);
       },
-      nullptr);
+      &services_);
   // SIGINT and SIGTERM are the program's lifetime's (signals.h), not a
   // closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -260,7 +263,7 @@ double SdlHost::StartOfDay() {
 
 void SdlHost::ThrowIfClosed() {
   if (closed_) throw WindowClosed{};
-  ThrowIfSignalled();
+  services_.ThrowIfSignalled();
   if (!control_) return;
   switch (control_->Poll(Now(), Clock::now())) {
     case RunControl::Ask::kNone: break;
@@ -277,8 +280,7 @@ void SdlHost::Release(HostPort port) {
   port_.Detach(*this);
   port_ = port;
   presenter_.set_port(port);
-  keys_.clear();
-  mouse_.clear();
+  input_.Clear();
 }
 
 void SdlHost::TakeOver(HostPort port, double now) {
@@ -356,9 +358,10 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
           break;
       }
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       presenter_.pacer().Busy();
-      switch (translator_.KeyDown(e.key, translated_)) {
+      const KeyStroke press = PressOf(e.key);
+      switch (translator_.KeyDown(press, translated_)) {
         case KeyTranslator::Hotkey::kToggleFullscreen:
           ToggleFullscreen();
           break;
@@ -367,10 +370,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
           break;
         case KeyTranslator::Hotkey::kNone:
           // A presenter key is the window's: no key, no text for the program.
-          if (control_ &&
-              control_->Key(PresenterKeyOf(
-                  e.key.keysym.scancode,
-                  e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))) {
+          if (control_ && control_->Key(PresenterKeyOf(press))) {
             translated_.clear();
             translator_.DropText();
           }
@@ -378,19 +378,16 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
       }
       QueueTranslated();
       break;
+    }
     case SDL_TEXTINPUT:
       presenter_.pacer().Busy();
       translator_.Text(e.text.text, translated_);
       QueueTranslated();
       break;
     case SDL_MOUSEMOTION: {
-      MouseEvent m;
-      MapMouse(e.motion.x, e.motion.y, m.x, m.y);
-      // Motion coalesces; a button change never does.
-      if (!mouse_.empty() && mouse_.back().button == 0)
-        mouse_.back() = m;
-      else
-        mouse_.push_back(m);
+      int x = 0, y = 0;
+      MapMouse(e.motion.x, e.motion.y, x, y);
+      input_.Move(x, y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -400,11 +397,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                                                       : 0;
       if (!bit) break;
       presenter_.pacer().Busy();
-      MouseEvent m;
-      MapMouse(e.button.x, e.button.y, m.x, m.y);
-      m.button = bit;
-      m.down = e.type == SDL_MOUSEBUTTONDOWN;
-      mouse_.push_back(m);
+      int x = 0, y = 0;
+      MapMouse(e.button.x, e.button.y, x, y);
+      input_.Button(x, y, bit, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     default:
@@ -414,13 +409,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 
 void SdlHost::QueueTranslated() {
   if (control_ && !control_->keys_reach_program()) translated_.clear();
-  keys_.insert(keys_.end(), translated_.begin(), translated_.end());
-  translated_.clear();
-  DrainKeys();
-}
-
-void SdlHost::DrainKeys() {
-  while (!keys_.empty() && port_.PushKey(keys_.front())) keys_.pop_front();
+  input_.Keys(translated_);
+  input_.Drain(port_);
 }
 
 void SdlHost::OutputSize(int& w, int& h) const {
@@ -483,29 +473,17 @@ void SdlHost::ToggleFullscreen() {
 void SdlHost::WriteShot(const Image& picture, const std::string& path) {
   int ow = 0, oh = 0;
   OutputSize(ow, oh);
-  const ModeInfo& mode = port_.mode();
-  WriteScreenshot(picture, mode, screenshot_sharp_, ow, oh, path);
+  services_.WriteScreenshot(picture, port_.mode(), screenshot_sharp_, ow, oh,
+                            path);
 }
 
 void SdlHost::SaveScreenshot() {
   Image picture = presenter_.image();
   if (picture.pixels.empty()) picture = presenter_.Screen();
-  namespace fs = std::filesystem;
-  for (int n = 1; n <= 9999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "wexa-%04d.png", n);
-    std::error_code ec;
-    if (fs::exists(name, ec) || ec) continue;
-    try {
-      WriteShot(picture, name);
-      std::cerr << "screenshot saved as " << name << "\n";
-    } catch (const HostFailure& failure) {
-      std::cerr << "screenshot not saved: " << failure.what() << "\n";
-    }
-    return;
-  }
-  std::cerr << "screenshot not saved: wexa-0001.png to wexa-9999.png all "
-               "exist\n";
+  int ow = 0, oh = 0;
+  OutputSize(ow, oh);
+  services_.SaveNumberedScreenshot(picture, port_.mode(), screenshot_sharp_,
+                                   ow, oh);
 }
 
 void SdlHost::MaybePresent(Clock::time_point now) {
@@ -673,8 +651,8 @@ void SdlHost::Turn(Service service, bool idle) {
   if (control_) control_->Turn(service);
   if (events_waiting_ || now - last_pump_ >= every) Pump();
   ThrowIfClosed();
-  DrainKeys();
-  if (service == Service::kMouse) ApplyMouse(port_, mouse_);
+  input_.Drain(port_);
+  if (service == Service::kMouse) input_.ApplyMouse(port_);
   if (service != Service::kClock && !idle) presenter_.pacer().Busy();
   MaybePresent(now);
   Wait(now, idle);
@@ -685,34 +663,27 @@ void SdlHost::Yield() {
   if (now - last_pump_ < milliseconds(10)) return;
   Pump();
   ThrowIfClosed();
-  DrainKeys();
+  input_.Drain(port_);
   MaybePresent(now);
 }
 
 void SdlHost::Beep(double hz, double seconds) {
-  seconds = std::clamp(seconds, 0.0, 10.0);
+  seconds = BeepSeconds(seconds);
   if (FrameObserver* observer = presenter_.observer())
     observer->Beep(ShowTime(), hz, seconds);
-  Clock::time_point start = Clock::now();
+  const double start = Now();
   sdl_->speaker.Start(hz, seconds);
-  auto length = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(seconds));
-  // Wait for the tone, a little longer for the device to drain, never
-  // longer than that.
-  Clock::time_point end = start + length, limit = end + milliseconds(500);
-  for (;;) {
-    Clock::time_point now = Clock::now();
-    Pump();
-    ThrowIfClosed();
-    DrainKeys();
-    MaybePresent(now);
-    bool drained = sdl_->speaker.Drained();
-    if ((now >= end && drained) || now >= limit) break;
-    auto left = std::chrono::duration_cast<milliseconds>(
-                    (now >= end ? limit : end) - now)
-                    .count();
-    SDL_WaitEventTimeout(nullptr, int(std::clamp<int64_t>(left, 1, 10)));
-  }
+  WaitOutBeep(start, seconds,
+              {[this] { return Now(); },
+               [this] {
+                 Clock::time_point now = Clock::now();
+                 Pump();
+                 ThrowIfClosed();
+                 input_.Drain(port_);
+                 MaybePresent(now);
+               },
+               [this] { return sdl_->speaker.Drained(); },
+               [](int ms) { SDL_WaitEventTimeout(nullptr, ms); }});
 }
 
 // Recording: observer hooks.

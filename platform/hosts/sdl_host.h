@@ -19,9 +19,9 @@
 #include "platform/hosts/frame_pacer.h"
 #include "platform/port/host_port.h"
 #include "platform/hosts/key_translator.h"
-#include "platform/hosts/mouse_queue.h"
+#include "platform/hosts/input_queue.h"
 #include "platform/hosts/presenter.h"
-#include "platform/hosts/signals.h"
+#include "platform/hosts/services.h"
 #include "platform/hosts/window_clock.h"
 #include "platform/hosts/window_module.h"
 
@@ -33,7 +33,8 @@ class SdlHost : public WindowHost {
  public:
   // Opens the window and attaches itself to the port's machine. Throws
   // HostFailure (status 1) when there is no display to open a window on.
-  SdlHost(HostPort port, const std::string& title);
+  // `services`: the shell's (not owned).
+  SdlHost(HostPort port, Services& services, const std::string& title);
   ~SdlHost() override;
 
   // Saved by Finish (empty: none).
@@ -82,7 +83,6 @@ class SdlHost : public WindowHost {
   bool Pump();  // whether it handled any event
   void HandleEvent(const SDL_Event& event);
   void QueueTranslated();  // what the translator gave, towards the buffer
-  void DrainKeys();
   void MapMouse(int wx, int wy, int& x, int& y);
   void MaybePresent(Clock::time_point now);
   void Present(bool force);
@@ -96,9 +96,7 @@ class SdlHost : public WindowHost {
   void ThrowIfClosed();
   double ShowTime() const;  // the recording's clock, now
 
-  // This module's own handlers (the program's copy of the signal state is
-  // not this module's), for the window's lifetime.
-  SignalScope signals_;
+  Services& services_;
   HostPort port_;
   RunControl* control_ = nullptr;
   std::unique_ptr<Sdl> sdl_;
@@ -115,8 +113,7 @@ class SdlHost : public WindowHost {
   // Input.
   KeyTranslator translator_;
   std::vector<Key> translated_;  // the translator's output, scratch
-  std::deque<Key> keys_;         // beyond the BIOS buffer's room
-  std::deque<MouseEvent> mouse_;
+  InputQueue input_;
 
   // Frames.
   Presenter presenter_;

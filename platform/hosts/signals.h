@@ -3,12 +3,9 @@
 // is 128 + the signal's number (130, 143), as the shell expects.
 #pragma once
 
-namespace platform::hosts {
+#include "platform/hosts/program_outcome.h"
 
-// Thrown by a host at its turn after SIGINT or SIGTERM.
-struct Signalled {
-  int status;  // 128 + the signal
-};
+namespace platform::hosts {
 
 // Installs the handlers for the scope's lifetime, restores the old ones after.
 class SignalScope {

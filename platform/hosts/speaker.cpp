@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "platform/hosts/library_log.h"
 
 namespace platform::hosts {
 
@@ -20,7 +19,7 @@ std::vector<int16_t> SquareWave(double hz, double seconds, int rate) {
 void Speaker::Start(double hz, double seconds) {
   if (!tried_) {
     tried_ = true;
-    LibraryOutput quiet;  // a sound library's complaints: no sound card
+    QuietLibraries quiet(services_);  // a sound library's complaints: no sound card
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
       want.freq = 44100;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hosts/services.h"
+
 namespace platform::hosts {
 
 // A PC speaker square wave at `rate` samples a second: `seconds` long,
@@ -13,7 +15,8 @@ std::vector<int16_t> SquareWave(double hz, double seconds, int rate);
 
 class Speaker {
  public:
-  Speaker() = default;
+  // `services` quiets the sound library while it opens (not owned).
+  explicit Speaker(Services& services) : services_(services) {}
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker() { Close(); }
@@ -27,6 +30,7 @@ class Speaker {
   void Close();
 
  private:
+  Services& services_;
   bool tried_ = false;
   uint32_t device_ = 0;  // SDL_AudioDeviceID; 0: none
   int rate_ = 0;

@@ -1,14 +1,16 @@
 #include "platform/hosts/virtual_refresh.h"
 
+#include "platform/hosts/virtual_clock.h"
+
 namespace platform::hosts {
+
+namespace {
+constexpr auto At = VirtualClock::At;
+}  // namespace
 
 VirtualRefresh::VirtualRefresh(Presenter& presenter, FrameObserver& observer)
     : presenter_(presenter), observer_(observer) {
   presenter_.set_observer(&observer, At(0));
-}
-
-Presenter::Clock::time_point VirtualRefresh::At(int64_t us) {
-  return Presenter::Clock::time_point(std::chrono::microseconds(us));
 }
 
 void VirtualRefresh::Turn(int64_t us) {

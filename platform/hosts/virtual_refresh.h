@@ -33,8 +33,6 @@ class VirtualRefresh {
   void Finish(int64_t us);
 
  private:
-  static Presenter::Clock::time_point At(int64_t us);
-
   Presenter& presenter_;
   FrameObserver& observer_;
 };

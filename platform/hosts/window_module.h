@@ -1,19 +1,19 @@
 // The window host lives in a module of its own (libwexa-window.so), loaded
 // only when a window is asked for: a headless run loads no window or sound
 // library. The module exports one function, kWindowEntry, of WindowEntry's
-// type; it throws HostFailure as SdlHost's constructor does.
-// The module holds its own static copy of platform_hosts. Of that code only
-// library_log.cpp and signals.cpp keep state, set up on the module's side
-// (the entry point, SdlHost's SignalScope); the objects handed across
-// (HostPort, HostOptions, RunControl, the thrown exceptions) are used by
-// both copies, which therefore come from one build.
+// type; it throws HostFailure as the window's constructor does. The shell
+// hands it its services (services.h), so the module keeps no state of its
+// own beside the window; the objects handed across (HostPort,
+// WindowSettings, RunControl, the thrown exceptions) come from the same
+// build as the module.
 #pragma once
 
 #include <string>
 
 #include "platform/host.h"
+#include "imaging/scaling.h"
 #include "platform/hosts/frame_observer.h"
-#include "platform/hosts/host_options.h"
+#include "platform/hosts/services.h"
 #include "platform/port/host_port.h"
 
 namespace platform::hosts {
@@ -38,10 +38,19 @@ class WindowHost : public Host {
   [[noreturn]] virtual void Hold() = 0;
 };
 
-// `name` prefixes the libraries' own messages (--verbose); `observer` (not
-// owned; null: none) is shown every picture the window presents.
-using WindowEntry = WindowHost* (*)(HostPort port, const HostOptions& options,
-                                    const std::string& name,
+// What the options ask of the window.
+struct WindowSettings {
+  std::string screenshot;         // saved by Finish (empty: none)
+  bool screenshot_sharp = false;  // screenshots as the window shows them
+  imaging::Scaling scaling = imaging::Scaling::kSharp;
+  bool fullscreen = false;
+};
+
+// `services`: the shell's; `observer` (not owned; null: none) is shown
+// every picture the window presents.
+using WindowEntry = WindowHost* (*)(HostPort port,
+                                    const WindowSettings& settings,
+                                    Services& services,
                                     const std::string& title,
                                     FrameObserver* observer);
 inline constexpr const char* kWindowEntry = "wexa_window_host";

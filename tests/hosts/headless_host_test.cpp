@@ -9,6 +9,7 @@
 
 #include "platform/port/host_port.h"
 #include "platform/hosts/png_file.h"
+#include "platform/hosts/shell_services.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,7 +20,7 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void Start(const std::string& events_text) {
     std::istringstream in(events_text);
-    host_ = std::make_unique<HeadlessHost>(HostPort(machine_),
+    host_ = std::make_unique<HeadlessHost>(HostPort(machine_), Shell(),
                                            ParseEvents(in, "t.ev"), "t.ev");
   }
 

@@ -1,6 +1,7 @@
-// SDL key and text events through the translator, without a window: each
-// case a sequence of events and the BIOS codes it must give.
+// SDL key and text events through SDL's table and the translator, without
+// a window: each case a sequence of events and the BIOS codes it must give.
 #include "platform/hosts/key_translator.h"
+#include "platform/hosts/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ std::vector<Key> Translate(const std::vector<Input>& inputs) {
         e.keysym.scancode = in.code;
         e.keysym.sym = in.sym;
         e.keysym.mod = in.mod;
-        t.KeyDown(e, got);
+        t.KeyDown(PressOf(e), got);
         break;
       }
       case Input::kText:
@@ -219,15 +220,15 @@ TEST(KeyTranslator, HotkeysOncePerPress) {
   SDL_KeyboardEvent e{};
   e.keysym.scancode = SDL_SCANCODE_RETURN;
   e.keysym.mod = KMOD_LALT;
-  EXPECT_EQ(t.KeyDown(e, keys), KeyTranslator::Hotkey::kToggleFullscreen);
+  EXPECT_EQ(t.KeyDown(PressOf(e), keys), KeyTranslator::Hotkey::kToggleFullscreen);
   e.repeat = 1;
-  EXPECT_EQ(t.KeyDown(e, keys), KeyTranslator::Hotkey::kNone);
+  EXPECT_EQ(t.KeyDown(PressOf(e), keys), KeyTranslator::Hotkey::kNone);
   e.repeat = 0;
   e.keysym.scancode = SDL_SCANCODE_F5;
   e.keysym.mod = KMOD_RCTRL;
-  EXPECT_EQ(t.KeyDown(e, keys), KeyTranslator::Hotkey::kScreenshot);
+  EXPECT_EQ(t.KeyDown(PressOf(e), keys), KeyTranslator::Hotkey::kScreenshot);
   e.keysym.mod = KMOD_RCTRL | KMOD_LALT;  // Ctrl+Alt+F5 is the program's
-  EXPECT_EQ(t.KeyDown(e, keys), KeyTranslator::Hotkey::kNone);
+  EXPECT_EQ(t.KeyDown(PressOf(e), keys), KeyTranslator::Hotkey::kNone);
   EXPECT_EQ(Show(keys), Show({{0, 108}}));
 }
 

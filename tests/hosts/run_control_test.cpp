@@ -3,6 +3,7 @@
 // timing, and the replay host's hand-over.
 #include "platform/hosts/key_translator.h"
 #include "platform/hosts/run_control.h"
+#include "platform/hosts/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/hosts/file_watch.h"
 #include "platform/hosts/host_options.h"
 #include "platform/machine.h"
 #include "tests/support/temp_dir.h"
@@ -70,22 +72,27 @@ TEST(SlideTrackerTest, ReplayTargets) {
 
 TEST(RunControlTest, PresenterKeysOfTheKeyboard) {
   using K = PresenterKey;
-  struct { SDL_Scancode code; bool mods; K key; } cases[] = {
-      {SDL_SCANCODE_SPACE, false, K::kNext},
-      {SDL_SCANCODE_RIGHT, false, K::kNext},
-      {SDL_SCANCODE_PAGEDOWN, false, K::kNext},
-      {SDL_SCANCODE_RETURN, false, K::kNext},
-      {SDL_SCANCODE_LEFT, false, K::kBack},
-      {SDL_SCANCODE_PAGEUP, false, K::kBack},
-      {SDL_SCANCODE_BACKSPACE, false, K::kBack},
-      {SDL_SCANCODE_HOME, false, K::kFirst},
-      {SDL_SCANCODE_ESCAPE, false, K::kEnd},
-      {SDL_SCANCODE_A, false, K::kNone},
-      {SDL_SCANCODE_RIGHT, true, K::kNone},
-      {SDL_SCANCODE_RETURN, true, K::kNone},
+  struct { SDL_Scancode code; Uint16 mods; K key; } cases[] = {
+      {SDL_SCANCODE_SPACE, KMOD_NONE, K::kNext},
+      {SDL_SCANCODE_RIGHT, KMOD_NONE, K::kNext},
+      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, K::kNext},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, K::kNext},
+      {SDL_SCANCODE_LEFT, KMOD_NONE, K::kBack},
+      {SDL_SCANCODE_PAGEUP, KMOD_NONE, K::kBack},
+      {SDL_SCANCODE_BACKSPACE, KMOD_NONE, K::kBack},
+      {SDL_SCANCODE_HOME, KMOD_NONE, K::kFirst},
+      {SDL_SCANCODE_ESCAPE, KMOD_NONE, K::kEnd},
+      {SDL_SCANCODE_A, KMOD_NONE, K::kNone},
+      {SDL_SCANCODE_RIGHT, KMOD_LCTRL, K::kNone},
+      {SDL_SCANCODE_RETURN, KMOD_RALT, K::kNone},
+      {SDL_SCANCODE_SPACE, KMOD_LGUI, K::kNone},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(PresenterKeyOf(c.code, c.mods), c.key) << int(c.code);
+  for (const auto& c : cases) {
+    SDL_KeyboardEvent e{};
+    e.keysym.scancode = c.code;
+    e.keysym.mod = c.mods;
+    EXPECT_EQ(PresenterKeyOf(PressOf(e)), c.key) << int(c.code);
+  }
 }
 
 using Ask = RunControl::Ask;
@@ -179,8 +186,7 @@ TEST(RunControlTest, LoopPlaysAgainAfterTheHoldAtTheFinalKeyWaitOnly) {
 TEST(RunControlTest, WatchAloneLeavesKeysToTheProgramUntilItHolds) {
   RunMode mode;
   mode.watch = true;
-  mode.watch_file = "/nonexistent/run_control_test.wex";
-  RunControl rc(mode);
+  RunControl rc(mode, [](RunControl::Clock::time_point) { return false; });
   rc.RunBegins(true);
   rc.WaitBegins(Screen(9, 1), 0, WaitKind::kTimed);
   rc.Turn(Service::kClock);
