@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lifetime.h"
+#include "app/options.h"
 #include "designer/wexavis.h"
-#include "platform/hosts/host_options.h"
 #include "wexabasic_version.h"
-#include "platform/hosts/program_lifetime.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void PrintHelp(std::ostream& out) {
          "\n"
          "Options:\n"
       << "  --output FILE          write the design to FILE, not temp.wex\n"
-      << platform::hosts::HostOptionsHelp(/*run_control=*/false)
+      << app::HostOptionsHelp(/*run_control=*/false)
       << "  -V, --version          print the version and exit\n"
          "\n"
          "Keys:\n"
@@ -54,7 +54,7 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::hosts::VersionAsked(argc, argv, {"--output"})) {
+  if (app::VersionAsked(argc, argv, {"--output"})) {
     std::cout << "wexavis " << wexabasic::kVersion << "\n";
     return 0;
   }
@@ -70,23 +70,26 @@ int main(int argc, char** argv) {
       if (output_given) return UsageError("option '--output' given twice");
       output_given = true;
       if (arg == "--output") {
-        if (i + 1 >= argc) return UsageError("option '--output' needs a file name");
+        if (i + 1 >= argc)
+          return UsageError("option '--output' needs a file name");
         output = argv[++i];
       } else {
         output = std::string(arg.substr(9));
       }
-      if (output.empty()) return UsageError("option '--output' needs a file name");
+      if (output.empty())
+        return UsageError("option '--output' needs a file name");
     } else {
       rest.push_back(argv[i]);
-      if (platform::hosts::HostOptionTakesValue(arg))
+      if (app::HostOptionTakesValue(arg))
         if (i + 1 < argc) rest.push_back(argv[++i]);
     }
   }
   for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data(),
+  auto parsed = app::ParseHostOptions(int(rest.size()), rest.data(),
                                                  /*run_control=*/false);
-  if (auto* error = std::get_if<std::string>(&parsed)) return UsageError(*error);
-  const auto& options = std::get<platform::hosts::HostOptions>(parsed);
+  if (auto* error = std::get_if<std::string>(&parsed))
+    return UsageError(*error);
+  const auto& options = std::get<app::HostOptions>(parsed);
   if (options.help) {
     PrintHelp(std::cout);
     return 0;
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
     return UsageError("unexpected argument '" + options.args.front() +
                       "' (the designer takes no arguments)");
 
-  return platform::hosts::RunOnHost(
+  return app::RunOnHost(
       options, "wexavis", designer::kTitle,
       [&](platform::Machine& machine) {
         return designer::RunWexavis(machine, std::cerr, output);

@@ -31,23 +31,23 @@
 #include <string>
 #include <vector>
 
+#include "app/services.h"
 #include "designer/objects.h"
 #include "designer/wexavis.h"
-#include "platform/hosts/events.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/shell_services.h"
-#include "platform/port/host_port.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
+#include "platform/port/host_port.h"
 #include "script/item_reader.h"
 #include "script/records.h"
 #include "work_dir.h"
 
 namespace {
 
-using platform::hosts::Event;
+using hosts::Event;
 
-class BoundedHost : public platform::hosts::HeadlessHost {
+class BoundedHost : public hosts::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
   // Ends the run (the window is closed, as a user would) once the program
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Event> events = Decode(data, size);
   platform::Machine machine;
   if (no_mouse) platform::HostPort(machine).mouse().SetPresent(false);
-  BoundedHost host(platform::HostPort(machine), platform::hosts::Shell(),
+  BoundedHost host(platform::HostPort(machine), app::Shell(),
                    std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;

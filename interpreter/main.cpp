@@ -4,11 +4,11 @@
 #include <variant>
 #include <vector>
 
+#include "app/lifetime.h"
+#include "app/options.h"
 #include "interpreter/check.h"
 #include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
-#include "platform/hosts/host_options.h"
-#include "platform/hosts/program_lifetime.h"
 #include "platform/machine.h"
 #include "wexabasic_version.h"
 
@@ -28,8 +28,8 @@ void PrintUsage() {
          "path:line:column: error: ..., and on the screen.\n"
          "\n"
          "Options:\n"
-      << platform::hosts::HostOptionsHelp()
-      << platform::hosts::RunControlOptionsHelp()
+      << app::HostOptionsHelp()
+      << app::RunControlOptionsHelp()
       << "  --utf8                 read the script as UTF-8 (a script that\n"
          "                         begins with the UTF-8 mark always is)\n"
          "  --check FILE...        play nothing: check each script and report\n"
@@ -70,7 +70,7 @@ static int UsageError(const std::string& message) {
 }
 
 int main(int argc, char** argv) {
-  if (platform::hosts::VersionAsked(argc, argv)) {
+  if (app::VersionAsked(argc, argv)) {
     std::cout << "wexapro " << wexabasic::kVersion << "\n";
     return 0;
   }
@@ -87,14 +87,15 @@ int main(int argc, char** argv) {
     else {
       rest.push_back(argv[i]);
       // A host option's value is no option of the player's.
-      if (platform::hosts::HostOptionTakesValue(arg) && i + 1 < argc)
+      if (app::HostOptionTakesValue(arg) && i + 1 < argc)
         rest.push_back(argv[++i]);
     }
   }
   for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
-  if (auto* message = std::get_if<std::string>(&parsed)) return UsageError(*message);
-  const auto& options = std::get<platform::hosts::HostOptions>(parsed);
+  auto parsed = app::ParseHostOptions(int(rest.size()), rest.data());
+  if (auto* message = std::get_if<std::string>(&parsed))
+    return UsageError(*message);
+  const auto& options = std::get<app::HostOptions>(parsed);
   if (options.help) {
     PrintUsage();
     return 0;
@@ -102,10 +103,12 @@ int main(int argc, char** argv) {
   if (fix && !check) return UsageError("option '--fix' needs '--check'");
   if (check) {
     if (!options.events_file.empty() || !options.screenshot.empty())
-      return UsageError("'--check' plays nothing: no '--events' or '--screenshot'");
+      return UsageError(
+          "'--check' plays nothing: no '--events' or '--screenshot'");
     if (!options.record.empty() || !options.slides.empty())
       return UsageError("'--check' plays nothing: no '--record' or '--slides'");
-    if (options.args.empty()) return UsageError("'--check' needs at least one FILE");
+    if (options.args.empty())
+      return UsageError("'--check' needs at least one FILE");
     return interpreter::RunCheck(options.args, fix, utf8, std::cout);
   }
 
@@ -123,13 +126,14 @@ int main(int argc, char** argv) {
     // The file the script name stands for; one not there yet is watched
     // under its name as given.
     auto found = interpreter::FindScriptFile(script);
-    std::string given = tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
+    std::string given =
+        tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
     watched = found ? *found : interpreter::ScriptName(given);
   }
 
-  return platform::hosts::RunOnHost(
+  return app::RunOnHost(
       options, "wexapro", "WexaBASIC",
-      [&](platform::Machine& machine, const platform::hosts::Run& run) {
+      [&](platform::Machine& machine, const app::Run& run) {
         return interpreter::RunWexapro(machine, tail, *run.err, utf8,
                                        run.repeat, run.script_read);
       },

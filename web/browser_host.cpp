@@ -30,14 +30,14 @@
 #include "imaging/geometry.h"
 #include "imaging/scaling.h"
 #include "platform/host.h"
-#include "platform/hosts/beep.h"
-#include "platform/hosts/frame_pacer.h"
-#include "platform/hosts/presenter.h"
+#include "hosts/core/beep.h"
+#include "hosts/core/frame_pacer.h"
+#include "hosts/core/presenter.h"
 #include "platform/port/host_port.h"
 #include "platform/key_codes.h"
-#include "platform/hosts/input_queue.h"
-#include "platform/hosts/key_translator.h"
-#include "platform/hosts/program_outcome.h"
+#include "hosts/core/input_queue.h"
+#include "hosts/core/key_translator.h"
+#include "hosts/core/program_outcome.h"
 #include "web/dom_keys.h"
 
 // clang-format off
@@ -76,12 +76,12 @@ namespace {
 using platform::Key;
 using platform::Machine;
 using platform::Service;
-using platform::hosts::FramePacer;
+using hosts::FramePacer;
 using platform::HostPort;
-using platform::hosts::InputQueue;
-using platform::hosts::KeyStroke;
-using platform::hosts::KeyTranslator;
-using platform::hosts::Presenter;
+using hosts::InputQueue;
+using hosts::KeyStroke;
+using hosts::KeyTranslator;
+using hosts::Presenter;
 using Clock = FramePacer::Clock;
 
 // Event kinds and the fields of ints[] (see wexa.js).
@@ -159,11 +159,11 @@ class BrowserHost : public platform::Host {
   double StartOfDay() override { return day_start_; }
 
   void Beep(double hz, double seconds) override {
-    seconds = platform::hosts::BeepSeconds(seconds);
+    seconds = hosts::BeepSeconds(seconds);
     const double start = Now();
     if (hz > 0) wexa_beep(hz, seconds);
     // The page sounds it: nothing to drain.
-    platform::hosts::WaitOutBeep(
+    hosts::WaitOutBeep(
         start, seconds,
         {[this] { return Now(); },
          [this] {
@@ -365,7 +365,7 @@ int RunInBrowser(const std::string& name,
   int status = 0;
   {
     Machine machine;
-    status = platform::hosts::RunProgram(
+    status = hosts::RunProgram(
         name, machine,
         [&] { return std::make_unique<BrowserHost>(HostPort(machine)); },
         program);

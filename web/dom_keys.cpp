@@ -2,14 +2,15 @@
 
 namespace web {
 
-using platform::hosts::PhysicalKey;
+using hosts::PhysicalKey;
 
 namespace {
 
 // `code` is `prefix` and one character from `first` to `last`: its offset.
 int Offset(std::string_view code, std::string_view prefix, char first,
            char last) {
-  if (code.size() != prefix.size() + 1 || code.substr(0, prefix.size()) != prefix)
+  if (code.size() != prefix.size() + 1 ||
+      code.substr(0, prefix.size()) != prefix)
     return -1;
   char c = code.back();
   return c >= first && c <= last ? c - first : -1;
@@ -22,8 +23,10 @@ PhysicalKey At(PhysicalKey first, int offset) {
 }  // namespace
 
 PhysicalKey PhysicalKeyOf(std::string_view code) {
-  if (int i = Offset(code, "Key", 'A', 'Z'); i >= 0) return At(PhysicalKey::kA, i);
-  if (int i = Offset(code, "Digit", '1', '9'); i >= 0) return At(PhysicalKey::k1, i);
+  if (int i = Offset(code, "Key", 'A', 'Z'); i >= 0)
+    return At(PhysicalKey::kA, i);
+  if (int i = Offset(code, "Digit", '1', '9'); i >= 0)
+    return At(PhysicalKey::k1, i);
   if (int i = Offset(code, "Numpad", '1', '9'); i >= 0)
     return At(PhysicalKey::kNumpad1, i);
   struct Entry {

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "platform/hosts/key_translator.h"
+#include "hosts/core/key_translator.h"
 
 namespace web {
 
 // kNone for a code of a key the PC keyboard lacks.
-platform::hosts::PhysicalKey PhysicalKeyOf(std::string_view code);
+hosts::PhysicalKey PhysicalKeyOf(std::string_view code);
 
 }  // namespace web

@@ -17,7 +17,7 @@ std::vector<Step> Typed(const std::string& text) {
 ScriptedHost::ScriptedHost(platform::Machine& machine, AtEnd at_end)
     : machine_(machine),
       at_end_(at_end),
-      presenter_(HostPort(machine), platform::hosts::Presenter::Eye::kVirtual,
+      presenter_(HostPort(machine), hosts::Presenter::Eye::kVirtual,
                  {}) {
   HostPort(machine).Attach(*this);
 }
@@ -33,7 +33,7 @@ void ScriptedHost::Turn(platform::Service service, bool idle) {
   HostPort port(machine_);
   // Each turn is a refresh that shows the latched page, if any.
   struct Refresh {
-    platform::hosts::Presenter& presenter;
+    hosts::Presenter& presenter;
     ~Refresh() { presenter.DropLatch(); }
   } refresh{presenter_};
   trace.push_back({service, machine_.display().active_page(),

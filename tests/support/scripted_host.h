@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/core/presenter.h"
 #include "platform/host.h"
-#include "platform/hosts/presenter.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -44,14 +44,15 @@ inline Step MouseStep(int x, int y, uint16_t buttons) {
   s.buttons = buttons;
   return s;
 }
-inline constexpr platform::Key kEnter = platform::KeyOf(platform::SpecialKey::kEnter),
-                               kEsc = platform::KeyOf(platform::SpecialKey::kEsc),
-                               kBackspace = platform::KeyOf(platform::SpecialKey::kBackspace),
-                               kTab = platform::KeyOf(platform::SpecialKey::kTab),
-                               kF2 = platform::KeyOf(platform::SpecialKey::kF2),
-                               kF3 = platform::KeyOf(platform::SpecialKey::kF3),
-                               kUp = platform::KeyOf(platform::SpecialKey::kUp),
-                               kLeft = platform::KeyOf(platform::SpecialKey::kLeft);
+inline constexpr platform::Key
+    kEnter = platform::KeyOf(platform::SpecialKey::kEnter),
+    kEsc = platform::KeyOf(platform::SpecialKey::kEsc),
+    kBackspace = platform::KeyOf(platform::SpecialKey::kBackspace),
+    kTab = platform::KeyOf(platform::SpecialKey::kTab),
+    kF2 = platform::KeyOf(platform::SpecialKey::kF2),
+    kF3 = platform::KeyOf(platform::SpecialKey::kF3),
+    kUp = platform::KeyOf(platform::SpecialKey::kUp),
+    kLeft = platform::KeyOf(platform::SpecialKey::kLeft);
 
 // One key step for each character of `text`.
 std::vector<Step> Typed(const std::string& text);
@@ -112,7 +113,7 @@ class ScriptedHost : public platform::Host {
 
   platform::Machine& machine_;
   AtEnd at_end_;
-  platform::hosts::Presenter presenter_;  // no eye: drops the latch
+  hosts::Presenter presenter_;  // no eye: drops the latch
   std::deque<Step> steps_;
   std::deque<Timed> timed_;
   double now_ = 0;

@@ -1,0 +1,22 @@
+// SIGINT and SIGTERM while a program runs: the handlers only note the
+// signal; hosts check at their turns and end the run, and the exit status
+// is 128 + the signal's number (130, 143), as the shell expects.
+#pragma once
+
+#include "hosts/core/program_outcome.h"
+
+namespace app {
+
+// Installs the handlers for the scope's lifetime, restores the old ones after.
+class SignalScope {
+ public:
+  SignalScope();
+  ~SignalScope();
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+};
+
+// Throws Signalled when SIGINT or SIGTERM came since SignalScope began.
+void ThrowIfSignalled();
+
+}  // namespace app
