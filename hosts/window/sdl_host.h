@@ -1,27 +1,24 @@
 // The window host: the screen in a resizable window at 4:3, keyboard and
 // mouse from the window, the real clocks, and the speaker through the
-// sound device. The glue of its parts: KeyTranslator (keys), FramePacer
-// (when to show a frame, when to wake), frame_view (the picture in the
-// window), Speaker (the beep).
+// sound device. The glue of its parts: the core's presenter (frames),
+// input queue and key translator (with SDL's table, sdl_keys), run
+// control; the window itself (sdl_window: SDL, the painters, fullscreen,
+// the speaker); its two clocks (window_clock).
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "hosts/core/frame_observer.h"
-#include "hosts/core/frame_pacer.h"
 #include "hosts/core/input_queue.h"
 #include "hosts/core/key_translator.h"
 #include "hosts/core/presenter.h"
+#include "hosts/core/run_control.h"
 #include "hosts/core/services.h"
 #include "hosts/core/window_module.h"
+#include "hosts/window/sdl_window.h"
 #include "hosts/window/window_clock.h"
-#include "imaging/scaling.h"
-#include "platform/display.h"
 #include "platform/host.h"
 #include "platform/port/host_port.h"
 
@@ -33,95 +30,63 @@ class SdlHost : public WindowHost {
  public:
   // Opens the window and attaches itself to the port's machine. Throws
   // HostFailure (status 1) when there is no display to open a window on.
-  // `services`: the shell's (not owned).
+  // `services`: the shell's; `observer` (null: none) is shown every
+  // picture the window presents, at its real time, starting with the one
+  // it shows now (neither owned).
   SdlHost(platform::HostPort port, Services& services,
-          const std::string& title);
+          const WindowSettings& settings, const std::string& title,
+          FrameObserver* observer);
   ~SdlHost() override;
 
-  // Saved by Finish (empty: none).
-  void set_screenshot(std::string path) { screenshot_ = std::move(path); }
-  // Shown every picture the window presents, at its real time (not owned;
-  // null: none), starting with the one it shows now.
-  void set_observer(FrameObserver* observer);
-  // Screenshots (Finish's and Ctrl+F5's) as the window shows the picture,
-  // an RGB PNG at 4:3, instead of the native paletted one.
-  void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
-  void set_scaling(imaging::Scaling scaling);
-  // Presenter keys, loops and reloads (not owned; null: none).
   void set_run_control(RunControl* control) override { control_ = control; }
-  void SetFullscreen(bool on);
-
-  // Run control's runs, each on a fresh machine. TakeOver: attaches to
-  // `port`'s machine, its clock reading `now` from here on, and shows it
-  // (`now` > 0: a replay hands over at a slide's wait, which a recording
-  // is told of). The recording's clock runs on regardless. Release: lets go of
-  // the old machine and keeps `port` for the screen, without attaching (a
-  // replay host has the machine until it hands over).
+  // The recording's clock runs on through TakeOver.
   void TakeOver(platform::HostPort port, double now) override;
   void Release(platform::HostPort port) override;
-  // The program has ended and the window keeps its last screen: pumps
-  // until run control asks for the end or another run (thrown), or the
-  // window closes.
   [[noreturn]] void Hold() override;
 
   void Turn(platform::Service service, bool idle) override;
-  double Now() override;
+  double Now() override { return clock_.Program(Clock::now()); }
   double StartOfDay() override;
   void Beep(double hz, double seconds) override;
   // Stays responsive, and shows the picture the wait begins on when a
   // frame is due (at once when recorded: it is the slide). Under run
   // control it also notes the slide.
   void WaitBegins(platform::WaitKind kind) override;
-  bool WaitEnded() override;
+  bool WaitEnded() override { return control_ && control_->wait_ended(); }
   void Yield() override;
-  void SetTitle(const std::string& title) override;
+  void SetTitle(const std::string& title) override { window_.SetTitle(title); }
   void Finish() override;
 
  private:
-  struct Sdl;  // window, renderer, texture, audio
-
   using Clock = std::chrono::steady_clock;
 
   bool Pump();  // whether it handled any event
   void HandleEvent(const SDL_Event& event);
   void QueueTranslated();  // what the translator gave, towards the buffer
-  void MapMouse(int wx, int wy, int& x, int& y);
   void MaybePresent(Clock::time_point now);
   void Present(bool force);
   void Wait(Clock::time_point now, bool idle);
-  void SaveScreenshot();
   void ToggleFullscreen();
-  void OutputSize(int& w, int& h) const;  // the window's drawable pixels
-  void PaintSoftware(bool full);
-  void PaintGpu();
-  void WriteShot(const platform::Image& picture, const std::string& path);
+  void Screenshot(const std::string& path);  // empty: the next numbered one
   void ThrowIfClosed();
-  double ShowTime() const;  // the recording's clock, now
+  double ShowTime() const { return clock_.Show(Clock::now()); }
 
   Services& services_;
   platform::HostPort port_;
+  WindowSettings settings_;
   RunControl* control_ = nullptr;
-  std::unique_ptr<Sdl> sdl_;
-  std::string screenshot_;
-  bool screenshot_sharp_ = false;
-  imaging::Scaling scaling_ = imaging::Scaling::kSharp;
-  bool fullscreen_ = false;
-  bool managed_ = true;  // a window manager carried out the fullscreen
-  int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
+  SdlWindow window_;
   WindowClock clock_;
   bool closed_ = false;
-  bool close_thrown_ = false;
 
-  // Input.
   KeyTranslator translator_;
   std::vector<platform::Key> translated_;  // the translator's output, scratch
   InputQueue input_;
 
-  // Frames.
   Presenter presenter_;
   Clock::time_point last_pump_{};
   bool events_waiting_ = false;  // the last nap ended on an event
-  int texture_w_ = 0, texture_h_ = 0;
+  bool presented_ = false;       // drawn since the last pump
 };
 
 }  // namespace hosts

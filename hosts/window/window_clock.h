@@ -37,4 +37,8 @@ class WindowClock {
   Clock::time_point opened_, program_start_;
 };
 
+// The local time of day at `now`, in seconds since midnight (a leap
+// second counts as the minute's last).
+double LocalTimeOfDay(std::chrono::system_clock::time_point now);
+
 }  // namespace hosts
