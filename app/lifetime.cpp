@@ -77,7 +77,7 @@ std::unique_ptr<platform::Host> MakeNamedHost(const HostOptions& options,
   }
   if (!options.events_file.empty())
     throw platform::HostFailure("scripted input (--events) needs --headless",
-                                1);
+                                platform::kExitFailure);
   hosts::WindowSettings settings;
   settings.screenshot = options.screenshot;
   settings.screenshot_sharp = options.screenshot_sharp;
@@ -161,7 +161,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     Run run{next.repeat, &err, script_read};
     if (control) control->RunBegins(next.repeat);
     outcome = Outcome{};
-    outcome.status = hosts::StatusOfRun(name, [&] {
+    outcome.status = hosts::StatusOfRun(name, [&]() -> int {
       try {
         std::optional<ReplayHost> replay;
         if (next.slide > 0) {
@@ -181,12 +181,12 @@ int RunOnHost(const HostOptions& options, const std::string& name,
           control->Holding();
           window->Hold();  // until a save (RunAgain) or the end
         }
-        if (control && control->mode().loop && status == 0)
+        if (control && control->mode().loop && status == platform::kExitSuccess)
           outcome.again = hosts::RunAgain{0, true};
         return status;
       } catch (const hosts::RunAgain& again) {
         outcome.again = again;
-        return 0;
+        return platform::kExitSuccess;
       }
     });
     gate.set_open(true);

@@ -13,7 +13,8 @@ namespace app {
 void* LoadModuleEntry(const ModuleEntry& entry) {
   auto fail = [&](const std::string& why) {
     return platform::HostFailure(
-        std::string(entry.failure) + " (" + why + ")" + entry.advice, 1);
+        std::string(entry.failure) + " (" + why + ")" + entry.advice,
+        platform::kExitFailure);
   };
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);

@@ -1,9 +1,12 @@
-// The command-line options both programs share: which host, scripted
-// input, the final screenshot, recordings. See lifetime.h for what
-// they start.
+// The command-line options of both programs, from one table (options.cpp):
+// each option's name, the kind of value it takes, its help text, which
+// program has it, whether it is the window's alone, and whether it is a
+// program's own option (taken out before the host options are read). The
+// help's Options section, the options that take a value and the mains'
+// reading of their command lines are all made from it. See lifetime.h for
+// what the host options start.
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +24,8 @@ constexpr double kLoopHoldSeconds = 5.0;
 // The longest --hold accepted.
 constexpr double kMaxHoldSeconds = 3600.0;
 
+enum class Program { kPlayer, kDesigner };  // wexapro, wexavis
+
 struct HostOptions {
   bool headless = false;
   std::string events_file;  // --events FILE (empty: none)
@@ -32,11 +37,10 @@ struct HostOptions {
   // before a loop plays again).
   std::optional<double> hold;
   bool no_mouse = false;
-  imaging::Scaling scaling =
-      imaging::Scaling::kSharp;       // --scaling sharp|nearest|integer
-  bool screenshot_sharp = false;      // --screenshot-scale sharp
-  bool help = false;        // --help was given
-  // Run control in the window (see run_control.h).
+  imaging::Scaling scaling = imaging::Scaling::kSharp;  // --scaling
+  bool screenshot_sharp = false;  // --screenshot-scale sharp
+  bool help = false;              // --help was given
+  // Run control in the window (see hosts/core/run_control.h).
   bool present = false;     // --present: presenter keys
   bool loop = false;        // --loop: play again at the end, for ever
   bool watch = false;       // --watch: play again when the script is saved
@@ -45,26 +49,36 @@ struct HostOptions {
   std::vector<std::string> args;  // what follows the options
 };
 
-// Options come before the program's own arguments; "--" ends them. Returns
-// the options, or a one-line error message for a bad command line. Without
-// `run_control` (the designer) --present, --loop and --watch are refused as
-// the player's.
+// A program's whole command line.
+struct CommandLine {
+  HostOptions host;
+  // The player's own options.
+  bool check = false;  // --check
+  bool fix = false;    // --fix
+  bool utf8 = false;   // --utf8
+  // The designer's own: --output FILE (unset: not given).
+  std::optional<std::string> output;
+};
+
+// Options come before the program's own arguments; "--" ends them. The
+// program's own options are taken out first (wherever they stand among the
+// options); the rest are the host options. Returns the command line, or a
+// one-line error message for a bad one.
+std::variant<CommandLine, std::string> ParseCommandLine(int argc, char** argv,
+                                                        Program program);
+// The host options alone (the program's own are unknown options here).
+// The designer's refuses --present, --loop and --watch as the player's.
 std::variant<HostOptions, std::string> ParseHostOptions(
-    int argc, char** argv, bool run_control = true);
+    int argc, char** argv, Program program = Program::kPlayer);
 
 // Whether `name` (as "--name") is a host option that takes a value.
 bool HostOptionTakesValue(std::string_view name);
 
 // Whether -V or --version is among the options (before "--" and the first
-// argument), skipping the values of the host options and of the program's
-// own options named in `own_with_value` that take one.
-bool VersionAsked(int argc, char** argv,
-                  std::initializer_list<std::string_view> own_with_value = {});
+// argument), skipping the values of the options that take one.
+bool VersionAsked(int argc, char** argv, Program program);
 
-// The option lines printed by --help (each ends with a line end); with
-// `run_control`, --hold also says what it does for --loop.
-std::string HostOptionsHelp(bool run_control = true);
-// The lines for --present, --loop and --watch (the player's).
-std::string RunControlOptionsHelp();
+// The lines of the help's Options section (each ends with a line end).
+std::string OptionsHelp(Program program);
 
 }  // namespace app

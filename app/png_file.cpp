@@ -14,7 +14,8 @@ namespace app {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& cause) {
-  throw platform::HostFailure("cannot write '" + path + "': " + cause, 1);
+  throw platform::HostFailure("cannot write '" + path + "': " + cause,
+                              platform::kExitFailure);
 }
 
 void FailUnlessWritten(const std::string& path,
@@ -54,7 +55,7 @@ platform::Image ReadPng(const std::string& path) {
   const imaging::PngResult result = imaging::ReadPalettedPng(path, read);
   if (!result.ok())
     throw platform::HostFailure("cannot read '" + path + "': " + result.cause,
-                                1);
+                                platform::kExitFailure);
   platform::Image image;
   image.width = read.width;
   image.height = read.height;

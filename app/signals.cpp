@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/exit_status.h"
+
 namespace app {
 
 namespace {
@@ -29,7 +31,7 @@ SignalScope::~SignalScope() {
 }
 
 void ThrowIfSignalled() {
-  if (int s = g_signal) throw hosts::Signalled{128 + s};
+  if (int s = g_signal) throw hosts::Signalled{platform::SignalExitStatus(s)};
 }
 
 }  // namespace app

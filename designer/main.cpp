@@ -2,8 +2,7 @@
 // runs the designer in the current directory.
 #include <iostream>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <variant>
 
 #include "app/lifetime.h"
 #include "app/options.h"
@@ -22,10 +21,8 @@ void PrintHelp(std::ostream& out) {
          "design already in it is kept as FILE~ (temp.wex~).\n"
          "\n"
          "Options:\n"
-      << "  --output FILE          write the design to FILE, not temp.wex\n"
-      << app::HostOptionsHelp(/*run_control=*/false)
-      << "  -V, --version          print the version and exit\n"
-         "\n"
+      << app::OptionsHelp(app::Program::kDesigner)
+      << "\n"
          "Keys:\n"
          "  F2         window tool: drag out a window, then type its name\n"
          "  F3         button tool: click a button into place, then type its\n"
@@ -48,51 +45,25 @@ void PrintHelp(std::ostream& out) {
 int UsageError(const std::string& message) {
   std::cerr << "wexavis: " << message << "\n"
             << "Try 'wexavis --help' for more information.\n";
-  return 2;
+  return platform::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (app::VersionAsked(argc, argv, {"--output"})) {
+  if (app::VersionAsked(argc, argv, app::Program::kDesigner)) {
     std::cout << "wexavis " << wexabasic::kVersion << "\n";
-    return 0;
+    return platform::kExitSuccess;
   }
-  // The designer's own option, taken out before the host options are read.
-  std::string output = designer::kOutputName;
-  bool output_given = false;
-  std::vector<char*> rest{argv[0]};
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") break;
-    if (arg == "--output" || arg.substr(0, 9) == "--output=") {
-      if (output_given) return UsageError("option '--output' given twice");
-      output_given = true;
-      if (arg == "--output") {
-        if (i + 1 >= argc)
-          return UsageError("option '--output' needs a file name");
-        output = argv[++i];
-      } else {
-        output = std::string(arg.substr(9));
-      }
-      if (output.empty())
-        return UsageError("option '--output' needs a file name");
-    } else {
-      rest.push_back(argv[i]);
-      if (app::HostOptionTakesValue(arg))
-        if (i + 1 < argc) rest.push_back(argv[++i]);
-    }
-  }
-  for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed = app::ParseHostOptions(int(rest.size()), rest.data(),
-                                                 /*run_control=*/false);
+  auto parsed = app::ParseCommandLine(argc, argv, app::Program::kDesigner);
   if (auto* error = std::get_if<std::string>(&parsed))
     return UsageError(*error);
-  const auto& options = std::get<app::HostOptions>(parsed);
+  const auto& line = std::get<app::CommandLine>(parsed);
+  const app::HostOptions& options = line.host;
+  const std::string output = line.output.value_or(designer::kOutputName);
   if (options.help) {
     PrintHelp(std::cout);
-    return 0;
+    return platform::kExitSuccess;
   }
   if (!options.args.empty())
     return UsageError("unexpected argument '" + options.args.front() +

@@ -1,8 +1,7 @@
 // wexapro: plays a WexaBASIC script in a window or headless.
 #include <iostream>
-#include <string_view>
+#include <string>
 #include <variant>
-#include <vector>
 
 #include "app/lifetime.h"
 #include "app/options.h"
@@ -28,16 +27,8 @@ void PrintUsage() {
          "path:line:column: error: ..., and on the screen.\n"
          "\n"
          "Options:\n"
-      << app::HostOptionsHelp()
-      << app::RunControlOptionsHelp()
-      << "  --utf8                 read the script as UTF-8 (a script that\n"
-         "                         begins with the UTF-8 mark always is)\n"
-         "  --check FILE...        play nothing: check each script and report\n"
-         "                         path:line:column: error|warning: ...\n"
-         "  --fix                  with --check: first rewrite LF-only line\n"
-         "                         ends as CR LF\n"
-      << "  -V, --version          print the version and exit\n"
-         "\n"
+      << app::OptionsHelp(app::Program::kPlayer)
+      << "\n"
          "Hotkeys in the window:\n"
          "  Alt+Enter   toggle fullscreen\n"
          "  Ctrl+F5     save a screenshot (PNG) in the current directory\n"
@@ -66,39 +57,23 @@ void PrintUsage() {
 static int UsageError(const std::string& message) {
   std::cerr << "wexapro: " << message << "\n"
             << "Try 'wexapro --help' for more information.\n";
-  return 2;
+  return platform::kExitUsage;
 }
 
 int main(int argc, char** argv) {
-  if (app::VersionAsked(argc, argv)) {
+  if (app::VersionAsked(argc, argv, app::Program::kPlayer)) {
     std::cout << "wexapro " << wexabasic::kVersion << "\n";
-    return 0;
+    return platform::kExitSuccess;
   }
-  // The player's own options, taken out before the host options are read.
-  bool check = false, fix = false, utf8 = false;
-  std::vector<char*> rest{argv[0]};
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") break;
-    if (arg == "--check") check = true;
-    else if (arg == "--fix") fix = true;
-    else if (arg == "--utf8") utf8 = true;
-    else {
-      rest.push_back(argv[i]);
-      // A host option's value is no option of the player's.
-      if (app::HostOptionTakesValue(arg) && i + 1 < argc)
-        rest.push_back(argv[++i]);
-    }
-  }
-  for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed = app::ParseHostOptions(int(rest.size()), rest.data());
+  auto parsed = app::ParseCommandLine(argc, argv, app::Program::kPlayer);
   if (auto* message = std::get_if<std::string>(&parsed))
     return UsageError(*message);
-  const auto& options = std::get<app::HostOptions>(parsed);
+  const auto& line = std::get<app::CommandLine>(parsed);
+  const app::HostOptions& options = line.host;
+  const bool check = line.check, fix = line.fix, utf8 = line.utf8;
   if (options.help) {
     PrintUsage();
-    return 0;
+    return platform::kExitSuccess;
   }
   if (fix && !check) return UsageError("option '--fix' needs '--check'");
   if (check) {

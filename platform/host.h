@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/exit_status.h"
+
 namespace platform {
 
 class Machine;
@@ -20,19 +22,19 @@ enum class WaitKind {
 };
 
 // The user closed the window: the program ends at once, as after its own
-// orderly end (exit status 0).
+// orderly end (kExitSuccess).
 struct WindowClosed {};
 
 // The host cannot go on (a scripted run that stalled, an unwritable
 // screenshot). `status` is the process exit status to end with.
 class HostFailure : public std::runtime_error {
  public:
-  HostFailure(const std::string& what, int status)
+  HostFailure(const std::string& what, ExitStatus status)
       : std::runtime_error(what), status_(status) {}
   int status() const { return status_; }
 
  private:
-  int status_;
+  ExitStatus status_;
 };
 
 class Host {

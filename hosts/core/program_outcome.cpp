@@ -9,7 +9,7 @@ int StatusOfRun(const std::string& name, const std::function<int()>& run) {
   try {
     return run();
   } catch (const platform::WindowClosed&) {
-    return 0;
+    return platform::kExitSuccess;
   } catch (const Signalled& signalled) {
     return signalled.status;
   } catch (const platform::HostFailure& failure) {
@@ -17,7 +17,7 @@ int StatusOfRun(const std::string& name, const std::function<int()>& run) {
     return failure.status();
   } catch (const std::exception& e) {
     std::cerr << name << ": " << e.what() << "\n";
-    return 1;
+    return platform::kExitFailure;
   }
 }
 
@@ -26,7 +26,7 @@ int FinishHost(const std::string& name, platform::Host& host, int status) {
     host.Finish();
   } catch (const platform::HostFailure& failure) {
     std::cerr << name << ": " << failure.what() << "\n";
-    if (status == 0) status = failure.status();
+    if (status == platform::kExitSuccess) status = failure.status();
   } catch (const platform::WindowClosed&) {
   } catch (const Signalled&) {
   }

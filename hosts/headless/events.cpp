@@ -184,7 +184,8 @@ class Parser {
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw platform::HostFailure(
-        file_ + ":" + std::to_string(number_) + ": " + what, 1);
+        file_ + ":" + std::to_string(number_) + ": " + what,
+        platform::kExitFailure);
   }
 
   std::string file_;
@@ -202,7 +203,8 @@ std::vector<Event> ParseEvents(std::istream& in, const std::string& file_name) {
   int number = 0;
   while (std::getline(in, line)) parser.Line(std::move(line), ++number);
   if (in.bad())
-    throw platform::HostFailure("cannot read '" + file_name + "'", 1);
+    throw platform::HostFailure("cannot read '" + file_name + "'",
+                                platform::kExitFailure);
   return parser.Take();
 }
 
@@ -210,7 +212,8 @@ std::vector<Event> LoadEvents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     throw platform::HostFailure(
-        "cannot read events file '" + path + "': " + std::strerror(errno), 1);
+        "cannot read events file '" + path + "': " + std::strerror(errno),
+        platform::kExitFailure);
   return ParseEvents(in, path);
 }
 

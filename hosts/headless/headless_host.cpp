@@ -115,7 +115,7 @@ void HeadlessHost::Turn(platform::Service service, bool /*idle*/) {
       events_name_ + ":" + std::to_string(e.line) +
           ": the program did not take the event '" + e.text + "' within " +
           std::to_string(kPatienceUs / 1'000'000) + " seconds",
-      3);
+      platform::kExitEventNotTaken);
 }
 
 void HeadlessHost::Beep(double hz, double seconds) {

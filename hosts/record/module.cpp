@@ -16,7 +16,7 @@ namespace hosts {
 namespace {
 
 [[noreturn]] void Fail(const recorder::RecorderError& e) {
-  throw platform::HostFailure(e.what(), 1);
+  throw platform::HostFailure(e.what(), platform::kExitFailure);
 }
 
 class SinkRecording final : public Recording {

@@ -21,7 +21,7 @@ namespace {
 [[noreturn]] void NoWindow(const std::string& why) {
   throw platform::HostFailure(
       "cannot open a window (" + why + "); use --headless to run without one",
-      1);
+      platform::kExitFailure);
 }
 
 // Whether a GPU could drive OpenGL here: without a DRI device only a

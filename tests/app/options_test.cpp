@@ -110,12 +110,86 @@ TEST(HostOptionsTest, OptionsComeBeforeTheProgramsArguments) {
 }
 
 TEST(HostOptionsTest, HelpListsEveryOption) {
-  std::string help = HostOptionsHelp();
+  std::string help = OptionsHelp(Program::kPlayer);
   for (const char* option :
        {"--headless", "--events FILE", "--screenshot FILE.png", "--no-mouse",
         "--help", "--  "})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.back(), '\n');
+}
+
+// A whole command line: the program's own options taken out wherever they
+// stand among the options, a host option's value never taken for one.
+TEST(CommandLineTest, OwnOptionsComeOutFirst) {
+  auto parse = [](Program program, std::vector<std::string> args) {
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    auto r = ParseCommandLine(int(argv.size()), argv.data(), program);
+    if (auto* e = std::get_if<std::string>(&r)) return "error: " + *e;
+    const CommandLine& c = std::get<CommandLine>(r);
+    std::string out;
+    if (c.check) out += "check ";
+    if (c.fix) out += "fix ";
+    if (c.utf8) out += "utf8 ";
+    if (c.output) out += "output=" + *c.output + " ";
+    return out + Describe(c.host);
+  };
+  const auto kPlayer = Program::kPlayer, kDesigner = Program::kDesigner;
+  struct { Program program; std::vector<std::string> args; const char* result;
+  } cases[] = {
+      {kPlayer,
+       {"--headless", "--check", "--utf8", "a", "--fix"},
+       "check utf8 headless [a|--fix]"},
+      {kPlayer,
+       {"--fix", "--check", "--check", "--", "--utf8"},
+       "check fix [--utf8]"},
+      {kPlayer,
+       {"--headless", "--events", "--check", "x"},
+       "headless events=--check [x]"},
+      {kPlayer, {"--check=yes"}, "error: unknown option '--check'"},
+      {kPlayer, {"--output", "o.wex"}, "error: unknown option '--output'"},
+      // -h ends the own options: --check is then a host option, unknown.
+      {kPlayer, {"-h", "--check"}, "error: unknown option '--check'"},
+      {kDesigner,
+       {"--output", "o.wex", "--headless"},
+       "output=o.wex headless []"},
+      {kDesigner, {"--headless", "--output=o.wex"}, "output=o.wex headless []"},
+      {kDesigner, {"--output"}, "error: option '--output' needs a file name"},
+      {kDesigner, {"--output="}, "error: option '--output' needs a file name"},
+      {kDesigner,
+       {"--output", "a", "--output"},
+       "error: option '--output' given twice"},
+      {kDesigner,
+       {"--events", "--output", "x"},
+       "error: option '--events' needs '--headless' (scripted input is for "
+       "runs without a window)"},
+      {kDesigner, {"--check"}, "error: unknown option '--check'"},
+      {kDesigner,
+       {"--loop"},
+       "error: option '--loop' is for the player (wexapro)"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(parse(c.program, c.args), c.result) << joined;
+  }
+}
+
+TEST(CommandLineTest, VersionIsFoundAmongTheOptionsOnly) {
+  auto asked = [](Program program, std::vector<std::string> args) {
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return VersionAsked(int(argv.size()), argv.data(), program);
+  };
+  EXPECT_TRUE(asked(Program::kPlayer, {"--headless", "-V"}));
+  EXPECT_TRUE(asked(Program::kDesigner, {"--version"}));
+  EXPECT_FALSE(asked(Program::kPlayer, {"--events", "-V"}));  // its value
+  EXPECT_FALSE(asked(Program::kDesigner, {"--output", "--version"}));
+  EXPECT_TRUE(asked(Program::kPlayer, {"--output", "--version"}));
+  EXPECT_FALSE(asked(Program::kPlayer, {"demo", "-V"}));
+  EXPECT_FALSE(asked(Program::kPlayer, {"--", "-V"}));
 }
 
 TEST(HostOptionsTest, HeadlessHostWithoutMouse) {

@@ -42,7 +42,8 @@ void ScriptedHost::Turn(platform::Service service, bool idle) {
                    port.keys_buffered()});
   if (on_turn) on_turn(service);
   if (++turns_ > kTurnLimit)
-    throw platform::HostFailure("scripted host: the program never finished", 3);
+    throw platform::HostFailure("scripted host: the program never finished",
+                                platform::kExitEventNotTaken);
   if (idle) now_ += 0.001;
   if (service == platform::Service::kKeyboard && idle && port.key_wait()) {
     if (++idle_key_polls_ >= 3 && answers_ > 0) {

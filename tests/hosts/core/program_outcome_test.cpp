@@ -49,8 +49,11 @@ const Ending kEndings[] = {
     {"window closed", []() -> int { throw platform::WindowClosed{}; }, 0, ""},
     {"SIGTERM", []() -> int { throw Signalled{143}; }, 143, ""},
     {"host failure",
-     []() -> int { throw platform::HostFailure("events:3: stalled", 3); }, 3,
-     "prog: events:3: stalled\n"},
+     []() -> int {
+       throw platform::HostFailure("events:3: stalled",
+                                   platform::kExitEventNotTaken);
+     },
+     3, "prog: events:3: stalled\n"},
     {"another failure",
      []() -> int { throw std::runtime_error("out of memory"); }, 1,
      "prog: out of memory\n"},
@@ -76,8 +79,11 @@ TEST(ProgramOutcome, AFailedFinishIsReportedAndTheStatusOfAGoodRun) {
   } cases[] = {
       {"finished", [] {}, 0, 2, ""},
       {"screenshot failed",
-       [] { throw platform::HostFailure("cannot write 'x.png'", 1); }, 1, 2,
-       "prog: cannot write 'x.png'\n"},
+       [] {
+         throw platform::HostFailure("cannot write 'x.png'",
+                                     platform::kExitFailure);
+       },
+       1, 2, "prog: cannot write 'x.png'\n"},
       {"window closed", [] { throw platform::WindowClosed{}; }, 0, 2, ""},
       {"SIGINT", [] { throw Signalled{130}; }, 0, 2, ""},
   };
@@ -104,7 +110,7 @@ TEST(ProgramOutcome, RunProgramMakesRunsAndAlwaysFinishes) {
     int status = RunProgram(
         "prog", machine,
         []() -> std::unique_ptr<platform::Host> {
-          throw platform::HostFailure("no display", 1);
+          throw platform::HostFailure("no display", platform::kExitFailure);
         },
         [&](platform::Machine&) { return ran = true, 0; });
     EXPECT_EQ(status, 1);
