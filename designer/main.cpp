@@ -6,8 +6,8 @@
 
 #include "app/lifetime.h"
 #include "app/options.h"
+#include "app/version.h"
 #include "designer/wexavis.h"
-#include "wexabasic_version.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int UsageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   if (app::VersionAsked(argc, argv, app::Program::kDesigner)) {
-    std::cout << "wexavis " << wexabasic::kVersion << "\n";
+    std::cout << "wexavis " << app::kVersion << "\n";
     return platform::kExitSuccess;
   }
   auto parsed = app::ParseCommandLine(argc, argv, app::Program::kDesigner);

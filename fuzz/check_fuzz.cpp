@@ -21,9 +21,9 @@
 #include "interpreter/diagnostic.h"
 #include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
-#include "player_run.h"
+#include "fuzz/player_run.h"
 #include "script/item_reader.h"
-#include "work_dir.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 

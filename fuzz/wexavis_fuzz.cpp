@@ -41,7 +41,7 @@
 #include "platform/port/host_port.h"
 #include "script/item_reader.h"
 #include "script/records.h"
-#include "work_dir.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "app/lifetime.h"
 #include "app/options.h"
+#include "app/version.h"
 #include "interpreter/check.h"
 #include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
-#include "wexabasic_version.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ static int UsageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   if (app::VersionAsked(argc, argv, app::Program::kPlayer)) {
-    std::cout << "wexapro " << wexabasic::kVersion << "\n";
+    std::cout << "wexapro " << app::kVersion << "\n";
     return platform::kExitSuccess;
   }
   auto parsed = app::ParseCommandLine(argc, argv, app::Program::kPlayer);

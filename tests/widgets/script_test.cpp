@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/png_file.h"
-#include "picture.h"
+#include "tests/widgets/picture.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
