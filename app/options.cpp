@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
+#include "app/version.h"
+#include "platform/exit_status.h"
 #include "text/ascii.h"
 
 namespace app {
@@ -358,6 +361,35 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, char** argv,
   if (auto* error = std::get_if<std::string>(&host)) return *error;
   line.host = std::move(std::get<HostOptions>(host));
   return line;
+}
+
+std::string_view ProgramName(Program program) {
+  return program == Program::kPlayer ? "wexapro" : "wexavis";
+}
+
+int UsageError(Program program, const std::string& message) {
+  const std::string_view name = ProgramName(program);
+  std::cerr << name << ": " << message << "\n"
+            << "Try '" << name << " --help' for more information.\n";
+  return platform::kExitUsage;
+}
+
+std::variant<CommandLine, int> StartProgram(
+    int argc, char** argv, Program program,
+    const std::function<void()>& print_help) {
+  if (VersionAsked(argc, argv, program)) {
+    std::cout << ProgramName(program) << " " << kVersion << "\n";
+    return platform::kExitSuccess;
+  }
+  auto parsed = ParseCommandLine(argc, argv, program);
+  if (auto* message = std::get_if<std::string>(&parsed))
+    return UsageError(program, *message);
+  CommandLine& line = std::get<CommandLine>(parsed);
+  if (line.host.help) {
+    print_help();
+    return platform::kExitSuccess;
+  }
+  return std::move(line);
 }
 
 std::string OptionsHelp(Program program) {

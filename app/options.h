@@ -7,6 +7,7 @@
 // what the host options start.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,5 +81,18 @@ bool VersionAsked(int argc, char** argv, Program program);
 
 // The lines of the help's Options section (each ends with a line end).
 std::string OptionsHelp(Program program);
+
+// "wexapro" or "wexavis".
+std::string_view ProgramName(Program program);
+// How a main starts: -V or --version prints "NAME VERSION", --help runs
+// `print_help` (both end the program well), a bad command line is a
+// UsageError. Returns the command line to go on with, or the exit status
+// to end with at once.
+std::variant<CommandLine, int> StartProgram(
+    int argc, char** argv, Program program,
+    const std::function<void()>& print_help);
+// Reports a bad command line on stderr ("NAME: MESSAGE", then where the
+// help is); returns the exit status for it.
+int UsageError(Program program, const std::string& message);
 
 }  // namespace app

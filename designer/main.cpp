@@ -6,7 +6,6 @@
 
 #include "app/lifetime.h"
 #include "app/options.h"
-#include "app/version.h"
 #include "designer/wexavis.h"
 
 namespace {
@@ -43,28 +42,18 @@ void PrintHelp(std::ostream& out) {
 }
 
 int UsageError(const std::string& message) {
-  std::cerr << "wexavis: " << message << "\n"
-            << "Try 'wexavis --help' for more information.\n";
-  return platform::kExitUsage;
+  return app::UsageError(app::Program::kDesigner, message);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (app::VersionAsked(argc, argv, app::Program::kDesigner)) {
-    std::cout << "wexavis " << app::kVersion << "\n";
-    return platform::kExitSuccess;
-  }
-  auto parsed = app::ParseCommandLine(argc, argv, app::Program::kDesigner);
-  if (auto* error = std::get_if<std::string>(&parsed))
-    return UsageError(*error);
-  const auto& line = std::get<app::CommandLine>(parsed);
+  auto started = app::StartProgram(argc, argv, app::Program::kDesigner,
+                                   [] { PrintHelp(std::cout); });
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const auto& line = std::get<app::CommandLine>(started);
   const app::HostOptions& options = line.host;
   const std::string output = line.output.value_or(designer::kOutputName);
-  if (options.help) {
-    PrintHelp(std::cout);
-    return platform::kExitSuccess;
-  }
   if (!options.args.empty())
     return UsageError("unexpected argument '" + options.args.front() +
                       "' (the designer takes no arguments)");

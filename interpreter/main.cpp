@@ -5,7 +5,6 @@
 
 #include "app/lifetime.h"
 #include "app/options.h"
-#include "app/version.h"
 #include "interpreter/check.h"
 #include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
@@ -55,26 +54,16 @@ void PrintUsage() {
 }  // namespace
 
 static int UsageError(const std::string& message) {
-  std::cerr << "wexapro: " << message << "\n"
-            << "Try 'wexapro --help' for more information.\n";
-  return platform::kExitUsage;
+  return app::UsageError(app::Program::kPlayer, message);
 }
 
 int main(int argc, char** argv) {
-  if (app::VersionAsked(argc, argv, app::Program::kPlayer)) {
-    std::cout << "wexapro " << app::kVersion << "\n";
-    return platform::kExitSuccess;
-  }
-  auto parsed = app::ParseCommandLine(argc, argv, app::Program::kPlayer);
-  if (auto* message = std::get_if<std::string>(&parsed))
-    return UsageError(*message);
-  const auto& line = std::get<app::CommandLine>(parsed);
+  auto started = app::StartProgram(argc, argv, app::Program::kPlayer,
+                                   [] { PrintUsage(); });
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const auto& line = std::get<app::CommandLine>(started);
   const app::HostOptions& options = line.host;
   const bool check = line.check, fix = line.fix, utf8 = line.utf8;
-  if (options.help) {
-    PrintUsage();
-    return platform::kExitSuccess;
-  }
   if (fix && !check) return UsageError("option '--fix' needs '--check'");
   if (check) {
     if (!options.events_file.empty() || !options.screenshot.empty())
