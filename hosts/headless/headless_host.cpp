@@ -132,19 +132,16 @@ void HeadlessHost::SaveScreen(const std::string& path) const {
 
 void HeadlessHost::Finish() {
   // At the end the display shows its visible page, not a frame latched by
-  // a page flip that no later turn presented.
-  presenter_.DropLatch();
-  if (refresh_) {
-    // A run that waited out the patience for input that never came ended
-    // when that wait began.
-    int64_t end = patience_out_ ? clock_.us() - polled_us_ : clock_.us();
-    auto refresh = std::move(refresh_);
-    try {
-      refresh->Finish(end);
-    } catch (const platform::HostFailure&) {
-      if (!screenshot_.empty()) SaveScreen(screenshot_);
-      throw;
-    }
+  // a page flip that no later turn presented; the recording, if any, ends.
+  // A run that waited out the patience for input that never came ended
+  // when that wait began.
+  int64_t end = patience_out_ ? clock_.us() - polled_us_ : clock_.us();
+  refresh_.reset();
+  try {
+    presenter_.Finish(VirtualClock::At(end));
+  } catch (const platform::HostFailure&) {
+    if (!screenshot_.empty()) SaveScreen(screenshot_);
+    throw;
   }
   if (!screenshot_.empty()) SaveScreen(screenshot_);
 }

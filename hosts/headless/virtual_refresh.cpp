@@ -44,6 +44,4 @@ void VirtualRefresh::Beep(int64_t us, double hz, double seconds) {
   observer_.Beep(double(us) / 1e6, hz, seconds);
 }
 
-void VirtualRefresh::Finish(int64_t us) { presenter_.Finish(At(us)); }
-
 }  // namespace hosts

@@ -2,8 +2,8 @@
 // recorded: a display refresh on the virtual clock (FramePacer at 60 Hz),
 // at most one frame a refresh and only when the picture changed, a page
 // that was latched by a flip shown at the refresh after it, as the window
-// shows it. The presenter's virtual eye (see presenter.h) does the taking;
-// this is when.
+// shows it. The presenter's virtual eye (see presenter.h) does the taking
+// and, at the end, the last picture (Presenter::Finish); this is when.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,6 @@ class VirtualRefresh {
   // A beep starts at `us`: what changed is presented at the refreshes
   // while it sounds, as a window does.
   void Beep(int64_t us, double hz, double seconds);
-  // The run ended at `us`: the visible page, then the observer's Finish.
-  void Finish(int64_t us);
 
  private:
   Presenter& presenter_;
