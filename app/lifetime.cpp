@@ -91,7 +91,7 @@ std::unique_ptr<platform::Host> MakeNamedHost(const HostOptions& options,
 
 // The outcome of one run: its exit status, or the run to start next.
 struct Outcome {
-  int status = 0;
+  int status = platform::kExitSuccess;
   std::optional<hosts::RunAgain> again;
 };
 

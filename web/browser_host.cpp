@@ -362,7 +362,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* wexa_view(int width, int height,
 
 int RunInBrowser(const std::string& name,
                  const std::function<int(Machine&)>& program) {
-  int status = 0;
+  int status = platform::kExitSuccess;
   {
     Machine machine;
     status = hosts::RunProgram(

@@ -1,7 +1,7 @@
 // Run control in the window: presenter keys (--present), playing again at
 // the end (--loop), playing again when the script is saved (--watch). The
 // program is run again from its start on a fresh machine; going back to a
-// slide replays the run silently on a virtual clock (ReplayHost) up to that
+// slide replays the run silently on a virtual clock (app/replay.h) up to that
 // slide, where the window takes the machine over. The run is deterministic,
 // so the slide is exact.
 #pragma once
