@@ -15,7 +15,7 @@ namespace {
 
 class ShellServices final : public hosts::Services {
  public:
-  void ThrowIfSignalled() override { app::ThrowIfSignalled(); }
+  ShellServices() : Services(NotedSignal()) {}
 
   void HoldLibraryOutput() override { app::HoldLibraryOutput(); }
   void ReleaseLibraryOutput() override { app::ReleaseLibraryOutput(); }

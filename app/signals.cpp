@@ -1,8 +1,5 @@
 #include "app/signals.h"
 
-#include <csignal>
-
-#include "platform/exit_status.h"
 
 namespace app {
 
@@ -30,8 +27,6 @@ SignalScope::~SignalScope() {
   sigaction(SIGTERM, &g_old_term, nullptr);
 }
 
-void ThrowIfSignalled() {
-  if (int s = g_signal) throw hosts::Signalled{platform::SignalExitStatus(s)};
-}
+const volatile std::sig_atomic_t& NotedSignal() { return g_signal; }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // is 128 + the signal's number (130, 143), as the shell expects.
 #pragma once
 
-#include "hosts/core/program_outcome.h"
+#include <csignal>
 
 namespace app {
 
@@ -16,7 +16,8 @@ class SignalScope {
   SignalScope& operator=(const SignalScope&) = delete;
 };
 
-// Throws Signalled when SIGINT or SIGTERM came since SignalScope began.
-void ThrowIfSignalled();
+// The signal noted since SignalScope began (0: none), which the hosts read
+// at their turns (hosts::Services::ThrowIfSignalled).
+const volatile std::sig_atomic_t& NotedSignal();
 
 }  // namespace app

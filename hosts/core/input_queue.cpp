@@ -10,10 +10,6 @@ void InputQueue::Keys(std::vector<platform::Key>& keys) {
   keys.clear();
 }
 
-void InputQueue::Drain(platform::HostPort& port) {
-  while (!keys_.empty() && port.PushKey(keys_.front())) keys_.pop_front();
-}
-
 void InputQueue::Move(int x, int y) {
   if (!mouse_.empty() && mouse_.back().button == 0)
     mouse_.back() = {x, y};

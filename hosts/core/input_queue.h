@@ -18,7 +18,9 @@ class InputQueue {
   // All of `keys`, which is emptied.
   void Keys(std::vector<platform::Key>& keys);
   // Into the BIOS buffer as far as it has room; the rest wait.
-  void Drain(platform::HostPort& port);
+  void Drain(platform::HostPort& port) {
+    while (!keys_.empty() && port.PushKey(keys_.front())) keys_.pop_front();
+  }
   size_t keys_waiting() const { return keys_.size(); }
 
   // The pointer moved to (x, y): coalesces with a move queued last.

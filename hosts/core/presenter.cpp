@@ -118,8 +118,6 @@ void Presenter::PresentHeld(Clock::time_point now, bool force) {
   if (observer_) observer_->Frame(image_, Seconds(now));
 }
 
-void Presenter::DropLatch() { port_.display().DropLatch(); }
-
 void Presenter::PeekScreen(platform::FrameSource& out) const {
   platform::HostPort port = port_;
   port.display().PeekFrame(out);

@@ -81,7 +81,7 @@ class Presenter {
   void PresentHeld(Clock::time_point now, bool force);
 
   // The display shows its visible page: a latched page is forgotten.
-  void DropLatch();
+  void DropLatch() { port_.display().DropLatch(); }
   // The screen as it stands (a latched page while one waits), for
   // screenshots and slides.
   void PeekScreen(platform::FrameSource& out) const;

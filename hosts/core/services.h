@@ -4,18 +4,27 @@
 // keeps no copy of any of that state.
 #pragma once
 
+#include <csignal>
 #include <string>
 
+#include "hosts/core/program_outcome.h"
 #include "platform/display.h"
+#include "platform/exit_status.h"
 
 namespace hosts {
 
 class Services {
  public:
+  // `signal`: the signal the shell's handlers noted (0: none).
+  explicit Services(const volatile std::sig_atomic_t& signal)
+      : signal_(signal) {}
   virtual ~Services() = default;
 
-  // Throws Signalled (outcome.h) once SIGINT or SIGTERM came.
-  virtual void ThrowIfSignalled() = 0;
+  // Throws Signalled once SIGINT or SIGTERM came; a turn's whole cost is
+  // reading the note.
+  void ThrowIfSignalled() const {
+    if (int s = signal_) throw Signalled{platform::SignalExitStatus(s)};
+  }
 
   // The sound and video libraries' own output: while quieted (nested),
   // what they write to stderr is held back; it is dropped, or with
@@ -38,6 +47,9 @@ class Services {
   virtual void SaveNumberedScreenshot(const platform::Image& image,
                                       const platform::ModeInfo& mode,
                                       bool sharp, int width, int height) = 0;
+
+ private:
+  const volatile std::sig_atomic_t& signal_;
 };
 
 // The libraries quieted for this object's lifetime.
