@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "designer/edit_field.h"
+#include "designer/editor_keys.h"
 #include "designer/objects.h"
 #include "platform/colours.h"
 #include "script/records.h"
@@ -17,16 +18,8 @@ namespace {
 
 namespace colours = platform::colours;
 
-constexpr int kDesignMode = 9;  // 640 x 350, 16 colours, two pages
-// Pages: the design surface, and the copy of it that a prompt is shown on.
-constexpr int kDesignPage = 0;
-constexpr int kPromptPage = 1;
-
-// The dotted grid: dot pairs every kGridStep pixels from (kGridLeft,
-// kGridTop) to the right and bottom limits.
-constexpr int kGridLeft = 3, kGridTop = 40;
+// The dotted grid's right and bottom limits.
 constexpr int kGridRight = 638, kGridBottom = 347;
-constexpr int kGridStep = 10;
 
 // The status panel in the bottom-left corner; its bottom edge lies on row
 // 350, below the screen, and is clipped.
@@ -44,9 +37,6 @@ constexpr int16_t kCaptionLength = 30;
 constexpr int32_t kScreenRight = 639, kScreenBottom = 349;
 constexpr int32_t kSurfaceStyle = 0;
 
-const std::string kEsc = "\x1b";
-const std::string kF2("\0<", 2);
-const std::string kF3("\0=", 2);
 
 }  // namespace
 
@@ -70,16 +60,20 @@ void DrawGrid(platform::Display& display) {
   }
 }
 
+void DrawSurface(platform::Display& display) {
+  widgets::DrawWindow(display, colours::kCyan, 0, 0, kScreenRight,
+                      kScreenBottom, kTitle, colours::kWhite, 0, 1,
+                      kSurfaceStyle);
+  DrawGrid(display);
+}
+
 void Wexavis::StartUp() {
   platform::Display& display = machine_.display();
   mouse.BuildMouseCode();
   display.SetMode(kDesignMode);
   mouse_found_ = mouse.MouseReset() == -1;
   if (!mouse_found_) display.Print("Mouse not found", true);
-  widgets::DrawWindow(display, colours::kCyan, 0, 0, kScreenRight,
-                      kScreenBottom, kTitle, colours::kWhite, 0, 1,
-                      kSurfaceStyle);
-  DrawGrid(display);
+  DrawSurface(display);
   ShowToolName(display, "No Tool Selected");
   mouse.MouseShow();
   UpdateTitle();
@@ -110,12 +104,12 @@ void Wexavis::MainLoop() {
       if (MouseLeft == -1 && CurrentTool == "button") ButtonPlacement();
       if (MouseLeft == -1 && CurrentTool == "box") WindowPlacement();
     }
-    if (LastKey == kEsc) return;
-    if (LastKey == kF2) {
+    if (LastKey == keys::kEsc) return;
+    if (LastKey == keys::kF2) {
       CurrentTool = "box";
       ShowToolName(machine_.display(), "WINDOW");
     }
-    if (LastKey == kF3) {
+    if (LastKey == keys::kF3) {
       CurrentTool = "button";
       ShowToolName(machine_.display(), "BUTTON");
     }
@@ -123,13 +117,14 @@ void Wexavis::MainLoop() {
   }
 }
 
-bool Wexavis::AskCaption(const char* prompt, bool button) {
-  platform::Display& display = machine_.display();
+bool AskCaption(platform::Machine& machine, std::string& field_text,
+                const char* prompt, bool cancellable, std::string_view initial) {
+  platform::Display& display = machine.display();
   bool refused = false;
   for (;;) {
     display.CopyPage(kDesignPage, kPromptPage);
     display.SetPages(kPromptPage, kPromptPage);
-    if (button) {
+    if (cancellable) {
       display.Locate(kHintRow, kPromptColumn);
       display.Print("type UNDOB to undo", true);
     }
@@ -139,10 +134,10 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
     }
     display.Locate(kPromptRow, kPromptColumn);
     display.Print(prompt, false);
-    EditField(machine_, FieldText, kCaptionLength, colours::kWhite,
-              colours::kWhite);
-    if (button && text::AsciiSameFold(FieldText, "undob")) return false;
-    if (script::FormOfCaption(FieldText) != script::CaptionForm::kRefused) return true;
+    EditField(machine, field_text, kCaptionLength, colours::kWhite,
+              colours::kWhite, refused ? std::string_view() : initial);
+    if (cancellable && text::AsciiSameFold(field_text, "undob")) return false;
+    if (script::FormOfCaption(field_text) != script::CaptionForm::kRefused) return true;
     refused = true;
   }
 }
@@ -165,7 +160,7 @@ void Wexavis::ButtonPlacement() {
   // shown preview, so every frame while the button is held shows one.
   while (MouseLeft == -1) PreviewPass();
   mouse.MouseHide();
-  if (!AskCaption("Button Text: ", true)) {
+  if (!AskCaption(machine_, FieldText, "Button Text: ", true)) {
     display.SetPages(kDesignPage, kDesignPage);
     mouse.MouseShow();
     return;
@@ -188,7 +183,7 @@ void Wexavis::WindowPlacement() {
   EndX = MouseX;
   EndY = MouseY;
   mouse.MouseHide();
-  AskCaption("Window Name: ", false);
+  AskCaption(machine_, FieldText, "Window Name: ", false);
   display.SetPages(kDesignPage, kDesignPage);
   const script::Window window =
       PlacedWindow(PlaceX, PlaceY, EndX, EndY, FieldText);
@@ -198,12 +193,16 @@ void Wexavis::WindowPlacement() {
 }
 
 int RunWexavis(platform::Machine& machine, std::ostream& err,
-               const std::string& path) {
+               const std::string& path, bool suggest_edit) {
   try {
     OutputFile file(path);
-    if (!file.kept().empty())
+    if (!file.kept().empty()) {
       err << "wexavis: " << path << " held a design: kept as " << file.kept()
           << "; " << path << " starts empty\n";
+      if (suggest_edit)
+        err << "wexavis: to keep a design and edit it instead: wexavis --edit "
+            << path << "\n";
+    }
     Wexavis program(machine, file);
     try {
       program.StartUp();
