@@ -61,25 +61,31 @@ EditFile::EditFile(const std::string& given) {
 
 void EditFile::Save(std::string_view bytes) {
   if (bytes == written_) return;
+  const int fd = saves_ == 0 ? target_.fd.get() : current_.get();
+  auto changed = [&] {
+    std::string why = files::Unchanged(fd, target_.folder.get(), target_.name,
+                                       current_st_);
+    if (!why.empty())
+      why = path_ + " was changed by another program since the designer " +
+            (saves_ == 0 ? "opened" : "saved") + " it (" + why +
+            "): it is left as it is";
+    return why;
+  };
+  if (std::string why = changed(); !why.empty()) throw FileError(why);
   if (saves_ == 0 && !opened_.empty() && kept_.empty())
     kept_ = KeepCopy(path_, target_);
-  const int fd = saves_ == 0 ? target_.fd.get() : current_.get();
   auto fill = [&](int out) -> std::string {
     const files::Written w = files::WriteAll(out, bytes);
     if (w.error) return "cannot write the new file: " + files::ErrorText(w.error);
     return "";
   };
-  auto unchanged = [&] {
-    std::string why = files::Unchanged(fd, target_.folder.get(), target_.name,
-                                       current_st_);
-    return why.empty() ? why
-                       : why + " since the designer read or saved it: it is "
-                               "left as it is";
-  };
+  // Looked at again last, once the new file is synced.
+  std::string raced;
+  auto unchanged = [&] { return raced = changed(); };
   if (std::string why = files::Replace(target_.folder.get(), target_.name,
                                        current_st_, fill, unchanged);
       !why.empty())
-    throw FileError("cannot save " + path_ + ": " + why);
+    throw FileError(raced.empty() ? "cannot save " + path_ + ": " + why : raced);
   written_ = std::string(bytes);
   ++saves_;
   // The file as written, for the next save's look at whether it changed.
