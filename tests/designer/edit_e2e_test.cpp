@@ -4,6 +4,7 @@
 // the model's.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,58 @@ INSTANTIATE_TEST_SUITE_P(Operations, EditRun, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) {
                            return "case" + std::to_string(param.index);
                          });
+
+}  // namespace
+}  // namespace designer
+
+namespace designer {
+namespace {
+
+// --edit [FILE]: the file after it, after =, or after the other options;
+// temp.wex when none is given. Given twice, with --output or with two
+// files: a bad command line, and no file is made.
+TEST(EditCommandLine, TheFileToEditAndBadCommandLines) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* made;  // the file edited, made empty; or the usage error
+  } cases[] = {
+      {{"--edit", "deck.wex"}, 0, "deck.wex"},
+      {{"--edit=deck"}, 0, "deck.wex"},
+      {{"--edit", "--no-mouse", "deck"}, 0, "deck.wex"},
+      {{"--no-mouse", "--edit"}, 0, "temp.wex"},
+      {{"--edit", "--edit"}, 2, "option '--edit' given twice"},
+      {{"--edit="}, 2, "option '--edit=' needs a file name"},
+      {{"--edit", "a.wex", "b.wex"}, 2,
+       "unexpected argument 'b.wex' (--edit takes one file)"},
+      {{"--edit", "a.wex", "--output", "b.wex"}, 2,
+       "options '--edit' and '--output' cannot be given together (--edit FILE "
+       "edits FILE)"},
+  };
+  for (const auto& c : cases) {
+    test_support::TempDir dir;
+    dir.Write("esc.events", "key esc\n");
+    std::vector<std::string> argv{WEXAVIS_PATH, "--headless", "--events",
+                                  "esc.events"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const test_support::Result r = test_support::Exec(argv, dir.path());
+    const std::string what = c.args.front() + " " + c.args.back();
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "") << what;
+      EXPECT_EQ(test_support::Entries(dir.path()),
+                (std::set<std::string>{c.made, "esc.events", "out.txt", "err.txt"}))
+          << what;
+    } else {
+      EXPECT_EQ(r.err, std::string("wexavis: ") + c.made +
+                           "\nTry 'wexavis --help' for more information.\n")
+          << what;
+      EXPECT_EQ(test_support::Entries(dir.path()),
+                (std::set<std::string>{"esc.events", "out.txt", "err.txt"}))
+          << what;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace designer
