@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 #include <ostream>
 
 #include "designer/editor_keys.h"
@@ -281,10 +282,14 @@ std::optional<Object> Editor::Follow(std::optional<size_t> skip,
   std::optional<Object> shown;
   auto frame = [&] {
     if (!prepared) {
-      // The design without what is dragged, drawn where it is not seen.
+      // The design without what is dragged, drawn where it is not seen,
+      // with the panel as it is (the title follows the drag: a panel drawn
+      // in every frame would make each a change from the object down to
+      // the panel for the window to show).
       display.CopyPage(kDesignPage, kPromptPage);
       display.SetPages(kDesignPage, kPromptPage);
       DrawDesign(skip);
+      DrawPanel();
       prepared = true;
     }
     shown = at(MouseX, MouseY);
@@ -293,7 +298,6 @@ std::optional<Object> Editor::Follow(std::optional<size_t> skip,
     display.SetPages(kPromptPage, kPromptPage);
     std::visit([&](const auto& o) { widgets::Draw(display, o); }, *shown);
     DrawHandles(*shown);
-    DrawPanel();
   };
   if (at_press) frame();
   int last_x = MouseX, last_y = MouseY;
@@ -525,40 +529,43 @@ void Editor::UpdateTitle() {
   machine_.SetTitle(title_);
 }
 
+std::unique_ptr<Design> ReadDesign(const EditFile& file, std::ostream& err) {
+  // Refused as the player would stop in it: the first error --check finds,
+  // which is the last thing the check reads.
+  auto check = [&](size_t keep) {
+    script::MemorySource source{std::string(file.opened())};
+    return interpreter::CheckScript(source, false, keep);
+  };
+  auto is_error = [](const interpreter::Diagnostic& d) { return d.error; };
+  interpreter::CheckSummary checked = check(100);
+  if (checked.errors > 0) {
+    auto error = std::find_if(checked.first.begin(), checked.first.end(), is_error);
+    if (error == checked.first.end()) {
+      checked = check(SIZE_MAX);
+      error = std::find_if(checked.first.begin(), checked.first.end(), is_error);
+    }
+    if (error != checked.first.end())
+      err << "wexavis: " << interpreter::FormatDiagnostic(file.path(), *error) << "\n";
+    err << "wexavis: " << file.path()
+        << " is not opened: the player stops at this error (wexapro --check "
+        << file.path() << " tells what it finds); it is left as it is\n";
+    return nullptr;
+  }
+  try {
+    return std::make_unique<Design>(file.opened());
+  } catch (const DesignError& e) {
+    err << "wexavis: " << file.path() << " cannot be edited: " << e.what()
+        << "; it is left as it is\n";
+    return nullptr;
+  }
+}
+
 int RunEditor(platform::Machine& machine, std::ostream& err,
               const std::string& given) {
   try {
     EditFile file(given);
-    {
-      // Refused as the player would stop in it: the first error --check
-      // finds, which is the last thing the check reads.
-      script::MemorySource source{std::string(file.opened())};
-      interpreter::CheckSummary checked = interpreter::CheckScript(source, false, 100);
-      if (checked.errors > 0) {
-        auto error = std::find_if(checked.first.begin(), checked.first.end(),
-                                  [](const interpreter::Diagnostic& d) { return d.error; });
-        if (error == checked.first.end()) {
-          script::MemorySource again{std::string(file.opened())};
-          checked.first = interpreter::CheckScript(again, false);
-          error = std::find_if(checked.first.begin(), checked.first.end(),
-                               [](const interpreter::Diagnostic& d) { return d.error; });
-        }
-        if (error != checked.first.end())
-          err << "wexavis: " << interpreter::FormatDiagnostic(file.path(), *error) << "\n";
-        err << "wexavis: " << file.path()
-            << " is not opened: the player stops at this error (wexapro --check "
-            << file.path() << " tells what it finds); it is left as it is\n";
-        return 1;
-      }
-    }
-    std::optional<Design> design;
-    try {
-      design.emplace(file.opened());
-    } catch (const DesignError& e) {
-      err << "wexavis: " << file.path() << " cannot be edited: " << e.what()
-          << "; it is left as it is\n";
-      return 1;
-    }
+    const std::unique_ptr<Design> design = ReadDesign(file, err);
+    if (!design) return 1;
     Editor editor(machine, *design, file);
     try {
       editor.StartUp();

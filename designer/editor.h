@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,10 @@ class Editor {
   bool mouse_found_ = false;
   std::string title_, panel_;
 };
+
+// The design in `file`, or nullptr when the file is refused (said on
+// `err`): one the player would stop at, with the error --check reports.
+std::unique_ptr<Design> ReadDesign(const EditFile& file, std::ostream& err);
 
 // The editor on the file the player finds for `given` (created when there
 // is none). A file the player would stop at is refused with the error
