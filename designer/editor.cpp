@@ -37,6 +37,10 @@ constexpr int kHandleReach = 3;
 // Nudges and the copy's offset, in pixels.
 constexpr int kNudge = 1, kBigNudge = 8, kCopyOffset = 8;
 
+// The design mode's screen, and a pixel no object sets.
+constexpr int kScreenWidth = 640, kScreenHeight = 350;
+constexpr uint8_t kNoPixel = 0xFF;
+
 constexpr int16_t kOutline = 1;    // DrawButton draws its outline for 1 only
 constexpr int16_t kNoOutline = 7;  // what the designer writes
 constexpr int16_t kLastColour = 15;
@@ -290,6 +294,7 @@ std::optional<Object> Editor::Follow(std::optional<size_t> skip,
       display.SetPages(kDesignPage, kPromptPage);
       DrawDesign(skip);
       DrawPanel();
+      LayerAbove(skip);
       prepared = true;
     }
     shown = at(MouseX, MouseY);
@@ -297,7 +302,19 @@ std::optional<Object> Editor::Follow(std::optional<size_t> skip,
     display.CopyPage(kDesignPage, kPromptPage);
     display.SetPages(kPromptPage, kPromptPage);
     std::visit([&](const auto& o) { widgets::Draw(display, o); }, *shown);
+    // The objects after it in the file over it, as they are in the design.
+    const widgets::Extent e = ExtentOf(*shown);
+    if (!above_.empty()) {
+      const int64_t left = std::max<int64_t>(e.left, 0), top = std::max<int64_t>(e.top, 0);
+      const int64_t right = std::min<int64_t>(e.right, kScreenWidth - 1);
+      const int64_t bottom = std::min<int64_t>(e.bottom, kScreenHeight - 1);
+      for (int64_t y = top; y <= bottom; ++y)
+        for (int64_t x = left; x <= right; ++x)
+          if (const uint8_t c = above_[size_t(y * kScreenWidth + x)]; c != kNoPixel)
+            display.SetPixel(int32_t(x), int32_t(y), c);
+    }
     DrawHandles(*shown);
+    if (e.bottom >= kPanelTop - kHandle) PaintPanel(panel_);
   };
   if (at_press) frame();
   int last_x = MouseX, last_y = MouseY;
@@ -311,7 +328,31 @@ std::optional<Object> Editor::Follow(std::optional<size_t> skip,
     UpdateTitle();
   }
   dragged_ = nullptr;
+  above_.clear();
   return shown;
+}
+
+void Editor::LayerAbove(std::optional<size_t> skip) {
+  above_.clear();
+  const std::vector<Entry>& entries = design_.entries();
+  if (!skip || *skip + 1 >= entries.size()) return;
+  // Drawn over black and over white: where the two agree, an object set
+  // the pixel.
+  platform::Display over_black, over_white;
+  over_black.SetMode(kDesignMode);
+  over_white.SetMode(kDesignMode);
+  over_white.FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, colours::kWhite);
+  for (size_t j = *skip + 1; j < entries.size(); ++j) {
+    std::visit([&](const auto& o) {
+      widgets::Draw(over_black, o);
+      widgets::Draw(over_white, o);
+    }, entries[j].object);
+  }
+  above_.assign(size_t(kScreenWidth) * kScreenHeight, kNoPixel);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (const uint8_t c = over_black.PixelAt(0, x, y); c == over_white.PixelAt(0, x, y))
+        above_[size_t(y * kScreenWidth + x)] = c;
 }
 
 int Editor::SnapX(int x) const {
@@ -489,15 +530,19 @@ std::string Editor::PanelText() const {
 }
 
 void Editor::DrawPanel() {
-  platform::Display& display = machine_.display();
   panel_ = PanelText();
+  PaintPanel(panel_);
+}
+
+void Editor::PaintPanel(const std::string& text) {
+  platform::Display& display = machine_.display();
   display.FilledBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
                     colours::kLightGrey);
   display.Box(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, colours::kWhite);
   display.Box(kPanelLeft + 1, kPanelTop + 1, kPanelRight - 1, kPanelBottom - 1,
               colours::kDarkGrey);
   int32_t x = kPanelTextX;
-  widgets::DrawBigText(display, panel_, x, kPanelTextY, colours::kWhite, 0, 0);
+  widgets::DrawBigText(display, text, x, kPanelTextY, colours::kWhite, 0, 0);
 }
 
 void Editor::UpdateTitle() {

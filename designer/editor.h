@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "designer/design.h"
 #include "designer/edit_file.h"
@@ -59,6 +60,11 @@ class Editor {
                                const std::function<Object(int, int)>& at,
                                bool at_press);
 
+  // What the objects after entry `skip` draw, for a drag's frames: the
+  // colour of each pixel one of them sets, 0xFF where none does; empty
+  // when none follows.
+  void LayerAbove(std::optional<size_t> skip);
+
   // A change: applied, kept for undo, saved, shown.
   void Change(const Edit& edit);
   void Show(const Edit& edit);
@@ -70,6 +76,7 @@ class Editor {
   void Redraw();
   void DrawHandles(const Object& object);
   void DrawPanel();
+  void PaintPanel(const std::string& text);
   std::string PanelText() const;
   void UpdateTitle();
   const Object* Shown() const;  // the selected object as it is shown
@@ -84,6 +91,7 @@ class Editor {
   History history_;
   std::optional<size_t> selection_;
   const Object* dragged_ = nullptr;  // shown for the selection meanwhile
+  std::vector<uint8_t> above_;       // LayerAbove's
   Tool tool_ = Tool::kSelect;
   bool snap_ = false;
   bool mouse_found_ = false;

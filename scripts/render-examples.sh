@@ -4,7 +4,9 @@
 # docs/images/scripts/<name>.png: the screen as it stands when the script
 # has ended. Then the tour as an animated GIF (docs/images/tour.gif) and a
 # design session played from docs/designer-session.events
-# (docs/images/designer-session.gif), both recorded headless: re-running
+# (docs/images/designer-session.gif) and an editing session played from
+# docs/editor-session.events on a copy of docs/editor-session.wex
+# (docs/images/editor-session.gif), all recorded headless: re-running
 # gives the same bytes.
 # Usage: scripts/render-examples.sh [build-dir]   (default: build)
 set -euo pipefail
@@ -48,6 +50,15 @@ if (cd "$session" && "$wexavis" --headless \
   echo docs/images/designer-session.gif
 else
   echo "docs/designer-session.events: recording failed (exit status $?)" >&2
+  status=1
+fi
+cp docs/editor-session.wex "$session/menu.wex"
+if (cd "$session" && "$wexavis" --headless --edit menu.wex \
+      --events "$root/docs/editor-session.events" \
+      --record "$root/docs/images/editor-session.gif" >/dev/null); then
+  echo docs/images/editor-session.gif
+else
+  echo "docs/editor-session.events: recording failed (exit status $?)" >&2
   status=1
 fi
 exit $status

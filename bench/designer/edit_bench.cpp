@@ -71,10 +71,10 @@ void BM_OpenAndFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndFirstFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// A host that presses the left button on an object, then moves the
-// pointer a pixel back and forth at every mouse status call while the
-// benchmark runs (one iteration a frame), releases it, and ends the
-// editor with Esc.
+// A host that selects the first object (Tab), presses the left button at
+// (x, y), then moves the pointer a pixel back and forth at every mouse
+// status call while the benchmark runs (one iteration a frame), releases
+// it, and ends the editor with Esc.
 class DragHost : public platform::Host {
  public:
   DragHost(platform::Machine& machine, benchmark::State& state, int x, int y)
@@ -85,6 +85,8 @@ class DragHost : public platform::Host {
 
   void Turn(platform::Service service, bool) override {
     if (service != platform::Service::kMouse) {
+      if (!tabbed_) port_.PushKey({9, 15});
+      tabbed_ = true;
       if (phase_ == kDone && port_.keys_buffered() == 0) port_.PushKey({27, 1});
       return;
     }
@@ -120,12 +122,15 @@ class DragHost : public platform::Host {
   benchmark::State& state_;
   int x_, y_;
   Phase phase_ = kAt;
+  bool tabbed_ = false;
   long frames_ = 0;
 };
 
 // Each iteration: one mouse status call that finds the pointer moved, and
-// the frame drawn for it (the design without the dragged object copied,
-// the object, its handles and the panel drawn).
+// the frame drawn for it: the design without the dragged object copied,
+// the object drawn, the 1,999 objects after it in the file over it where
+// they are, its handles. The object is the first window, resized by its
+// lower right corner (70, 80).
 void BM_DragFrame(benchmark::State& state) {
   DesignFile file(int(state.range(0)));
   platform::Machine machine;
@@ -134,9 +139,10 @@ void BM_DragFrame(benchmark::State& state) {
   std::unique_ptr<designer::Design> design = designer::ReadDesign(opened, err);
   designer::Editor editor(machine, *design, opened);
   editor.StartUp();
-  // The first object, a window from (10, 40): its body at (40, 70).
-  DragHost host(machine, state, 40, 70);
+  DragHost host(machine, state, 70, 80);
   editor.MainLoop();
+  if (design->object(0) == designer::Design(design->original()).object(0))
+    state.SkipWithError("the first object was not dragged");
   state.counters["objects"] = double(state.range(0));
 }
 BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
