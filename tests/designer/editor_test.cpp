@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/users.h"
+#include "widgets/objects.h"
 
 namespace designer {
 namespace {
@@ -223,6 +225,40 @@ TEST_F(EditorRun, AFileThatCannotBeSavedIsRefusedAtOnce) {
   }
   EXPECT_EQ(error, "cannot edit " + path_ + ": it cannot be written (Permission denied)");
   EXPECT_EQ(File(), kDesign);
+}
+
+// While a window is resized, the frames show the button after it in the
+// file over it, as the design has it.
+TEST_F(EditorRun, ADraggedWindowStaysUnderTheObjectsAfterIt) {
+  WriteFile(path_, kDesign);
+  host_.Add({KeyStep(9, 15), MouseStep(300, 200, 0), MouseStep(300, 200, 1),
+             MouseStep(330, 240, 1), MouseStep(330, 240, 1),
+             MouseStep(330, 240, 0), KeyStep(27, 1)});
+  std::optional<platform::Display> frame;
+  host_.on_turn = [&](platform::Service) {
+    const platform::Display& d = machine_.display();
+    if (d.visible_page() == 1 && d.active_page() == 1) frame = d;
+  };
+  EXPECT_EQ(Run(), 0) << err_.str();
+  ASSERT_TRUE(frame);
+  // The button alone, drawn over black and over white: where they agree
+  // it sets the pixel.
+  platform::Display black, white;
+  for (platform::Display* d : {&black, &white}) {
+    d->SetMode(9);
+    if (d == &white) d->FilledBox(0, 0, 639, 349, platform::colours::kWhite);
+    widgets::Draw(*d, PlacedButton(100, 100, "OK"));
+  }
+  int drawn = 0;
+  for (int y = 100; y <= 123; ++y)
+    for (int x = 100; x <= 168; ++x)
+      if (black.PixelAt(0, x, y) == white.PixelAt(0, x, y)) {
+        ++drawn;
+        EXPECT_EQ(frame->PixelAt(1, x, y), black.PixelAt(0, x, y)) << x << "," << y;
+      }
+  EXPECT_GT(drawn, 1000);
+  EXPECT_EQ(File(), "' a design\r\n" + BoxRecord(20, 40, 330, 240, "Main") +
+                        "\r\n" + ButtonRecord(100, 100, "OK") + "BEEP\r\n");
 }
 
 // The selection's handles are drawn on the design page, and the title
