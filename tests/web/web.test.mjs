@@ -313,8 +313,9 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
   assert.deepEqual(await stored("current"), want);
-  // One store when temp.wex is made (its folder synced), then one a record.
-  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 3);
+  // One store a record: temp.wex as made (empty, its folder synced) is not
+  // stored over the design kept before.
+  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);
 
   // After a reload, the design is still temp.wex until the new run's first
   // record, which makes it the previous design.
