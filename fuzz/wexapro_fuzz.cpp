@@ -3,7 +3,7 @@
 // the loading pause and the final key wait at once; a bound on the turns of
 // one run ends any script that would still wait for long. A run that ends
 // by itself has either played silently (status 0) or reported one failure
-// (status 1).
+// (status 1); and --check holds to its one-pass property (check_pass.h).
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "check_pass.h"
 #include "interpreter/wexapro.h"
 #include "platform/hosts/headless_host.h"
 #include "platform/hosts/keys.h"
@@ -84,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        report.rfind("wexapro: ", 0) != 0)))
     std::abort();
   if (status != 0 && status != 1) std::abort();
+  fuzz::CheckEveryProblem(data, size, status == 0);
   return 0;
 }
