@@ -137,12 +137,15 @@ class Scanner : public ByteSource {
     size_t next = 0;
     for (size_t i = 0; i < n; ++i) {
       const uint8_t b = uint8_t(buffer[i]);
-      if (next < replaced_.size() && replaced_[next].offset == offset_) {
+      // After Ctrl-Z nothing is read, so nothing is shown.
+      if (next < replaced_.size() && replaced_[next].offset == offset_ &&
+          !ctrl_z) {
         const Position at = Here();
-        const uint32_t code_point = replaced_[next++].code_point;
+        const uint32_t code_point = replaced_[next].code_point;
         out_.Add(at.line, at.column, false, kReplaced,
                  [&] { return Diagnostic{0, 0, false, ReplacedMessage(code_point)}; });
       }
+      if (next < replaced_.size() && replaced_[next].offset == offset_) ++next;
       Note(b);
     }
     replaced_.clear();
@@ -564,7 +567,7 @@ NextItem Checker::Next(bool whatever_it_is) {
   const std::string_view raw =
       up.substr(first, stop == std::string_view::npos ? std::string_view::npos
                                                       : stop - first);
-  next.quoted = raw[0] == '"';
+  next.quoted = !raw.empty() && raw[0] == '"';
   const size_t last = raw.find_last_not_of(' ');
   bool dropped = false, inner_blank = false;
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -842,15 +845,14 @@ void Checker::Failed(const ScriptError& error, const std::optional<Taken>& taken
   const bool number = error.kind == ErrorKind::kOverflow ||
                       error.kind == ErrorKind::kTypeMismatch;
   const bool refused = error.kind == ErrorKind::kIllegalFunctionCall;
-  // The item at fault; the command's when none alone is, or when the
-  // command is short of arguments.
+  // The item at fault; the command's when none alone is.
   int64_t line = line_, column = column_;
   bool at_item = false;
-  if (!taken && number) {
+  if (number) {
     line = error.line;
     column = error.column;
     at_item = true;
-  } else if (!taken && refused) {
+  } else if (refused) {
     if (std::optional<size_t> i =
             RefusedArgument(command_, args, machine_.display().mode())) {
       line = args[*i].line;
@@ -874,7 +876,8 @@ void Checker::Failed(const ScriptError& error, const std::optional<Taken>& taken
                    " has its own " + hypothesis_->argument.substr(0, hypothesis_->argument.find(" (")) +
                    ", this stops the player";
     if (at_item) d.notes.push_back({line_, column_, "the " + name + " it belongs to"});
-    if (taken) d.notes.push_back({taken->line, taken->column, "the item it takes"});
+    if (taken && (taken->line != line || taken->column != column))
+      d.notes.push_back({taken->line, taken->column, "the item it takes"});
     if (from_utf8) d.notes.push_back(*from_utf8);
     return d;
   });
@@ -1211,12 +1214,9 @@ int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
     if (more > 0)
       out << Printable(path) << ": note: " << more << " more diagnostics not shown\n";
   }
-  auto plural = [](int64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  out << plural(int64_t(paths.size()), "script", "scripts") << " checked: "
-      << plural(errors, "error", "errors") << ", "
-      << plural(warnings, "warning", "warnings") << "\n";
+  out << Plural(int64_t(paths.size()), "script", "scripts") << " checked: "
+      << Plural(errors, "error", "errors") << ", "
+      << Plural(warnings, "warning", "warnings") << "\n";
   return errors > 0 ? 1 : 0;
 }
 

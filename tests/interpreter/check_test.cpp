@@ -214,6 +214,9 @@ TEST(Check, Diagnostics) {
       {"bytes after Ctrl-Z", "BEEP\r\n\x1A" "COLOUR\r\n",
        "s:2:1: warning: 8 bytes after Ctrl-Z (code 26), which ends the script: "
        "they are never read\n"},
+      {"no character after Ctrl-Z is shown", "\xEF\xBB\xBF" "BEEP\r\n\x1A\xFF\r\n",
+       "s:2:1: warning: 3 bytes after Ctrl-Z (code 26), which ends the script: "
+       "they are never read\n"},
       {"a binary chunk", std::string("BEEP\r\n\0\0\x01\x02", 10),
        "s:2:1: warning: '\\x01\\x02' is not a command and is skipped with the items "
        "after it up to the next command\n"
@@ -268,12 +271,20 @@ TEST(Check, ACommandShortOfArguments) {
        "CENTER\r\n6\r\nColorful sunset\r\nCENTER\r\n7\r\nPrint this\r\n"
        "BUTTON\r\n10, 10, 0, Beep, 7\r\nBOX\r\n7, 10, 40, 200, 100, PRINT  COLOR, 15, 0, 1, 1\r\n",
        ""},
-      {"the short command fails: the error is the command's, with why",
+      {"the short command fails: the error says why",
        "LOCATE\r\n5\r\nPRINT \"Hi\"\r\nBEEP\r\n",
-       "s:1:1: error: Illegal function call: LOCATE row 5, column 0: mode 9 has "
+       "s:3:1: error: Illegal function call: LOCATE row 5, column 0: mode 9 has "
        "rows 1 to 25 and columns 1 to 80; LOCATE has 1 of its 2 arguments: it "
        "takes the next command, 'PRINT \"Hi\"' on line 3, as its column "
        "(argument 2)\n"
+       "s:1:1: note: the LOCATE it belongs to\n"},
+      {"the short command fails at another item",
+       "BOX\r\n7, 10, 10, 300\r\nBUTTON\r\n100, 99999, 0, OK, 7\r\n",
+       "s:4:6: error: Overflow: argument 7 of BOX, '99999', does not fit an "
+       "integer (-32768 to 32767); BOX has 4 of its 10 arguments: it takes the "
+       "next command, 'BUTTON' on line 3, as its y2 (argument 5), and the items "
+       "after it as the rest\n"
+       "s:1:1: note: the BOX it belongs to\n"
        "s:3:1: note: the item it takes\n"},
       {"the command taken would fail: a warning, since the player reads on",
        "BUTTON\r\n1, 2, 0, OK\r\nLOCATE\r\n30, 5\r\n",
@@ -601,7 +612,8 @@ TEST(Check, ScanPositionsFollowTheLineEnds) {
       first(lead, "UTF-8");
     }
     if (end != std::string::npos && end + 1 < decoded.size()) first(end, "Ctrl-Z");
-    for (size_t at : replaced) first(at, "?");
+    for (size_t at : replaced)
+      if (at < end) first(at, "?");  // after Ctrl-Z nothing is shown
 
     TrickleSource source(text);
     std::vector<std::string> got;
