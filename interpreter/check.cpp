@@ -1,8 +1,6 @@
 #include "interpreter/check.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,10 +15,14 @@
 
 #include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/line_ends.h"
 #include "interpreter/open_script.h"
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
+#include "script/lines.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace interpreter {
 
@@ -32,18 +34,10 @@ using script::ScriptError;
 using script::ScriptFailure;
 namespace {
 
-constexpr uint8_t kCtrlZ = 26;
 constexpr size_t kShownPerFile = 100;
 // How much of an argument's item is looked at before it is read: more than
 // any item that is a command needs.
 constexpr size_t kLookAhead = 256;
-
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 std::string Plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -196,22 +190,19 @@ class Scanner : public ByteSource {
       ++offset_;
       return;
     }
-    if (b == kCtrlZ) {
+    if (b == uint8_t(script::kEndOfScript)) {
       ctrl_z = true;
       ctrl_z_at = Here();
       ++offset_;
       return;
     }
-    if (b == '\r') {
+    const script::LineEnd end = script::LineEndAt(char(previous_), char(b));
+    if (end == script::LineEnd::kEnds) {
+      if (b == '\n' && lone_lf++ == 0) first_lone_lf = Here();
       LineStartsAt(at + 1);
-    } else if (b == '\n') {
-      if (previous_ == '\r') {
-        line_start_ = at + 1;  // still the line the CR began
-        ++cr_lf;
-      } else {
-        if (lone_lf++ == 0) first_lone_lf = Here();
-        LineStartsAt(at + 1);
-      }
+    } else if (end == script::LineEnd::kAfterCr) {
+      line_start_ = at + 1;  // still the line the CR began
+      ++cr_lf;
     } else if (b == 0) {
       if (nuls++ == 0) first_nul = Here();
     }
@@ -219,21 +210,27 @@ class Scanner : public ByteSource {
     previous_ = b;
     ++offset_;
   }
+  // Counts the well-formed characters beyond ASCII, as the decoder reads
+  // them: a byte that begins none is passed over and the next one looked
+  // at. A character begun holds bytes from 80h up only, on one line.
   void NoteUtf8(uint8_t b) {
-    if (pending_ > 0 && (b & 0xC0) == 0x80) {
-      sequence_[length_++] = char(b);
-      if (--pending_ == 0 && utf8_sequences++ == 0) {
-        first_utf8 = lead_;
-        first_utf8_bytes.assign(sequence_.data(), length_);
+    if (pending_ == 0 && b < 0x80) return;
+    if (pending_ == 0) lead_ = Here();
+    sequence_[pending_++] = char(b);
+    while (pending_ > 0) {
+      const text::Utf8Char c =
+          text::DecodeUtf8(std::string_view(sequence_.data(), pending_));
+      if (c.kind == text::Utf8Char::kCutOff) return;
+      if (c.kind == text::Utf8Char::kChar) {
+        if (c.length > 1 && utf8_sequences++ == 0) {
+          first_utf8 = lead_;
+          first_utf8_bytes.assign(sequence_.data(), c.length);
+        }
+        pending_ = 0;
+        return;
       }
-      return;
-    }
-    pending_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-             : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    if (pending_ > 0) {
-      lead_ = Here();
-      sequence_[0] = char(b);
-      length_ = 1;
+      std::memmove(sequence_.data(), sequence_.data() + 1, --pending_);
+      ++lead_.column;
     }
   }
 
@@ -244,19 +241,10 @@ class Scanner : public ByteSource {
   int64_t offset_ = 0;
   int64_t line_ = 1, line_start_ = 0;
   uint8_t previous_ = 0;
-  int pending_ = 0;
-  Position lead_;
-  std::array<char, 4> sequence_{};  // the UTF-8 sequence being read
-  size_t length_ = 0;
+  std::array<char, 4> sequence_{};  // the character begun, not yet whole
+  size_t pending_ = 0;               // its bytes so far
+  Position lead_;                    // where its first byte is
 };
-
-// Keywords for "did you mean": the commands' own, in FindCommand's order.
-std::vector<std::string_view> Keywords() {
-  std::vector<std::string_view> keywords;
-  for (int c = int(Command::kPrint); c <= int(Command::kButton); ++c)
-    keywords.push_back(CommandName(Command(c)));
-  return keywords;
-}
 
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -275,13 +263,13 @@ size_t Distance(std::string_view a, std::string_view b) {
 }
 
 std::string Suggestion(std::string_view item) {
-  const std::vector<std::string_view> keywords = Keywords();
+  const std::vector<std::string_view> keywords = script::CommandNames();
   size_t longest = 0;
   for (std::string_view k : keywords) longest = std::max(longest, k.size());
   // A keyword is near a word at most 2 edits away, each changing the
   // length by at most 1: no more of the item is looked at.
   std::string_view head = item.substr(0, longest + 3);
-  std::string word = Upper(head.substr(0, head.find_first_of(" \t\"")));
+  std::string word = text::AsciiUpper(head.substr(0, head.find_first_of(" \t\"")));
   if (word.size() < 2 || word.size() > longest + 2) return "";
   for (std::string_view k : keywords)
     if (k.size() > word.size() && k.substr(0, word.size()) == word)
@@ -371,11 +359,14 @@ bool LooksLikeCommand(std::string_view item) {
   return IsCommand(c) && item == CommandName(c);
 }
 
-// Characters of `text` read as UTF-8.
-size_t Utf8Characters(std::string_view text) {
-  return size_t(std::count_if(text.begin(), text.end(), [](char c) {
-    return (uint8_t(c) & 0xC0) != 0x80;
-  }));
+// Characters of `bytes` read as UTF-8 (a byte that begins none is one).
+size_t Utf8Characters(std::string_view bytes) {
+  size_t n = 0;
+  for (size_t i = 0; i < bytes.size(); ++n) {
+    const text::Utf8Char c = text::DecodeUtf8(bytes.substr(i));
+    i += c.kind == text::Utf8Char::kChar ? c.length : 1;
+  }
+  return n;
 }
 
 // "the left edge", "the right and bottom edges", ...
@@ -1082,79 +1073,6 @@ std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
   return CheckScript(file, utf8, SIZE_MAX).first;
 }
 
-namespace {
-
-std::string ErrnoText(int e) { return std::system_category().message(e); }
-
-// The whole file, or an error message.
-std::optional<std::string> ReadAll(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrnoText(errno);
-    return std::nullopt;
-  }
-  std::string data;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = ErrnoText(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.append(chunk, size_t(n));
-  }
-  ::close(fd);
-  return data;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// Replaces the file (through a symbolic link: its target) by `data`: a
-// temporary file in the same folder, written, synced, given the file's
-// permissions, renamed over it. An error message, or "".
-std::string ReplaceFile(const std::string& path, const std::string& data) {
-  char resolved[PATH_MAX];
-  if (!::realpath(path.c_str(), resolved)) return ErrnoText(errno);
-  std::string target = resolved;
-  struct stat st;
-  if (::stat(target.c_str(), &st) != 0) return ErrnoText(errno);
-  std::string temp = target + ".fix-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return "cannot create a file beside it: " + ErrnoText(errno);
-  std::string error;
-  if (!WriteAll(fd, data) || ::fchmod(fd, st.st_mode & 07777) != 0 ||
-      ::fsync(fd) != 0)
-    error = ErrnoText(errno);
-  if (::close(fd) != 0 && error.empty()) error = ErrnoText(errno);
-  if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
-    error = ErrnoText(errno);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  std::string folder = target.substr(0, target.find_last_of('/') + 1);
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return "";
-}
-
-}  // namespace
-
 int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
              std::ostream& out) {
   int64_t errors = 0, warnings = 0;
@@ -1181,23 +1099,16 @@ int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
       continue;
     }
     if (fix) {
-      std::string error;
-      std::optional<std::string> data = ReadAll(path, error);
-      if (data && LoneLineFeeds(*data) > 0) {
-        int64_t n = LoneLineFeeds(*data);
-        error = ReplaceFile(path, WithCrLf(*data));
-        if (error.empty())
-          out << Printable(path) << ": fixed: " << n << " line ends now CR LF\n";
-        else
-          report({0, 0, true, "cannot fix the line ends: " + error}, 0);
-      }
+      const FixResult fixed = FixLineEnds(path);
+      if (!fixed.error.empty())
+        report({0, 0, true, "cannot fix the line ends: " + fixed.error}, 0);
+      else if (fixed.fixed > 0)
+        out << Printable(path) << ": fixed: " << fixed.fixed << " line ends now CR LF\n";
     }
-    std::unique_ptr<FileSource> file = FileSource::Open(path);
+    std::string why;
+    std::unique_ptr<FileSource> file = FileSource::Open(path, &why);
     if (!file) {
-      int e = errno;
-      report({0, 0, true, "cannot open it: " +
-                              (e ? ErrnoText(e) : std::string("not a file"))},
-             0);
+      report({0, 0, true, "cannot open it: " + why}, 0);
       continue;
     }
     CheckSummary checked;

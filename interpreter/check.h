@@ -34,9 +34,10 @@ CheckSummary CheckScript(script::ByteSource& source, bool utf8, size_t keep);
 // Every diagnostic of one script (the folded ones are not listed).
 std::vector<Diagnostic> CheckScript(script::ByteSource& source, bool utf8);
 
-// Checks each path as given; with `fix`, first rewrites LF-only line ends as
-// CR LF (atomically, keeping the file's permissions). Diagnostics and a
-// one-line summary on `out`. Returns 0 when no script has an error, else 1.
+// Checks each path as given (regular files only, never waited on); with
+// `fix`, first rewrites LF-only line ends as CR LF (FixLineEnds: a durable
+// replace, or an error saying why not). Diagnostics and a one-line summary
+// on `out`. Returns 0 when no script has an error, else 1.
 int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
              std::ostream& out);
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "interpreter/utf8_source.h"
-#include "platform/code_page_437.h"
+#include "interpreter/line_ends.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace interpreter {
 
 namespace {
-
-constexpr char kCtrlZ = 26;  // nothing after it is read
 
 // Code points a terminal does not show as a character of their own: C1
 // controls, the line and paragraph separators, bidirectional controls.
@@ -34,19 +33,6 @@ void Escape(uint8_t byte, std::string& out) {
   }
 }
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else {  // code page 437 has nothing beyond the basic plane
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string Printable(std::string_view bytes, bool cp437) {
@@ -59,12 +45,12 @@ std::string Printable(std::string_view bytes, bool cp437) {
       Escape(b, out);
       ++i;
     } else if (cp437) {
-      AppendUtf8(platform::Cp437ToUnicode(b), out);
+      text::AppendUtf8(text::Cp437ToUnicode(b), out);
       ++i;
     } else {
-      uint32_t c = 0;
-      const size_t length = size_t(DecodeUtf8(bytes.substr(i), c));
-      if (length > 0 && !Unprintable(c)) {
+      const text::Utf8Char c = text::DecodeUtf8(bytes.substr(i));
+      const size_t length = c.kind == text::Utf8Char::kChar ? c.length : 0;
+      if (length > 0 && !Unprintable(c.code_point)) {
         out.append(bytes, i, length);
         i += length;
       } else {  // each byte of it
@@ -96,22 +82,7 @@ std::string LfOnlyMessage() {
 }
 
 int64_t LoneLineFeeds(const std::string& bytes) {
-  int64_t n = 0;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != kCtrlZ; ++i)
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++n;
-  return n;
-}
-
-std::string WithCrLf(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  size_t i = 0;
-  for (; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-    out += bytes[i];
-  }
-  out.append(bytes, i, std::string::npos);
-  return out;
+  return LineEndFix().Convert(bytes, nullptr);
 }
 
 }  // namespace interpreter

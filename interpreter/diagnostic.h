@@ -57,7 +57,5 @@ std::string LfOnlyMessage();
 
 // The number of line ends that are an LF alone, before any Ctrl-Z.
 int64_t LoneLineFeeds(const std::string& bytes);
-// The bytes with each such LF turned into CR LF.
-std::string WithCrLf(const std::string& bytes);
 
 }  // namespace interpreter

@@ -15,11 +15,6 @@
 
 namespace interpreter {
 
-// The well-formed UTF-8 sequence `bytes` begins with: its length (1 to 4)
-// and code point; 0 when it begins with no such sequence (a stray or
-// cut-off byte, an overlong form, a surrogate, beyond U+10FFFF).
-int DecodeUtf8(std::string_view bytes, uint32_t& code_point);
-
 class Utf8Source : public script::ByteSource {
  public:
   // `replaced` (optional) hears of every "?" put in for a character:

@@ -10,8 +10,10 @@
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
 #include "script/item_reader.h"
+#include "script/lines.h"
 #include "script/records.h"
 #include "script/script_error.h"
+#include "text/ascii.h"
 #include "widgets/widgets.h"
 #include "interpreter/utf8_source.h"
 
@@ -36,12 +38,6 @@ void TitleBar(platform::Display& d, const std::string& title) {
   d.SetColor(colours::kWhite, colours::kRed);
   d.Print(std::string(kColumns, ' '), true);
   CenterText(d, kTitleRow, title);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
 }
 
 // Repeats the key read until it returns a key, which is consumed.
@@ -235,7 +231,7 @@ bool LfOnly(const std::string& path) {
     // A read fault is the player's to report when it reads the script.
   }
   head.resize(got);
-  head = head.substr(0, head.find(char(26)));
+  head = std::string(script::ScriptBytes(head));
   return LoneLineFeeds(head) > 0 && head.find("\r\n") == std::string::npos;
 }
 
@@ -252,11 +248,8 @@ std::string JoinArguments(const std::vector<std::string>& args) {
 
 std::string NormalizeTail(std::string_view tail) {
   size_t start = tail.find_first_not_of(' ');
-  std::string s(start == std::string_view::npos ? std::string_view()
-                                                 : tail.substr(start));
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
+  return text::AsciiUpper(start == std::string_view::npos ? std::string_view()
+                                                         : tail.substr(start));
 }
 
 std::string ScriptName(std::string_view normalized_tail) {
@@ -286,7 +279,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   }
 
   std::string name = ScriptName(tail);
-  std::string shown = Lower(name);
+  std::string shown = text::AsciiLower(name);
   // Cut to the row, so a long name cannot push the start off the screen.
   TitleBar(d, ("WexaBASIC -- Loading:  " + shown).substr(0, kColumns));
   d.Print("", true);

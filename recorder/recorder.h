@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "imaging/image.h"
+
 namespace recorder {
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using imaging::Rgb;
 
 // One presented picture, not owned: width * height colour indices, row by
 // row, and the palette (1 to 256 entries) every index must fall into.
@@ -55,6 +54,11 @@ class FrameSink {
   // unfinished file is then removed). Later calls do nothing.
   virtual void Finish(double t_end) = 0;
 };
+
+// Removes an output that could not be completed, when it is a regular file:
+// a device or a FIFO named as the output (/dev/full, a pipe) is not ours to
+// remove.
+void RemoveUnfinished(const std::filesystem::path& file) noexcept;
 
 struct SinkOptions {
   // How long a recording shows the last screen after the end, in seconds.

@@ -2,6 +2,7 @@
 // once. Written as each slide comes, so memory stays flat.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -74,9 +75,17 @@ class SlidesPdfSink : public SlideSink {
   void Abandon() noexcept override;
 
  private:
+  // cairo writes through here, so that a failed write or close is seen.
+  static int Write(void* sink, const unsigned char* data, unsigned int length);
+  // Throws the failure of cairo's `status` (the write's cause for a write
+  // error).
+  [[noreturn]] void Fail(int status) const;
+
   std::filesystem::path file_;
   std::string title_;
   cairo_surface_t* surface_ = nullptr;
+  std::FILE* out_ = nullptr;
+  int write_errno_ = 0;  // the first failed write's
 };
 
 // Writes `frame` as a paletted PNG; throws RecorderError.

@@ -11,6 +11,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#include "imaging/geometry.h"
+
 namespace recorder {
 
 namespace {
@@ -79,8 +81,7 @@ void VideoSink::Fail(const std::string& what, int averr) {
   if (averr < 0) msg += ": " + AvError(averr);
   finished_ = true;
   Free();
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
+  RemoveUnfinished(file_);
   throw RecorderError(msg);
 }
 
@@ -96,7 +97,7 @@ void VideoSink::OpenVideo() {
   venc_->time_base = {1, kFps};
   venc_->framerate = {kFps, 1};
   int num, den;
-  SampleAspect(width_, height_, num, den);
+  imaging::SampleAspect(width_, height_, num, den);
   venc_->sample_aspect_ratio = {num, den};
   venc_->gop_size = 10 * kFps;
   venc_->colorspace = AVCOL_SPC_SMPTE170M;

@@ -4,12 +4,13 @@
 # is upgraded; when nothing is missing it prints nothing and runs no apt-get.
 # Usage: scripts/install-deps.sh [GROUP...]
 #
-#   build   compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
-#   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick,
-#           zsh (the completions test), ffprobe (ffmpeg)
-#   fuzz    clang with its sanitizer and libFuzzer runtimes
-#   web     emscripten, brotli and Chromium: the web site and its tests
-#   package man pages, the Debian package and its checks
+#   build    compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
+#   test     poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick,
+#            zsh (the completions test), ffprobe (ffmpeg)
+#   fuzz     clang with its sanitizer and libFuzzer runtimes
+#   web      emscripten, brotli and Chromium: the web site and its tests
+#   package  man pages, the Debian package and its checks
+#   coverage gcovr: the line coverage table of scripts/coverage.sh
 set -euo pipefail
 
 declare -A groups=(
@@ -18,12 +19,13 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten brotli chromium python3"
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
+  [coverage]="gcovr"
 )
 
 source "$(dirname "$0")/usage.sh"
 help_asked "$@"
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package)
+[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package coverage)
 packages=()
 for name in "${names[@]}"; do
   [ -n "${groups[$name]+set}" ] || usage_error "no group '$name'"

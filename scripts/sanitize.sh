@@ -25,7 +25,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp
 status=0
 ASAN_OPTIONS=$checks:detect_leaks=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E 'window_run$' || status=1
+  scripts/run-ctest.sh build-asan -j"$(nproc)" -E 'window_run$' || status=1
 ASAN_OPTIONS=$checks:detect_leaks=0 \
-  ctest --test-dir build-asan --output-on-failure -R 'window_run$' || status=1
+  scripts/run-ctest.sh build-asan -R 'window_run$' || status=1
 exit "$status"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and is missing, builds
 # everything in build/ and runs every test. WEXA_WERROR=ON in the
-# environment makes every compiler warning an error (CI sets it).
+# environment makes every compiler warning an error, WEXA_NO_SKIP=1 a
+# skipped test a failure (CI sets both).
 # Usage: scripts/test.sh
 set -euo pipefail
 source "$(dirname "$0")/usage.sh"
@@ -11,4 +12,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEXA_TESTS=ON -DWEXA_BENCH=ON \
   -DWEXA_WERROR="${WEXA_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/run-ctest.sh build -j"$(nproc)"

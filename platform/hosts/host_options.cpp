@@ -1,11 +1,12 @@
 #include "platform/hosts/host_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace platform::hosts {
 
@@ -17,10 +18,7 @@ std::string LowerExtension(std::string_view file) {
       slash == std::string_view::npos ? file : file.substr(slash + 1);
   size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return "";
-  std::string ext(base.substr(dot));
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
+  return text::AsciiLower(base.substr(dot));
 }
 
 // A number of seconds, 0 to kMaxHoldSeconds, written as a plain decimal.
@@ -124,7 +122,7 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc, char** argv,
     if (flag) {
       options.*flag = true;
     } else if (name == "--scaling") {
-      std::optional<Scaling> scaling = ParseScaling(value);
+      std::optional<imaging::Scaling> scaling = imaging::ParseScaling(value);
       if (!scaling)
         return "option '--scaling' takes sharp, nearest or integer, not '" +
                std::string(value) + "'";

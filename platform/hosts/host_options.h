@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/hosts/scaling.h"
+#include "imaging/scaling.h"
 
 namespace platform::hosts {
 
@@ -32,7 +32,7 @@ struct HostOptions {
   // before a loop plays again).
   std::optional<double> hold;
   bool no_mouse = false;
-  Scaling scaling = Scaling::kSharp;  // --scaling sharp|nearest|integer
+  imaging::Scaling scaling = imaging::Scaling::kSharp;  // --scaling sharp|nearest|integer
   bool screenshot_sharp = false;      // --screenshot-scale sharp
   bool help = false;        // --help was given
   // Run control in the window (see run_control.h).

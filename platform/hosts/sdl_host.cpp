@@ -15,12 +15,20 @@
 #include <filesystem>
 #include <iostream>
 
+#include "imaging/geometry.h"
+#include "platform/hosts/frame_view.h"
 #include "platform/hosts/library_log.h"
+#include "platform/hosts/png_file.h"
 #include "platform/hosts/run_control.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/speaker.h"
 
 namespace platform::hosts {
+
+using imaging::PlanView;
+using imaging::Scaler;
+using imaging::Scaling;
+using imaging::View;
 
 struct SdlHost::Sdl {
   SDL_Window* window = nullptr;
@@ -172,7 +180,7 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
     usable_h = std::max(240, usable.h - 48);
   }
   int w = 0, h = 0;
-  DefaultWindowSize(port_.mode().width, usable_w, usable_h, w, h);
+  imaging::DefaultWindowSize(port_.mode().width, usable_w, usable_h, w, h);
   // Made hidden: a window shown before its renderer exists flashes. Where
   // a GPU may exist, an OpenGL renderer draws (made for OpenGL from the
   // start, or the renderer would replace the window); where only a
@@ -446,7 +454,7 @@ void SdlHost::MapMouse(int wx, int wy, int& x, int& y) {
   double sy = wh > 0 ? double(oh) / wh : 1.0;
   const ModeInfo& mode = port_.mode();
   View view = PlanView(scaling_, ow, oh, mode.width, mode.height);
-  OutputToMode(view.out, mode.width, mode.height, (wx + 0.5) * sx,
+  imaging::OutputToMode(view.out, mode.width, mode.height, (wx + 0.5) * sx,
                (wy + 0.5) * sy, x, y);
 }
 
@@ -623,28 +631,16 @@ void SdlHost::PaintSoftware(bool full) {
   }
   if (shown_.size() != argb_.size()) full = true;
   // The source pixels that changed since the window was drawn.
-  int x0 = 0, x1 = sw, y0 = 0, y1 = sh;
+  imaging::Rect changed{0, 0, sw, sh};
   if (!full) {
-    x0 = sw, x1 = 0, y0 = sh, y1 = 0;
-    for (int y = 0; y < sh; ++y) {
-      const uint32_t* a = argb_.data() + size_t(y) * sw;
-      const uint32_t* b = shown_.data() + size_t(y) * sw;
-      if (std::equal(a, a + sw, b)) continue;
-      y0 = std::min(y0, y);
-      y1 = y + 1;
-      int l = 0, r = sw;
-      while (a[l] == b[l]) ++l;
-      while (a[r - 1] == b[r - 1]) --r;
-      x0 = std::min(x0, l);
-      x1 = std::max(x1, r);
-    }
-    if (y0 >= y1) return;
+    changed = imaging::ChangedRect(argb_.data(), shown_.data(), sw, sh);
+    if (changed.empty()) return;
   }
   const View& v = g.scaler.view();
   int c0 = 0, c1 = v.out.w, r0 = 0, r1 = v.out.h;
   if (!full) {
-    g.scaler.OutputSpan(false, x0, x1, c0, c1);
-    g.scaler.OutputSpan(true, y0, y1, r0, r1);
+    g.scaler.OutputSpan(false, changed.x, changed.x + changed.w, c0, c1);
+    g.scaler.OutputSpan(true, changed.y, changed.y + changed.h, r0, r1);
   }
   const bool direct = surface->format->BytesPerPixel == 4 &&
                       (surface->format->format == SDL_PIXELFORMAT_RGB888 ||

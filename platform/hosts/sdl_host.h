@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "imaging/scaling.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_observer.h"
 #include "platform/hosts/frame_pacer.h"
-#include "platform/hosts/frame_view.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/key_translator.h"
 #include "platform/hosts/mouse_queue.h"
-#include "platform/hosts/scaling.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/window_clock.h"
 #include "platform/hosts/window_module.h"
@@ -44,7 +43,7 @@ class SdlHost : public WindowHost {
   // Screenshots (Finish's and Ctrl+F5's) as the window shows the picture,
   // an RGB PNG at 4:3, instead of the native paletted one.
   void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
-  void set_scaling(Scaling scaling);
+  void set_scaling(imaging::Scaling scaling);
   // Presenter keys, loops and reloads (not owned; null: none).
   void set_run_control(RunControl* control) override { control_ = control; }
   void SetFullscreen(bool on);
@@ -105,7 +104,7 @@ class SdlHost : public WindowHost {
   std::unique_ptr<Sdl> sdl_;
   std::string screenshot_;
   bool screenshot_sharp_ = false;
-  Scaling scaling_ = Scaling::kSharp;
+  imaging::Scaling scaling_ = imaging::Scaling::kSharp;
   bool fullscreen_ = false;
   bool managed_ = true;  // a window manager carried out the fullscreen
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;

@@ -1,8 +1,11 @@
 // wexapro --check: small scripts and their exact diagnostics.
 #include "interpreter/check.h"
+#include "interpreter/line_ends.h"
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
+#include "tests/support/bytes.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <tuple>
 
@@ -535,21 +539,7 @@ TEST(Check, ReadsAsThePlayerDoes) {
   }
 }
 
-// Hands on a few bytes a read, so every position meets a read's edge.
-class TrickleSource : public script::ByteSource {
- public:
-  explicit TrickleSource(std::string data) : data_(std::move(data)) {}
-  size_t Read(char* buffer, size_t size) override {
-    size_t n = std::min({size, data_.size() - pos_, 1 + pos_ % 5});
-    std::copy_n(data_.data() + pos_, n, buffer);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string data_;
-  size_t pos_ = 0;
-};
+using test_support::TrickleSource;
 
 // The line and column of the byte at `offset` by the reader's rule (a CR,
 // a CR LF, an LF alone each end a line; none after Ctrl-Z), from the whole
@@ -657,7 +647,48 @@ TEST(Check, TheFirstDiagnosticsAreThoseOfTheWholeList) {
 
 TEST(Check, LineEndFix) {
   EXPECT_EQ(LoneLineFeeds("a\nb\r\nc\rd\n\x1A\n"), 2);
-  EXPECT_EQ(WithCrLf("a\nb\r\nc\rd\n\x1A\n"), "a\r\nb\r\nc\rd\r\n\x1A\n");
+  std::string out;
+  EXPECT_EQ(LineEndFix().Convert("a\nb\r\nc\rd\n\x1A\n", &out), 2);
+  EXPECT_EQ(out, "a\r\nb\r\nc\rd\r\n\x1A\n");
+}
+
+// In pieces as read: the same bytes and count as the whole at once, however
+// the file is cut (a CR at the end of one piece and the LF at the start of
+// the next is one CR LF; a Ctrl-Z ends the conversion for good).
+TEST(Check, LineEndFixInPieces) {
+  auto whole = [](const std::string& bytes, int64_t& n) {
+    std::string out;
+    n = 0;
+    bool ended = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      ended = ended || bytes[i] == 26;
+      if (!ended && bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+        out += '\r';
+        ++n;
+      }
+      out += bytes[i];
+    }
+    return out;
+  };
+  std::mt19937 random(16);
+  const char alphabet[] = {'\r', '\n', 'a', 26};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 40, ' ');
+    for (char& c : bytes) c = alphabet[random() % (round % 7 == 0 ? 4 : 3)];
+    int64_t want_n = 0;
+    const std::string want = whole(bytes, want_n);
+    LineEndFix fix;
+    std::string out;
+    int64_t n = 0;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t piece = std::min<size_t>(random() % 5, bytes.size() - at);
+      n += fix.Convert(std::string_view(bytes).substr(at, piece), &out);
+      at += piece;
+    }
+    ASSERT_EQ(out, want) << test_support::Visible(bytes);
+    ASSERT_EQ(n, want_n) << test_support::Visible(bytes);
+    EXPECT_EQ(LoneLineFeeds(bytes), want_n);
+  }
 }
 
 // --check --fix on files: CR LF written in place, permissions kept, checked

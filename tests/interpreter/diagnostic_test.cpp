@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_page_437.h"
-
 namespace interpreter {
 namespace {
 
@@ -38,14 +36,6 @@ TEST(Printable, CodePage437TextAsItsCharacters) {
             "COLOUR\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F "
             "\xE2\x96\xBA\xE2\x8C\x82");
   EXPECT_EQ(Printable(std::string("a\r\n\t\\\0", 6), true), "a\\r\\n\\t\\\\\\x00");
-  // Every code but 0 and the three escaped stands for a character that
-  // turns back into it.
-  for (int code = 1; code < 256; ++code) {
-    if (code == '\r' || code == '\n' || code == '\t' || code == '\\') continue;
-    EXPECT_EQ(platform::UnicodeToCp437(platform::Cp437ToUnicode(uint8_t(code))),
-              code)
-        << code;
-  }
 }
 
 TEST(FormatDiagnostic, OneLineWhateverThePathAndTheText) {

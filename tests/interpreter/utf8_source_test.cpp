@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/fixtures.h"
 #include "tests/support/pixels.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
@@ -92,6 +93,19 @@ TEST(Utf8Source, Cases) {
       }
     }
   }
+}
+
+// A source whose reads stop inside a character (a pipe, a slow disk): the
+// character is still decoded whole.
+TEST(Utf8Source, ReadsEndingInsideACharacter) {
+  test_support::TrickleSource inner("\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x96\x88\xC3");
+  std::vector<uint32_t> replaced;
+  Utf8Source source(inner, false,
+                    [&](int64_t, uint32_t cp) { replaced.push_back(cp); });
+  std::string bytes, chunk(64, '\0');
+  while (size_t n = source.Read(chunk.data(), chunk.size())) bytes.append(chunk, 0, n);
+  EXPECT_EQ(bytes, "Caf\x82 \xDB?");
+  EXPECT_EQ(replaced, std::vector<uint32_t>{Utf8Source::kMalformed + 0xC3});
 }
 
 // Played headless: the screen equals one drawn with the code page 437 text.

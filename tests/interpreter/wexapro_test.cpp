@@ -459,6 +459,37 @@ TEST_F(InTempDir, FailureInGraphicsModeIsAFramedReport) {
   EXPECT_EQ(run.machine.display().PaletteRegister(0), 1) << "left as set";
 }
 
+// With fewer than 16 colours the report is black with its text in the
+// mode's last colour, and a background the script set goes back to black:
+// the screen holds those, and the title bar's colour 1, alone.
+TEST_F(InTempDir, FailureInAModeOfFewColoursIsBlackWithTheLastColour) {
+  struct {
+    const char* screen;
+    int last;
+  } modes[] = {{"SCREEN\r\n1\r\nCOLOR\r\n1, 0\r\n", 3},  // blue background
+               {"SCREEN\r\n2\r\n", 1},
+               {"SCREEN\r\n11\r\n", 1}};
+  for (auto& m : modes) {
+    SCOPED_TRACE(m.screen);
+    Write("few.wex", std::string(m.screen) + "LOCATE\r\n0, 5\r\n");
+    Session run;
+    run.host.AnswerKeyWaits(1);
+    run.Go("few");
+    EXPECT_EQ(run.status, 1) << run.err.str();
+    const platform::Display& d = run.machine.display();
+    EXPECT_EQ(d.PaletteRegister(0), 0) << "the background back to black";
+    int text = 0, other = 0;
+    for (int y = 0; y < d.mode().height; ++y)
+      for (int x = 0; x < d.mode().width; ++x) {
+        const int c = d.PixelAt(d.visible_page(), x, y);
+        if (c == m.last) ++text;
+        else if (c != 0 && c != kBlue) ++other;
+      }
+    EXPECT_GT(text, 200) << "the report's text";
+    EXPECT_EQ(other, 0);
+  }
+}
+
 TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
   Write("FAIL.wex", "PRINT;\r\n");
   Session run;

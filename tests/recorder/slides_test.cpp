@@ -7,6 +7,7 @@
 
 #include "frames.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "recorder/slides_sink.h"
 
@@ -45,7 +46,7 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   auto dir = temp.path() / "slides";  // created by the sink
   ThreeSlides show;
   {
-    SlidesDirSink sink(dir, "tour<1>");
+    SlidesDirSink sink(dir, "tour<1> & \"more\"");
     show.Play(sink);
     EXPECT_EQ(sink.slides(), 3);
   }
@@ -60,7 +61,8 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   EXPECT_FALSE(std::filesystem::exists(dir / "slide-004.png"));
   std::string html = ReadFile(dir / "index.html");
   for (const char* want : {"<img src=\"slide-001.png\"", "<img src=\"slide-003.png\"",
-                           "<figcaption>3</figcaption>", "tour&lt;1&gt;",
+                           "<figcaption>3</figcaption>",
+                           "tour&lt;1&gt; &amp; &quot;more&quot;",
                            "aspect-ratio", "pixelated"}) {
     if (std::string(want) == "aspect-ratio") {
       // 4:3 by the box the image is drawn in.
@@ -110,6 +112,29 @@ TEST(SlidesTest, TheLaterSlidesOfAnEarlierExportAreRemoved) {
   for (const auto& name : kept) EXPECT_EQ(temp.Read("slides/" + name), "mine") << name;
 }
 
+// A slide or the contact sheet whose name a folder has taken: the failure
+// names the file and the cause.
+TEST(SlidesTest, AFileThatCannotBeCreatedIsNamed) {
+  test_support::TempDir temp;
+  const auto dir = temp.path() / "slides";
+  const Rgb pal[] = {{0, 0, 0}, {255, 255, 255}};
+  std::vector<uint8_t> px(4 * 4, 1);
+  for (const char* taken : {"slide-001.png", "index.html"}) {
+    SCOPED_TRACE(taken);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / taken);
+    SlidesDirSink sink(dir, "");
+    try {
+      sink.Frame({4, 4, px, pal}, 0);
+      sink.WaitBegins(0);
+      sink.Finish(1);
+      ADD_FAILURE() << "no error";
+    } catch (const RecorderError& e) {
+      EXPECT_EQ(e.what(), "cannot create " + (dir / taken).string() + ": Is a directory");
+    }
+  }
+}
+
 TEST(SlidesTest, NoWaitIsAnError) {
   test_support::TempDir temp;
   auto dir = temp.path() / "empty";
@@ -118,9 +143,8 @@ TEST(SlidesTest, NoWaitIsAnError) {
   EXPECT_THROW(sink.Finish(1), RecorderError);
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
-
 TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
   test_support::TempDir temp;
   auto dir = temp.path();
   auto pdf = dir / "handout.pdf";
@@ -162,8 +186,6 @@ TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
     EXPECT_EQ(img.At(int(x0) - 2, int(y0) - 2), (Rgb{255, 255, 255}));
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace recorder

@@ -12,6 +12,8 @@
 #include "recorder/letterbox.h"
 #include "recorder/slides_sink.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace recorder {
@@ -197,8 +199,8 @@ TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
   }
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
 TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
   Outcome r = Play({"--slides", "handout.pdf", "--record", "show.gif"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "show.gif"));
@@ -223,7 +225,6 @@ TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
     }
   EXPECT_EQ(bad, 0);
 }
-#endif
 
 TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
   struct {
@@ -249,6 +250,79 @@ TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));
   }
+}
+
+// An output every write fails on (a link to /dev/full): the run ends with
+// status 1, naming the file and the cause, and what is no regular file is
+// left where it is (removing it as root would delete the device).
+TEST_F(RecordingTest, AnOutputThatTakesNoBytesEndsTheRunAndIsLeftAlone) {
+  if (!fs::exists("/dev/full")) WEXA_SKIP("no /dev/full");
+  struct {
+    std::vector<std::string> options;
+    const char* link;
+  } cases[] = {
+      {{"--record", "full.gif"}, "full.gif"},
+      {{"--record", "full.webm"}, "full.webm"},
+      {{"--record", "full.mp4"}, "full.mp4"},
+      {{"--slides", "full.pdf"}, "full.pdf"},
+      {{"--slides", "deck"}, "deck/slide-001.png"},
+      {{"--screenshot", "full.png"}, "full.png"},
+  };
+  fs::create_directory(dir_ / "deck");
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink("/dev/full", dir_ / c.link);
+    Outcome r = Play(c.options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(std::string("wexapro: cannot write ")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.link), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / c.link));
+  }
+  // A handout so small that its bytes go out only when the file is closed;
+  // the final screenshot is still written.
+  WriteFile(dir_ / "cls.wex", "CLS\r\n");
+  fs::create_symlink("/dev/full", dir_ / "small.pdf");
+  Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                    {"--headless", "--slides", "small.pdf", "--screenshot", "end.png", "cls"});
+  EXPECT_EQ(r.status, 1);
+  // (A sanitized build's leak checker may add its own lines after it.)
+  EXPECT_EQ(r.err.rfind("wexapro: cannot write small.pdf: No space left on device\n", 0), 0u)
+      << r.err;
+  EXPECT_GT(ReadPalettedPng(dir_ / "end.png").width, 0);
+}
+
+// A disk that fills during the run: status 1, the file and the cause named,
+// no part-written file left behind (the slides written before it stay).
+TEST_F(RecordingTest, AFullDiskEndsTheRunAndLeavesNoPartFile) {
+  test_support::SmallDisk disk(dir_ / "disk", 128);
+  if (!disk.mounted())
+    WEXA_SKIP("cannot mount a small file system here: " << disk.error());
+  struct {
+    const char* option;
+    const char* output;  // on the disk
+    const char* failed;  // the file named
+  } cases[] = {
+      {"--record", "show.gif", "show.gif"},
+      {"--record", "show.webm", "show.webm"},
+      {"--record", "show.mp4", "show.mp4"},
+      {"--slides", "show.pdf", "show.pdf"},
+      {"--slides", "deck", "deck/slide-002.png"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    disk.LeaveFree(disk.block());  // one slide's PNG fits, no recording does
+    const std::string output = "disk/" + std::string(c.output);
+    Outcome r = Play({c.option, output});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("wexapro: cannot write disk/" + std::string(c.failed)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / c.failed));
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "disk/deck/slide-001.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "disk/deck/index.html"));
 }
 
 // The recorder is a module beside the program, loaded only for a recording:
@@ -278,6 +352,34 @@ TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));
     EXPECT_FALSE(fs::exists(dir_ / "show.gif"));
   }
+}
+
+// A module that is there but broken (not a library, or another module in
+// its place) fails what needs it with the loader's reason, naming the file.
+TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
+  const fs::path bin = dir_ / "broken" / "bin", lib = dir_ / "broken" / "lib" / "wexabasic";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(WEXAPRO_PATH, bin / "wexapro");
+  fs::permissions(bin / "wexapro", fs::perms::owner_all);
+  const std::string program = (bin / "wexapro").string();
+  const fs::path built = fs::path(WEXAPRO_PATH).parent_path() / ".." / "lib" / "wexabasic";
+  const std::string shown = bin.string() + "/../lib/wexabasic/";  // as the loader names it
+  WriteFile(lib / "libwexa-window.so", "not a library\n");
+  fs::copy_file(built / "libwexa-window.so", lib / "libwexa-record.so");
+  Outcome record = RunIn(dir_, program.c_str(),
+                         {"--headless", "--events", "shots.txt", "--record", "show.gif",
+                          "three.wex"});
+  EXPECT_EQ(record.status, 1);
+  EXPECT_EQ(record.err,
+            "wexapro: cannot record (" + shown + "libwexa-record.so has no recorder)\n");
+  Outcome window = RunIn(dir_, program.c_str(), {"three.wex"});
+  EXPECT_EQ(window.status, 1);
+  EXPECT_EQ(window.err.rfind("wexapro: cannot open a window (" + shown + "libwexa-window.so: ", 0),
+            0u)
+      << window.err;
+  EXPECT_NE(window.err.find("); use --headless to run without one\n"), std::string::npos)
+      << window.err;
 }
 
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {

@@ -8,9 +8,7 @@ set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 app_name=wexapro
-for tool in ffprobe convert import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
+needs identify convert import  # ImageMagick
 xvfb_session wexapro-recording
 
 cd "$work"
@@ -28,11 +26,12 @@ app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 # The loading screen, the cyan screen, "One", "Two" (at least three
-# distinct pictures), lasting as long as the run did in real time.
-frames=$(ffprobe -v error -count_frames -select_streams v:0 \
-  -show_entries stream=nb_read_frames -of csv=p=0 two.gif)
+# distinct pictures), lasting as long as the run did in real time: each
+# frame's delay, in hundredths of a second.
+delays=$(identify -format '%T\n' two.gif) || fail "identify cannot read two.gif"
+frames=$(wc -l <<<"$delays")
 [ "$frames" -ge 3 ] || fail "two.gif has $frames frames"
-length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 two.gif)
+length=$(awk '{ t += $1 } END { printf "%.2f", t / 100 }' <<<"$delays")
 awk -v d="$length" 'BEGIN { exit !(d >= 5 && d <= 30) }' ||
   fail "two.gif lasts $length s, not the run's 2.5 s or more and the 3 s hold"
 [ -s slides/slide-001.png ] && [ -s slides/slide-002.png ] ||
