@@ -1,7 +1,9 @@
 #include "script/item_reader.h"
+#include "script/lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -269,13 +271,24 @@ TEST(ItemReader, LongItemsAcrossBuffers) {
 namespace script {
 namespace {
 
-// What a sequence of reads gives: values, errors and line numbers.
+// What a sequence of reads gives: values, errors and line numbers. An 'L'
+// looks ahead (Upcoming) instead, and says nothing unless it shows other
+// bytes than the script's next ones from the reading position.
 std::string ReadAll(const std::string& input, const std::string& types,
                     size_t buffer) {
   MemorySource source(input);
   ItemReader reader(source, buffer);
   std::ostringstream o;
+  const std::string_view script = ScriptBytes(input);
   for (char type : types) {
+    if (type == 'L') {
+      const size_t n = 1 + size_t(reader.offset()) % 37;
+      const size_t from = std::min(size_t(reader.offset()), script.size());
+      const std::string_view seen = reader.Upcoming(n);
+      if (seen != script.substr(from, std::min(n, buffer)))
+        o << "L[" << Visible(std::string(seen)) << "] at " << reader.offset() << " ";
+      continue;
+    }
     try {
       if (type == 'S') o << "S[" << Visible(reader.ReadString()) << "]";
       if (type == 'I') o << "I" << reader.ReadInteger();
@@ -314,6 +327,34 @@ TEST(ItemReader, LargeAndOneByteBuffersAgree) {
     ASSERT_EQ(ReadAll(input, types, ItemReader::kBufferSize),
               ReadAll(input, types, 1))
         << "input [" << Visible(input) << "] reads " << types;
+  }
+}
+
+// Looking ahead shows the script's next bytes, however the buffer cuts
+// them, and changes no read: values, errors and lines stay those of the
+// reads alone.
+TEST(ItemReader, LookingAheadChangesNoRead) {
+  const std::string alphabet = std::string("\"  ,\r\r\n\t1234'") +
+                               std::string(1, '\0') + "\x1A" + "aaaaaaa";
+  uint32_t seed = 4242;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string input;
+    size_t length = next() % 200;
+    for (size_t i = 0; i < length; ++i) input += alphabet[next() % alphabet.size()];
+    std::string types, reads;
+    for (int i = 0; i < 40; ++i) {
+      const char type = "SSIRCLL"[next() % 7];
+      types += type;
+      if (type != 'L') reads += type;
+    }
+    const std::string want = ReadAll(input, reads, ItemReader::kBufferSize);
+    for (size_t buffer : {size_t(1), size_t(7), size_t(64), ItemReader::kBufferSize})
+      ASSERT_EQ(ReadAll(input, types, buffer), want)
+          << "input [" << Visible(input) << "] reads " << types << ", buffer " << buffer;
   }
 }
 
