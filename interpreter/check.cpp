@@ -888,8 +888,11 @@ void Checker::Failed(const ScriptError& error, const std::optional<Taken>& taken
 }
 
 void Checker::Geometry() {
-  const platform::ModeInfo& m = machine_.display().mode();
   const std::vector<ArgumentRead>& args = arguments();
+  if (!(command_ == Command::kBox && args.size() == 10) &&
+      !(command_ == Command::kButton && args.size() == 5))
+    return;
+  const platform::ModeInfo& m = machine_.display().mode();
   const std::string screen =
       "the " + std::to_string(m.width) + "x" + std::to_string(m.height) + " screen";
   // The edges a rectangle crosses, with the coordinates beyond them.
