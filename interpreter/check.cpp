@@ -459,6 +459,7 @@ class Checker : public Interpreter {
   NextItem Next(bool whatever_it_is);
   void BeforeNumber();
   void AfterNumber();
+  void ShortBefore(const std::string& item, int64_t line);
 
   template <typename Make>
   void Emit(int64_t line, int64_t column, bool error, Depends depends, Make make);
@@ -576,6 +577,18 @@ NextItem Checker::Next(bool whatever_it_is) {
   return next;
 }
 
+// A command checked as a hypothesis that is short itself: the next
+// command, `item` on `line`, comes before its next argument.
+void Checker::ShortBefore(const std::string& item, int64_t line) {
+  Warn(line_, column_,
+       std::string(CommandName(command_)) + " has " +
+           std::to_string(arguments().size()) + " of its " +
+           std::to_string(Arity(command_, screen_mode())) +
+           " arguments before the next command, " + Quoted(item) + " on line " +
+           std::to_string(line),
+       command_ == Command::kColor ? kOnMode : kAlone);
+}
+
 // Before a number argument: is its item the next command's?
 void Checker::BeforeNumber() {
   if (taken_) return;  // the command took one already: it takes the rest too
@@ -583,13 +596,7 @@ void Checker::BeforeNumber() {
   if (hypothesis_) {
     if (next.end) return;  // the read fails, as it would
     if (IsCommand(next.command)) {
-      Warn(line_, column_,
-           std::string(CommandName(command_)) + " has " +
-               std::to_string(arguments().size()) + " of its " +
-               std::to_string(Arity(command_, screen_mode())) +
-               " arguments before the next command, " + Quoted(next.text) +
-               " on line " + std::to_string(reader_.line()),
-           command_ == Command::kColor ? kOnMode : kAlone);
+      ShortBefore(next.text, reader_.line());  // blanks cross no line
       throw Abandon{};
     }
     // The player would read this item as a command, in other bytes.
@@ -630,12 +637,7 @@ std::string Checker::ReadString() {
   if (hypothesis_) {
     if (IsCommand(FindCommand(s))) {  // the player runs it
       if (!quoted && alone_on_line && LooksLikeCommand(s))
-        Warn(line_, column_,
-             std::string(CommandName(command_)) + " has " +
-                 std::to_string(arguments().size()) + " of its " +
-                 std::to_string(Arity(command_, screen_mode())) +
-                 " arguments before the next command, " + Quoted(s) +
-                 " on line " + std::to_string(reader_.item_line()));
+        ShortBefore(s, reader_.item_line());
       throw Abandon{s};
     }
   } else if (!taken_ && !quoted && alone_on_line && LooksLikeCommand(s)) {
@@ -719,7 +721,9 @@ void Checker::CommandItem(const std::string& item) {
           line_ == quiet_line_)
         return;
       skipping_ = true;
-      if (taken_rest_) return;
+      // What is left of the command's item another took is told of there;
+      // a misspelt command is not.
+      if (taken_rest_ && Suggestion(item).empty()) return;
       const bool number = IsNumber(item);
       Emit(line_, column_, false, number ? kOnMode : kAlone, [&] {
         Diagnostic d;

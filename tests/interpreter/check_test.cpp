@@ -261,11 +261,14 @@ TEST(Check, ACommandShortOfArguments) {
        "s:1:1: note: the player does not run this BOX: the BUTTON here takes it "
        "as its outline (argument 5)\n"},
       {"an argument before its last: the rest are the next command's",
-       "BOX\r\n7, 10, 10, 300\r\nBUTTON\r\n100, 50, 0, OK, 7\r\nBEEP\r\n",
+       "BOX\r\n7, 10, 10, 300\r\nBUTTON\r\n100, 50, 0, OK, 7, 8, Nine\r\n"
+       "COLOUR\r\nBEEP\r\n",
        "s:1:1: warning: BOX has 4 of its 10 arguments: it takes the next "
        "command, 'BUTTON' on line 3, as its y2 (argument 5), and the items after "
        "it as the rest\n"
-       "s:3:1: note: the item it takes\n"},
+       "s:3:1: note: the item it takes\n"
+       "s:5:1: warning: 'COLOUR' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean COLOR?\n"},
       {"a text argument takes a command written as one",
        "CENTER\r\n5\r\nBEEP\r\nCOLOR\r\n1, 2\r\n",
        "s:1:1: warning: CENTER has 1 of its 2 arguments: it takes the next "
