@@ -305,7 +305,9 @@ std::string ReadAll(const std::string& input, const std::string& types,
 
 // Random scripts of the bytes that matter, read with a large buffer (whole
 // blocks scanned at once) and with a one-byte buffer (every byte its own
-// refill): both must give the same items, errors and lines.
+// refill): both must give the same items, errors and lines. Looking ahead
+// between the reads shows the script's next bytes, however the buffer cuts
+// them, and changes no read.
 TEST(ItemReader, LargeAndOneByteBuffersAgree) {
   const std::string alphabet = std::string("\"\"  ,,\r\r\n\t&H.E%!x1234567890''") +
                                std::string(1, '\0') + "\x1A" + "aaaaaaaaaaaaaaaaa";
@@ -322,39 +324,18 @@ TEST(ItemReader, LargeAndOneByteBuffersAgree) {
       if (next() % 8 == 0) input += std::string(next() % 70, 'q');
       input += alphabet[next() % alphabet.size()];
     }
-    std::string types;
-    for (int i = 0; i < 40; ++i) types += "SSIRC"[next() % 5];
-    ASSERT_EQ(ReadAll(input, types, ItemReader::kBufferSize),
-              ReadAll(input, types, 1))
-        << "input [" << Visible(input) << "] reads " << types;
-  }
-}
-
-// Looking ahead shows the script's next bytes, however the buffer cuts
-// them, and changes no read: values, errors and lines stay those of the
-// reads alone.
-TEST(ItemReader, LookingAheadChangesNoRead) {
-  const std::string alphabet = std::string("\"  ,\r\r\n\t1234'") +
-                               std::string(1, '\0') + "\x1A" + "aaaaaaa";
-  uint32_t seed = 4242;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  for (int round = 0; round < 400; ++round) {
-    std::string input;
-    size_t length = next() % 200;
-    for (size_t i = 0; i < length; ++i) input += alphabet[next() % alphabet.size()];
-    std::string types, reads;
+    std::string types, looking;
     for (int i = 0; i < 40; ++i) {
-      const char type = "SSIRCLL"[next() % 7];
-      types += type;
-      if (type != 'L') reads += type;
+      types += "SSIRC"[next() % 5];
+      if (next() % 3 == 0) looking += 'L';
+      looking += types.back();
     }
-    const std::string want = ReadAll(input, reads, ItemReader::kBufferSize);
-    for (size_t buffer : {size_t(1), size_t(7), size_t(64), ItemReader::kBufferSize})
-      ASSERT_EQ(ReadAll(input, types, buffer), want)
-          << "input [" << Visible(input) << "] reads " << types << ", buffer " << buffer;
+    const std::string reads = ReadAll(input, types, ItemReader::kBufferSize);
+    ASSERT_EQ(reads, ReadAll(input, types, 1))
+        << "input [" << Visible(input) << "] reads " << types;
+    for (size_t buffer : {size_t(1), size_t(7), ItemReader::kBufferSize})
+      ASSERT_EQ(reads, ReadAll(input, looking, buffer))
+          << "input [" << Visible(input) << "] reads " << looking << ", buffer " << buffer;
   }
 }
 
