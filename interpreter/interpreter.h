@@ -75,6 +75,9 @@ class Interpreter {
   virtual void Sleep(float seconds) { WaitSeconds(machine_, seconds); }
   virtual void Beep() { machine_.Beep(); }
 
+  // A checker going on after a refused SCREEN keeps the value before it.
+  void set_screen_mode(int16_t mode) { screen_mode_ = mode; }
+
   // What the commands run on and read from (a checker's too).
   platform::Machine& machine_;
   script::ItemReader& reader_;
