@@ -92,4 +92,30 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+uint32_t Cp437ToUnicode(uint8_t code) {
+  if (code == 0) return ' ';
+  if (code < 32) return kCp437Low[code];
+  if (code == 127) return kCp437House;
+  if (code < 128) return code;
+  return kCp437High[code - 128];
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    uint32_t cp = Cp437ToUnicode(uint8_t(c));
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | cp >> 6));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {  // the set has nothing past the first plane
+      out.push_back(char(0xE0 | cp >> 12));
+      out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

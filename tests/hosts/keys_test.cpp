@@ -105,5 +105,17 @@ TEST(KeysTest, Utf8ToCp437DropsWhatItCannotShow) {
   EXPECT_EQ(Utf8ToCp437("\xF0\x9F\x98\x80!"), "!");      // outside the BMP
 }
 
+// Each code's character and back, for every code but 0 (shown blank);
+// the UTF-8 of one-, two- and three-byte characters.
+TEST(KeysTest, Cp437ToUtf8GivesTheCharactersShown) {
+  for (int c = 1; c < 256; ++c) {
+    auto back = UnicodeToCp437(Cp437ToUnicode(uint8_t(c)));
+    EXPECT_EQ(back ? int(*back) : -1, c) << c;
+  }
+  EXPECT_EQ(Cp437ToUnicode(0), uint32_t(' '));
+  EXPECT_EQ(Cp437ToUtf8("caf\x82 \x01\xCD"), "caf\xC3\xA9 \xE2\x98\xBA\xE2\x95\x90");
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8("\x9C\xE3\x7F")), "\x9C\xE3\x7F");
+}
+
 }  // namespace
 }  // namespace platform::hosts

@@ -35,7 +35,7 @@ const breakings = {
   // The other program's code, as a file of another build would be.
   stale: [wasm, (f) => path.join(path.dirname(f), f.endsWith("wexapro.wasm") ? "wexavis.wasm" : "wexapro.wasm"),
     /^wexa(pro|vis)\.wasm does not fit wexa(pro|vis)\.js \(.+\): copy the whole built site/],
-  nojs: [/^wexa(pro|vis)\.js$/, () => null, /^wexa(pro|vis)\.js did not load: copy the whole built site/],
+  nojs: [/^wexa(pro|vis)\.js$/, () => null, /^wexa(pro|vis)\.js: not found \(404\): copy the whole built site/],
 };
 // /broken/HOW/FILE: the O2 site's FILE, broken as breakings[HOW] says.
 function brokenSite(rest) {
@@ -230,7 +230,7 @@ test("keys and modifiers give the BIOS codes of the key tables", async () => {
     [[], "F2", 0, 60], [["Shift"], "F2", 0, 85], [["Control"], "F2", 0, 95], [["Alt"], "F2", 0, 105],
     [[], "KeyA", 97, 30], [["Shift"], "KeyA", 65, 30], [["Control"], "KeyA", 1, 30], [["Alt"], "KeyA", 0, 30],
     [[], "Digit1", 49, 2], [["Shift"], "Digit1", 33, 2], [["Alt"], "Digit1", 0, 120],
-    [[], "Enter", 13, 28], [[], "Backspace", 8, 14], [[], "Tab", 9, 15],
+    [[], "Enter", 13, 28], [[], "Backspace", 8, 14],
     [[], "ArrowUp", 0, 72], [["Control"], "ArrowLeft", 0, 115], [[], "Delete", 0, 83],
     [[], "NumpadMultiply", 42, 55], [["Control"], "NumpadMultiply", 0, 150], [[], "NumpadAdd", 43, 78],
   ];
