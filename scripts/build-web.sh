@@ -29,22 +29,6 @@ fi
 
 # emscripten's node tools look for their modules where Debian keeps them.
 export NODE_PATH=/usr/share/nodejs
-# The engine's own exceptions (the JSPI build) need system libraries that
-# Debian's frozen library cache lacks: emscripten builds them, once, into a
-# writable copy of that cache.
-frozen=$(em-config CACHE)
-export EM_CACHE=$PWD/build-web/em-cache EM_FROZEN_CACHE=
-if [ ! -f "$EM_CACHE/sysroot_install.stamp" ]; then
-  echo "build-web: copying emscripten's library cache to $EM_CACHE (once)" >&2
-  rm -rf "$EM_CACHE"
-  mkdir -p "$EM_CACHE/sysroot/lib/wasm32-emscripten"
-  cp -a "$frozen/sysroot/include" "$frozen/sysroot/bin" "$EM_CACHE/sysroot/"
-  # The libraries of a plain build (not the LTO or PIC ones).
-  find "$frozen/sysroot/lib/wasm32-emscripten" -maxdepth 1 -type f \
-    -exec cp -a -t "$EM_CACHE/sysroot/lib/wasm32-emscripten/" {} +
-  cp -a "$frozen/sysroot_install.stamp" "$EM_CACHE/"
-fi
-
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 jobs=$(nproc | awk '{print ($1 > 8) ? 8 : $1}')

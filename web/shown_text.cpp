@@ -1,6 +1,7 @@
 #include "web/shown_text.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #define WEXA_PRINT _ZN8platform7Display5PrintENSt3__217basic_string_viewIcNS1_11char_traitsIcEEEEb
 #define WEXA_CLS _ZN8platform7Display3ClsEv
 #define WEXA_LOCATE _ZN8platform7Display6LocateEii
+#define WEXA_SET_MODE _ZN8platform7Display7SetModeEiNSt3__28optionalIiEES3_
 #define WEXA_WINDOW \
   _ZN7widgets10DrawWindowERN8platform7DisplayEiiiiiRKNSt3__212basic_stringIcNS3_11char_traitsIcEENS3_9allocatorIcEEEEiiii
 #define WEXA_BUTTON \
@@ -29,6 +31,8 @@ extern "C" {
 void RealPrint(Display*, std::string_view, bool) WEXA_LINK(__real_, WEXA_PRINT);
 void RealCls(Display*) WEXA_LINK(__real_, WEXA_CLS);
 void RealLocate(Display*, int, int) WEXA_LINK(__real_, WEXA_LOCATE);
+void RealSetMode(Display*, int, std::optional<int>, std::optional<int>)
+    WEXA_LINK(__real_, WEXA_SET_MODE);
 void RealWindow(Display&, int32_t, int32_t, int32_t, int32_t, int32_t,
                 const std::string&, int32_t, int32_t, int32_t, int32_t)
     WEXA_LINK(__real_, WEXA_WINDOW);
@@ -40,6 +44,8 @@ void RealBigText(Display&, const std::string&, int32_t&, int32_t, int32_t,
 void WrapPrint(Display*, std::string_view, bool) WEXA_LINK(__wrap_, WEXA_PRINT);
 void WrapCls(Display*) WEXA_LINK(__wrap_, WEXA_CLS);
 void WrapLocate(Display*, int, int) WEXA_LINK(__wrap_, WEXA_LOCATE);
+void WrapSetMode(Display*, int, std::optional<int>, std::optional<int>)
+    WEXA_LINK(__wrap_, WEXA_SET_MODE);
 void WrapWindow(Display&, int32_t, int32_t, int32_t, int32_t, int32_t,
                 const std::string&, int32_t, int32_t, int32_t, int32_t)
     WEXA_LINK(__wrap_, WEXA_WINDOW);
@@ -94,6 +100,13 @@ void WrapPrint(Display* d, std::string_view text, bool line_end) {
 void WrapCls(Display* d) {
   shown.clear();
   RealCls(d);
+}
+
+// A new mode starts with a clear screen.
+void WrapSetMode(Display* d, int mode, std::optional<int> active,
+                 std::optional<int> visible) {
+  shown.clear();
+  RealSetMode(d, mode, active, visible);
 }
 
 // Text elsewhere on the screen is another line.

@@ -2,8 +2,8 @@
 // display's Print (PRINT, CENTER, the programs' prompts and messages) and
 // the captions and big text of the widgets, in code page 437. The browser
 // link routes those calls through here (linker wraps, web/CMakeLists.txt);
-// the libraries themselves know nothing of it. A clear screen forgets the
-// text drawn before it.
+// the libraries themselves know nothing of it. A clear screen (CLS, a new
+// mode) forgets the text drawn before it.
 #pragma once
 
 #include <string>

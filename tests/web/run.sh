@@ -10,6 +10,8 @@ cmake --build "$native" -j8 --target wexapro wexavis >/dev/null
 scripts/build-web.sh >/dev/null
 scripts/build-web.sh --O0 >/dev/null
 cd tests/web
-[ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null
+# The pinned packages (package-lock.json), again when the lock has changed.
+[ -f node_modules/.package-lock.json ] && [ ! package-lock.json -nt node_modules/.package-lock.json ] ||
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null
 WEXA_NATIVE=$(cd ../.. && realpath "$native") CHROMIUM=${CHROMIUM:-$(command -v chromium)} \
   node --test --test-concurrency=1 "$@" web.test.mjs

@@ -3,8 +3,10 @@
 // folder; WEXA_SITE, WEXA_SITE_O0: the built sites).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -63,13 +65,24 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-async function open(url, viewport = { width: 800, height: 600 }) {
+// A page of the site. Its uncaught errors gather in page.pageErrors, the
+// console's in page.consoleErrors (a missing favicon among them).
+// `before(page)` runs before the page loads.
+async function open(url, viewport = { width: 800, height: 600 }, before) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   page.on("pageerror", (e) => { page.pageErrors = (page.pageErrors || []).concat(e.message); });
+  page.on("console", (m) => {
+    if (m.type() === "error") page.consoleErrors = (page.consoleErrors || []).concat(m.text() + " " + (m.location().url || ""));
+  });
+  if (before) await before(page);
   await page.goto(origin + url);
   return page;
 }
+
+// The Asyncify build, as a browser without JSPI gets it: the page finds no
+// WebAssembly.Suspending.
+const withoutJspi = (page) => page.evaluateOnNewDocument(() => { delete WebAssembly.Suspending; });
 
 // Until the program has waited for a key, its screen shown, for `ms`.
 async function keyWait(page, which = "wexaPlayer", ms = 400) {
@@ -117,20 +130,24 @@ async function download(page, selector) {
   return fs.readFileSync(file);
 }
 
-for (const variant of ["O2", "O0"]) {
-  const list = variant === "O2" ? examples : ["tour.wex"];
+// [name, site, what the page does before it loads, examples played]
+const variants = [["O2 JSPI", "O2", null, examples], ["O2 Asyncify", "O2", withoutJspi, examples],
+  ["O0 JSPI", "O0", null, ["tour.wex"]], ["O0 Asyncify", "O0", withoutJspi, ["tour.wex"]]];
+for (const [variant, site, prepare, list] of variants) {
   for (const example of list) {
     test(`${variant}: ${example}: final canvas equals the native screenshot; a key ends with status 0`, async () => {
       const png = nativePng(example);
-      const page = await open(`/${variant}/index.html?example=${example}`);
+      const page = await open(`/${site}/index.html?example=${example}`, undefined, prepare);
+      assert.equal(await page.evaluate(() => window.wexaPlayer.build), prepare ? "asyncify" : "jspi");
       await keyWait(page);
       assert.equal(await differingPixels(page, png), 0);
-      if (variant === "O2" && example === "tour.wex" && process.env.WEXA_PAGE_SCREENSHOT)
+      if (variant === "O2 JSPI" && example === "tour.wex" && process.env.WEXA_PAGE_SCREENSHOT)
         await page.screenshot({ path: process.env.WEXA_PAGE_SCREENSHOT });
       await page.keyboard.press("Space");
       const r = await ended(page);
       assert.deepEqual([r.phase, r.status, r.errors], ["ended", 0, []]);
       assert.equal(page.pageErrors, undefined);
+      assert.equal(page.consoleErrors, undefined);
       await page.close();
     });
   }
@@ -179,25 +196,40 @@ test("a key wait: blinking text blinks, a key ends it", async () => {
   await page.close();
 });
 
-test("page errors: a script that cannot be fetched; a failing script's report", async () => {
-  let page = await open("/O2/index.html?script=/fixtures/missing.wex");
-  let r = await ended(page);
-  assert.equal(r.phase, "error");
-  assert.match(r.errors[0], /missing\.wex could not be fetched: 404/);
-  assert.match(await page.$eval("#message", (m) => m.textContent), /could not be fetched/);
-  await page.close();
+test("page errors: a script that cannot be fetched says why; a failing script's report", async () => {
+  // Another origin (localhost, not 127.0.0.1) that answers without CORS;
+  // a port nothing listens on.
+  const port = server.address().port;
+  const closed = await new Promise((resolve) => {
+    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
+  });
+  const cases = [
+    ["/fixtures/missing.wex", /\/fixtures\/missing\.wex could not be fetched: 404, not found$/],
+    [`http://localhost:${port}/fixtures/blink.wex`,
+      /could not be fetched: localhost:\d+ answered but does not allow this page to read it \(CORS\)/],
+    [`http://127.0.0.1:${closed}/x.wex`, /could not be fetched \(.+\): 127\.0\.0\.1:\d+ cannot be reached/],
+  ];
+  fs.writeFileSync(path.join(tmp, "blink.wex"), "SCREEN\r\n0\r\n");
+  for (const [url, want] of cases) {
+    const page = await open("/O2/index.html?script=" + encodeURIComponent(url));
+    const r = await ended(page);
+    assert.equal(r.phase, "error", url);
+    assert.match(r.errors[0], want);
+    assert.match(await page.$eval("#message", (m) => m.textContent), want);
+    await page.close();
+  }
 
+  // The LF-only warning shows as the show starts, not after it.
   fs.writeFileSync(path.join(tmp, "bad.wex"), "COLOR\n99, 0\n");
-  page = await open("/O2/index.html?script=/fixtures/bad.wex");
+  const page = await open("/O2/index.html?script=/fixtures/bad.wex");
   await keyWait(page);
+  const lf = "bad.wex: warning: line ends are LF only: the player needs CR LF and reads " +
+    "this file as a few long items (wexapro --check --fix converts it)";
+  assert.deepEqual(await page.$eval("#notice", (n) => [n.hidden, n.querySelector(".lines").textContent]), [false, lf]);
   await page.keyboard.press("Enter");
-  r = await ended(page);
+  const r = await ended(page);
   assert.equal(r.status, 1);
-  assert.deepEqual(r.errors, [
-    "bad.wex: warning: line ends are LF only: the player needs CR LF and reads " +
-      "this file as a few long items (wexapro --check --fix converts it)",
-    "bad.wex:1:1: error: Input past end of file: the file ends after 1 argument of COLOR",
-  ]);
+  assert.deepEqual(r.errors, [lf, "bad.wex:1:1: error: Input past end of file: the file ends after 1 argument of COLOR"]);
   const shown = await page.$eval("#message", (m) => m.textContent);
   assert.match(shown, /exit status 1/);
   assert.match(shown, /Input past end of file/);
@@ -251,7 +283,8 @@ test("keys and modifiers give the BIOS codes of the key tables", async () => {
   await page.close();
 });
 
-test("designer: mouse and keys give the native temp.wex; it survives a reload and downloads", async () => {
+for (const [build, prepare] of [["JSPI", null], ["Asyncify", withoutJspi]])
+test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a reload and downloads`, async () => {
   // [event, x, y, text]: mode pixels; the same events natively.
   const events = [["key", "f2"], ["move", 100, 80], ["press"], ["move", 300, 200], ["release"],
     ["type", "Hello"], ["key", "enter"], ["key", "f3"], ["click", 400, 250], ["type", "OK"],
@@ -264,8 +297,9 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   const want = fs.readFileSync(path.join(dir, "temp.wex"));
 
   // A wide window at twice the density: bars left and right.
-  const page = await open("/O2/designer.html", { width: 1000, height: 500, deviceScaleFactor: 2 });
+  const page = await open("/O2/designer.html", { width: 1000, height: 500, deviceScaleFactor: 2 }, prepare);
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
   const names = { f2: "F2", f3: "F3", enter: "Enter", esc: "Escape" };
   const pause = () => new Promise((r) => setTimeout(r, 120));
   const replay = async (list) => {
@@ -300,4 +334,183 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   assert.deepEqual(await download(page, "#downloadKept"), want);
   assert.deepEqual(await download(page, "#download"), button);
   await page.close();
+});
+
+// Holds the page's requests for FILE until release() is called.
+async function holding(page, file) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await page.setRequestInterception(true);
+  page.on("request", (req) => {
+    if (new URL(req.url()).pathname.endsWith("/" + file)) held.then(() => req.continue());
+    else req.continue();
+  });
+  return release;
+}
+
+test("a key or a tap while the program loads reaches it; the load shows its progress", async () => {
+  for (const [how, build, prepare] of [["key", "JSPI"], ["tap", "JSPI"], ["key", "Asyncify", withoutJspi]]) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600, hasTouch: how === "tap" });
+    if (prepare) await prepare(page);
+    const release = await holding(page, build === "JSPI" ? "wexapro.wasm" : "wexapro-asyncify.wasm");
+    await page.goto(origin + "/O2/index.html");
+    // The indicator after 300 ms; the help screen's one key wait gets the
+    // key pressed before.
+    await page.waitForSelector("#loading:not([hidden])", { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.wexaPlayer.screen.running), false);
+    if (how === "key") await page.keyboard.press("KeyQ");
+    else await page.touchscreen.tap(400, 300);
+    release();
+    const r = await ended(page);
+    assert.deepEqual([r.phase, r.status], ["ended", 0], `${how} ${build}`);
+    assert.equal(await page.$eval("#loading", (l) => l.hidden), true);
+    await page.close();
+  }
+});
+
+test("embedded: the host's focus and scroll stay; keys reach the show only through its focused picture", async () => {
+  // Two guests far down a host page with an autofocused field: the guest
+  // page and the player itself, which finds itself in a frame.
+  fs.writeFileSync(path.join(tmp, "host.html"), `<!doctype html><title>host</title>
+    <p><input id="field" autofocus aria-label="field"></p><div style="height: 1800px"></div>
+    <iframe id="a" src="/O2/embed.html?example=tour.wex" width="640" height="480" title="show a"></iframe>
+    <iframe id="b" src="/O2/index.html?example=title.wex" width="640" height="480" title="show b"></iframe>`);
+  const page = await open("/fixtures/host.html");
+  const frames = {};
+  for (const id of ["a", "b"]) {
+    frames[id] = await (await page.$("#" + id)).contentFrame();
+    await frames[id].waitForFunction(() => window.wexaPlayer && window.wexaPlayer.screen.keyWaiting,
+      { timeout: 30000, polling: 50 });
+  }
+  const host = () => page.evaluate(() => [document.activeElement.id, scrollY]);
+  assert.deepEqual(await host(), ["field", 0]);
+  await page.keyboard.type("abc");
+  assert.equal(await page.$eval("#field", (f) => f.value), "abc");
+  for (const f of Object.values(frames)) {
+    const r = await f.evaluate(() => {
+      const c = document.getElementById("screen").getBoundingClientRect();
+      return { phase: window.wexaPlayer.phase, header: getComputedStyle(document.querySelector("header")).display,
+        picture: [c.width, c.height], embed: document.body.classList.contains("embed") };
+    });
+    // The picture alone, 4:3 in the frame's 640 x 480.
+    assert.deepEqual(r, { phase: "running", header: "none", picture: [640, 480], embed: true });
+  }
+  // A key while the page (not the picture) has the focus is not the show's.
+  await frames.a.evaluate(() => { window.taken = 0; window.wexaPlayer.screen.onKey = () => window.taken++; });
+  await frames.a.evaluate(() => { document.body.tabIndex = -1; document.body.focus(); });
+  await page.keyboard.press("KeyX");
+  assert.equal(await frames.a.evaluate(() => window.taken), 0);
+  // A click gives the picture the focus, without scrolling the host.
+  await page.evaluate(() => document.getElementById("a").scrollIntoView());
+  const before = await page.evaluate(() => scrollY);
+  await frames.a.click("#screen");
+  assert.equal(await frames.a.evaluate(() => document.activeElement.id), "screen");
+  assert.equal(await page.evaluate(() => scrollY), before);
+  await page.keyboard.press("KeyX");
+  await frames.a.waitForFunction(() => window.taken === 1, { timeout: 5000 });
+  await page.close();
+});
+
+test("Tab and Shift+Tab move the focus and never reach the program, on both pages", async () => {
+  for (const [file, which] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"]]) {
+    const page = await open("/O2/" + file);
+    await page.waitForFunction((w) => window[w].screen.running, { timeout: 30000 }, which);
+    await page.evaluate((w) => { window.taken = 0; window[w].screen.onKey = () => window.taken++; }, which);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+    await page.keyboard.press("Tab");
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), "screen");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    const r = await page.evaluate((w) => [window.taken, window[w].phase], which);
+    assert.deepEqual(r, [0, "running"], file);
+    await page.close();
+  }
+});
+
+test("accessibility: no axe-core violations on the pages; the canvas is named; each slide's text is told", async () => {
+  const axe = path.join(here, "node_modules/axe-core/axe.min.js");
+  for (const [file, which] of [["index.html", "wexaPlayer"], ["embed.html", "wexaPlayer"], ["designer.html", "wexaDesigner"],
+    ["index.html?script=/fixtures/missing.wex", "wexaPlayer"]]) {
+    const page = await open("/O2/" + file);
+    await page.waitForFunction((w) => window[w].screen.keyWaiting || window[w].phase === "error" || window[w].screen.running,
+      { timeout: 30000 }, which);
+    await page.addScriptTag({ path: axe });
+    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+      `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+    assert.deepEqual(violations, [], file);
+    await page.close();
+  }
+  // A slide's text, code page 437 as Unicode (0x82: e acute), lines of
+  // box drawing left out; the canvas named by the script.
+  fs.writeFileSync(path.join(tmp, "said.wex"), Buffer.concat([Buffer.from("SCREEN\r\n9\r\nPRINT \"Caf"),
+    Buffer.from([0x82]), Buffer.from("\"\r\nPRINT \""), Buffer.from([0xCD, 0xCD, 0xCD]),
+    Buffer.from("\"\r\nBOX\r\n30, 100, 100, 400, 200, Window title, 15, 7, 0, 1\r\n" +
+      "BUTTON\r\n120, 150, 0, Press me, 1\r\n")]));
+  const page = await open("/O2/index.html?script=/fixtures/said.wex");
+  await keyWait(page);
+  const r = await page.evaluate(() => [document.getElementById("said").textContent,
+    document.getElementById("screen").getAttribute("aria-label")]);
+  assert.deepEqual(r, ["Café\nWindow title\nPress me", "said.wex: WexaBASIC show"]);
+  await page.close();
+});
+
+test("a phone: no sideways scroll at 360 px, the picture as wide as the screen, a key bar; sideways, as tall", async () => {
+  const phone = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  for (const file of ["index.html", "designer.html"]) {
+    const page = await open("/O2/" + file, phone);
+    await page.waitForFunction(() => (window.wexaPlayer || window.wexaDesigner).screen.running, { timeout: 30000 });
+    const r = await page.evaluate(() => {
+      const c = document.getElementById("screen").getBoundingClientRect();
+      const bar = document.getElementById("keybar");
+      const v = Wexa.letterbox(c.width, c.height);
+      return { overflow: document.documentElement.scrollWidth - innerWidth, picture: v.w,
+        keys: bar.hidden ? 0 : bar.querySelectorAll("button").length };
+    });
+    assert.equal(r.overflow, 0, file);
+    assert.equal(r.picture, 360, file);
+    assert.ok(r.keys >= 4, file);
+    // Held sideways: the picture as tall as the screen.
+    await page.setViewport({ ...phone, width: 640, height: 360 });
+    await page.waitForFunction(() => {
+      const c = document.getElementById("screen").getBoundingClientRect();
+      return Wexa.letterbox(c.width, c.height).h === innerHeight;
+    }, { timeout: 5000 });
+    await page.close();
+  }
+  // The key bar's Enter ends the help screen's key wait.
+  const page = await open("/O2/index.html", phone);
+  await keyWait(page);
+  await page.tap("#keybar button[aria-label='Key Enter']");
+  assert.equal((await ended(page)).status, 0);
+  await page.close();
+});
+
+test("serve-web.sh: precompressed files with their Content-Encoding; a taken port is an error", async () => {
+  const serving = spawn(path.join(root, "scripts/serve-web.sh"), ["--port", "0"], { cwd: root, stdio: ["ignore", "pipe", "pipe"] });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let out = "", err = "";
+      serving.stdout.on("data", (d) => { out += d; if (out.includes("\n")) resolve(out.split("\n")[0]); });
+      serving.stderr.on("data", (d) => { err += d; });
+      serving.on("exit", (c) => reject(new Error(`serve-web.sh ended (${c}): ${err}`)));
+    });
+    const site = sites.O2;
+    for (const [accept, encoding, file] of [["gzip, deflate, br", "br", "wexapro.wasm.br"], ["gzip", "gzip", "wexapro.wasm.gz"],
+      ["identity", null, "wexapro.wasm"]]) {
+      const r = await new Promise((resolve) => http.get(url + "wexapro.wasm", { headers: { "accept-encoding": accept } }, resolve));
+      const body = Buffer.concat(await r.toArray());
+      assert.deepEqual([r.statusCode, r.headers["content-type"], r.headers["content-encoding"], r.headers.vary],
+        [200, "application/wasm", encoding || undefined, "Accept-Encoding"], accept);
+      assert.deepEqual(body, fs.readFileSync(path.join(site, file)), accept);
+    }
+    const port = new URL(url).port;
+    const again = spawnSync(path.join(root, "scripts/serve-web.sh"), ["--port", port], { cwd: root, encoding: "utf8" });
+    assert.equal(again.status, 1);
+    assert.match(again.stderr, new RegExp(`port ${port} is in use .*choose another port with --port`));
+  } finally {
+    serving.kill();
+  }
 });

@@ -105,6 +105,7 @@
     b.addEventListener("click", (e) => { if (e.detail) Page.focusScreen(screen); });
 
   refreshButtons().then(start, (e) => {
+    screen.idle();
     state.phase = "error";
     message.textContent = "The browser's storage cannot be used: " + e;
     message.hidden = false;

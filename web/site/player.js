@@ -21,6 +21,7 @@
   const esc = (t) => String(t).replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;" })[c]);
 
   function fail(text) {
+    screen.idle();
     state.phase = "error";
     state.errors = [text];
     show(`<b>Cannot play</b><pre>${esc(text)}</pre>`);

@@ -61,6 +61,9 @@ const Wexa = (() => {
       this.waker = null;
       this.stop = false;
       this.running = false;
+      // Until a program runs: the page is about to start one, and the
+      // input meanwhile is kept for it (see run, idle).
+      this.loading = true;
       this.keyWaiting = false;
       this.refresh = 1000 / 60;
       this.measureRefresh();
@@ -94,6 +97,12 @@ const Wexa = (() => {
       this.queue.push({ kind, ints, text });
       this.wake();
     }
+    // No program comes: the input kept for one is dropped.
+    idle() {
+      this.loading = false;
+      this.queue = [];
+    }
+
     wake() {
       const w = this.waker;
       this.waker = null;
@@ -426,8 +435,7 @@ const Wexa = (() => {
     try {
       [factory, code] = await p.ready;
     } catch (e) {
-      screen.loading = false;
-      screen.queue = [];
+      screen.idle();
       // Another try loads afresh.
       p.ready = Promise.all([script(p), compiled(p)]);
       p.ready.catch(() => {});
@@ -459,9 +467,11 @@ const Wexa = (() => {
     let module;
     try {
       module = await Promise.race([instantiation, factory(settings)]);
-    } finally {
-      screen.loading = false;
+    } catch (e) {
+      screen.idle();
+      throw e;
     }
+    screen.loading = false;
     mark("instantiated");
     Object.assign(hostProxy, screen.host((s) => { exitStatus = s; }));
     prepare(module);
