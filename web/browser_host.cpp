@@ -28,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page_437.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/frame_view.h"
@@ -284,16 +283,7 @@ class BrowserHost : public platform::Host {
   // The page tells screen readers what the screen shows now.
   void SayShownText() {
     std::string text = web::TakeShownText();
-    if (text.empty()) return;
-    // Line by line: a line end is the take's own, not code 10's picture.
-    std::string utf8;
-    for (size_t at = 0; at <= text.size();) {
-      size_t end = std::min(text.find('\n', at), text.size());
-      utf8 += platform::Cp437ToUtf8(std::string_view(text).substr(at, end - at));
-      if (end < text.size()) utf8 += '\n';
-      at = end + 1;
-    }
-    wexa_shown_text(utf8.c_str());
+    if (!text.empty()) wexa_shown_text(text.c_str());
   }
 
   // A tap before the program's first key wait (while it loads, say)

@@ -1,15 +1,18 @@
 #include "web/shown_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/code_page_437.h"
 #include "platform/display.h"
 
 // The wrapped functions by their link names (--wrap=NAME turns the calls of
-// NAME into calls of __wrap_NAME, and __real_NAME into NAME). A changed
-// signature leaves __real_NAME undefined: the link fails.
+// NAME into calls of __wrap_NAME, and __real_NAME into NAME; web/CMakeLists
+// reads the names from here). A changed signature leaves __real_NAME
+// undefined: the link fails.
 #define WEXA_PRINT _ZN8platform7Display5PrintENSt3__217basic_string_viewIcNS1_11char_traitsIcEEEEb
 #define WEXA_CLS _ZN8platform7Display3ClsEv
 #define WEXA_LOCATE _ZN8platform7Display6LocateEii
@@ -26,33 +29,25 @@
 
 using platform::Display;
 
-// Member functions as the link sees them: `this` first.
-extern "C" {
-void RealPrint(Display*, std::string_view, bool) WEXA_LINK(__real_, WEXA_PRINT);
-void RealCls(Display*) WEXA_LINK(__real_, WEXA_CLS);
-void RealLocate(Display*, int, int) WEXA_LINK(__real_, WEXA_LOCATE);
-void RealSetMode(Display*, int, std::optional<int>, std::optional<int>)
-    WEXA_LINK(__real_, WEXA_SET_MODE);
-void RealWindow(Display&, int32_t, int32_t, int32_t, int32_t, int32_t,
-                const std::string&, int32_t, int32_t, int32_t, int32_t)
-    WEXA_LINK(__real_, WEXA_WINDOW);
-void RealButton(Display&, int32_t, int32_t, int32_t, const std::string&,
-                int32_t) WEXA_LINK(__real_, WEXA_BUTTON);
-void RealBigText(Display&, const std::string&, int32_t&, int32_t, int32_t,
-                 int32_t, int32_t) WEXA_LINK(__real_, WEXA_BIG_TEXT);
+// Each function's real one and its wrap, of the same parameters; member
+// functions as the link sees them, `this` first.
+#define WEXA_WRAP(real, wrap, name, ...)                  \
+  void real(__VA_ARGS__) WEXA_LINK(__real_, name);        \
+  void wrap(__VA_ARGS__) WEXA_LINK(__wrap_, name);
 
-void WrapPrint(Display*, std::string_view, bool) WEXA_LINK(__wrap_, WEXA_PRINT);
-void WrapCls(Display*) WEXA_LINK(__wrap_, WEXA_CLS);
-void WrapLocate(Display*, int, int) WEXA_LINK(__wrap_, WEXA_LOCATE);
-void WrapSetMode(Display*, int, std::optional<int>, std::optional<int>)
-    WEXA_LINK(__wrap_, WEXA_SET_MODE);
-void WrapWindow(Display&, int32_t, int32_t, int32_t, int32_t, int32_t,
-                const std::string&, int32_t, int32_t, int32_t, int32_t)
-    WEXA_LINK(__wrap_, WEXA_WINDOW);
-void WrapButton(Display&, int32_t, int32_t, int32_t, const std::string&,
-                int32_t) WEXA_LINK(__wrap_, WEXA_BUTTON);
-void WrapBigText(Display&, const std::string&, int32_t&, int32_t, int32_t,
-                 int32_t, int32_t) WEXA_LINK(__wrap_, WEXA_BIG_TEXT);
+extern "C" {
+WEXA_WRAP(RealPrint, WrapPrint, WEXA_PRINT, Display*, std::string_view, bool)
+WEXA_WRAP(RealCls, WrapCls, WEXA_CLS, Display*)
+WEXA_WRAP(RealLocate, WrapLocate, WEXA_LOCATE, Display*, int, int)
+WEXA_WRAP(RealSetMode, WrapSetMode, WEXA_SET_MODE, Display*, int,
+          std::optional<int>, std::optional<int>)
+WEXA_WRAP(RealWindow, WrapWindow, WEXA_WINDOW, Display&, int32_t, int32_t,
+          int32_t, int32_t, int32_t, const std::string&, int32_t, int32_t,
+          int32_t, int32_t)
+WEXA_WRAP(RealButton, WrapButton, WEXA_BUTTON, Display&, int32_t, int32_t,
+          int32_t, const std::string&, int32_t)
+WEXA_WRAP(RealBigText, WrapBigText, WEXA_BIG_TEXT, Display&,
+          const std::string&, int32_t&, int32_t, int32_t, int32_t, int32_t)
 }
 
 namespace {
@@ -137,10 +132,18 @@ void WrapBigText(Display& d, const std::string& text, int32_t& x, int32_t y,
 namespace web {
 
 std::string TakeShownText() {
-  std::string out;
-  out.swap(shown);
-  if (out.size() > kKept) out.erase(0, out.size() - kKept);
-  return out;
+  std::string_view text(shown);
+  if (text.size() > kKept) text.remove_prefix(text.size() - kKept);
+  // Line by line: a line end is the take's own, not code 10's picture.
+  std::string utf8;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    utf8 += platform::Cp437ToUtf8(text.substr(at, end - at));
+    if (end < text.size()) utf8 += '\n';
+    at = end + 1;
+  }
+  shown.clear();
+  return utf8;
 }
 
 }  // namespace web

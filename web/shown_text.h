@@ -11,7 +11,8 @@
 namespace web {
 
 // The text drawn since the last take, a line for each caption or printed
-// line; at most the last few kilobytes.
+// line, as UTF-8 (each code as the character it shows); at most the last
+// few kilobytes.
 std::string TakeShownText();
 
 }  // namespace web

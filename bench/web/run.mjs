@@ -51,6 +51,11 @@ const report = (name, value, unit, goal, extra = "") => {
   const verdict = goal === undefined ? "" : ` (goal <= ${goal} ${unit}: ${met ? "met" : "MISSED"})`;
   console.log(`${name}: ${value.toFixed(digits)} ${unit}${extra}${verdict}`);
 };
+// Timings are only as good as the machine is quiet: its load, told first
+// and last (the first frame's path is CPU-bound across the browser's
+// processes, so other work on the machine lengthens it several times).
+const load = () => os.loadavg().map((l) => l.toFixed(2)).join(" ");
+console.log(`machine: ${os.cpus().length} cores, load average ${load()}`);
 const range = (v, digits = 2) => ` (median of ${v.length}, ${Math.min(...v).toFixed(digits)}-${Math.max(...v).toFixed(digits)})`;
 
 // Size: every file a page loads (html, css, scripts, code; the examples'
@@ -180,6 +185,7 @@ report("Asyncify: drawing-heavy script, web against native", median(webRuns.Asyn
 await browser.close();
 server.close();
 fs.rmSync(tmp, { recursive: true, force: true });
+console.log(`machine: load average ${load()}`);
 if (missed) {
   console.log(`${missed} goal${missed > 1 ? "s" : ""} missed`);
   process.exit(1);

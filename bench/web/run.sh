@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Web benchmarks: download size, navigation to the first frame, the tab's
 # CPU while a program waits, and a drawing-heavy script against the native
-# build. Builds what is missing first (as tests/web/run.sh does).
+# build, for both builds of the site. Builds the site and what is missing
+# first (as tests/web/run.sh does); exits 1 when a goal is missed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null

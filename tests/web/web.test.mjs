@@ -24,20 +24,22 @@ const sites = {
 const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".wex")).sort();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-web-"));
 
-// The ways a server breaks a program's files: [which files, the answer for
-// one (given the site's file), what the page says].
-const wasm = /^wexa(pro|vis)\.wasm$/;
+// The ways a server breaks a program's files, in either build: [which
+// files, the answer for one (given the site's file), what the page says].
+const wasm = /^wexa(pro|vis)(-asyncify)?\.wasm$/;
 const breakings = {
-  missing: [wasm, () => null, /^wexa(pro|vis)\.wasm: not found \(404\): copy the whole built site/],
+  missing: [wasm, () => null, /^wexa(pro|vis)(-asyncify)?\.wasm: not found \(404\): copy the whole built site/],
   // A server's page for any path, as a single-page site answers.
   html: [wasm, () => ({ type: "text/html", body: "<!doctype html><p>Welcome</p>" }),
-    /^wexa(pro|vis)\.wasm is served as text\/html, needs application\/wasm: set the server's type/],
+    /^wexa(pro|vis)(-asyncify)?\.wasm is served as text\/html, needs application\/wasm: set the server's type/],
   cut: [wasm, (f) => ({ type: "application/wasm", body: fs.readFileSync(f).subarray(0, 40000) }),
-    /^wexa(pro|vis)\.wasm is incomplete or damaged \(.+\): copy the whole built site/],
+    /^wexa(pro|vis)(-asyncify)?\.wasm is incomplete or damaged \(.+\): copy the whole built site/],
   // The other program's code, as a file of another build would be.
-  stale: [wasm, (f) => path.join(path.dirname(f), f.endsWith("wexapro.wasm") ? "wexavis.wasm" : "wexapro.wasm"),
-    /^wexa(pro|vis)\.wasm does not fit wexa(pro|vis)\.js \(.+\): copy the whole built site/],
-  nojs: [/^wexa(pro|vis)\.js$/, () => null, /^wexa(pro|vis)\.js: not found \(404\): copy the whole built site/],
+  stale: [wasm, (f) => path.join(path.dirname(f),
+    path.basename(f).replace(/wexa(pro|vis)/, (_, p) => p === "pro" ? "wexavis" : "wexapro")),
+    /^wexa(pro|vis)(-asyncify)?\.wasm does not fit wexa(pro|vis)(-asyncify)?\.js \(.+\): copy the whole built site/],
+  nojs: [/^wexa(pro|vis)(-asyncify)?\.js$/, () => null,
+    /^wexa(pro|vis)(-asyncify)?\.js: not found \(404\): copy the whole built site/],
 };
 // /broken/HOW/FILE: the O2 site's FILE, broken as breakings[HOW] says.
 function brokenSite(rest) {
@@ -236,10 +238,11 @@ test("page errors: a script that cannot be fetched says why; a failing script's 
   await page.close();
 });
 
-test("a program that cannot be loaded: both pages say what failed and how to mend it", async () => {
+test("a program that cannot be loaded: both pages of both builds say what failed and how to mend it", async () => {
   for (const [how, [, , want]] of Object.entries(breakings)) {
-    for (const [file, which] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"]]) {
-      const page = await open(`/broken/${how}/${file}`);
+    for (const [file, which, prepare] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"],
+      ["index.html", "wexaPlayer", withoutJspi], ["designer.html", "wexaDesigner", withoutJspi]]) {
+      const page = await open(`/broken/${how}/${file}`, undefined, prepare);
       await page.waitForFunction((w) => window[w].phase === "error", { timeout: 10000 }, which).catch(() => {});
       const r = await page.evaluate((w) => {
         const m = document.getElementById("message"), pre = m.querySelector("pre");
@@ -247,6 +250,7 @@ test("a program that cannot be loaded: both pages say what failed and how to men
       }, which);
       assert.deepEqual([r.phase, r.running], ["error", false], `${how} ${file}`);
       assert.match(r.shown, want, `${how} ${file}`);
+      assert.equal(r.shown.includes("-asyncify"), Boolean(prepare), `${how} ${file}`);
       assert.equal(page.pageErrors, undefined);
       await page.close();
     }
@@ -302,7 +306,9 @@ test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a
   assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
   const names = { f2: "F2", f3: "F3", enter: "Enter", esc: "Escape" };
   const pause = () => new Promise((r) => setTimeout(r, 120));
+  let turns = 0;
   const replay = async (list) => {
+    turns = await page.evaluate(() => window.wexaDesigner.screen.turns);
     for (const [kind, a, b] of list) {
       if (kind === "key") await page.keyboard.press(names[a]);
       else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
@@ -311,6 +317,13 @@ test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a
       else if (kind === "release") await page.mouse.up();
       else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
       await pause();
+      // Taken: the program has had a turn since, took the page's events and
+      // waits again (or has ended).
+      await page.waitForFunction((n) => {
+        const d = window.wexaDesigner, s = d.screen;
+        return d.phase === "ended" || (s.turns > n && s.waker && !s.queue.length);
+      }, { timeout: 10000, polling: 20 }, turns);
+      turns = await page.evaluate(() => window.wexaDesigner.screen.turns);
     }
   };
   await replay(events);

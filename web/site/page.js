@@ -8,11 +8,12 @@ const Page = (() => {
   const $ = (id) => document.getElementById(id);
   const q = new URLSearchParams(location.search);
 
-  // A guest in another page (embed.html, ?embed=1, or inside a frame):
-  // the picture alone with a small overlay, no focus taken until the first
-  // click or tap, keys only while the picture has the focus.
-  const embedded = document.body.classList.contains("embed") || q.get("embed") === "1" ||
-    window.self !== window.top;
+  // A guest in another page (embed.html, ?embed=1, or inside a frame; for
+  // a page that has the guest's overlay, the player): the picture alone
+  // with a small overlay, no focus taken until the first click or tap,
+  // keys only while the picture has the focus.
+  const embedded = document.body.classList.contains("embed") ||
+    (Boolean($("overlay")) && (q.get("embed") === "1" || window.self !== window.top));
   if (embedded) document.body.classList.add("embed");
 
   // The focus on the screen, without scrolling; a guest waits for a click.
@@ -20,17 +21,21 @@ const Page = (() => {
     if (!embedded) screen.stage.focus({ preventScroll: true });
   }
 
-  // Shows the load of program `p` when it takes longer than 300 ms.
+  // Shows the load of program `p` when it takes longer than 300 ms, and
+  // says so when nothing has come for 10 s.
   function loading(p) {
     const box = $("loading"), bar = box.querySelector("progress"), text = box.querySelector("span");
-    let bytes = 0, total = 0, shown = false;
+    let bytes = 0, total = 0, shown = false, last = performance.now();
     const draw = () => {
       if (total) { bar.max = total; bar.value = Math.min(bytes, total); } else bar.removeAttribute("value");
-      text.textContent = `Loading ${p.wasm}` + (bytes ? ` (${Math.round(bytes / 1024)} KB)` : "") + "…";
+      const stalled = performance.now() - last >= 10000;
+      text.textContent = `Loading ${p.wasm}` + (bytes ? ` (${Math.round(bytes / 1024)} KB)` : "") + "…" +
+        (stalled ? " Nothing has come for 10 s: the server or the connection may be down." : "");
     };
-    p.progress = (b, t) => { bytes = b; total = t; if (shown) draw(); };
+    p.progress = (b, t) => { bytes = b; total = t; last = performance.now(); if (shown) draw(); };
     const timer = setTimeout(() => { shown = true; draw(); box.hidden = false; }, 300);
-    const done = () => { clearTimeout(timer); box.hidden = true; p.progress = null; };
+    const watch = setInterval(() => { if (shown) draw(); }, 1000);
+    const done = () => { clearTimeout(timer); clearInterval(watch); box.hidden = true; p.progress = null; };
     p.ready.then(done, done);
   }
 

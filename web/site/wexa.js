@@ -55,6 +55,7 @@ const Wexa = (() => {
       this.pending = null;  // a picture for the next display refresh
       this.frameRequested = false;
       this.busy = false;     // the program's last wait took no time
+      this.turns = 0;
       this.drawnAt = -1e9;   // when the canvas was last drawn (rAF time)
       this.enlarged = document.createElement("canvas");
       this.queue = [];
@@ -272,6 +273,7 @@ const Wexa = (() => {
         nextEvent: () => screen.queue.shift() || null,
         present: (rgba, w, h) => screen.present(rgba, w, h),
         wait(ms, wake) {
+          screen.turns++;  // for the page's tests: the program's turns so far
           screen.busy = ms === 0;
           let timer = 0;
           const done = () => { clearTimeout(timer); screen.waker = null; wake(); };
