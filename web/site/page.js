@@ -102,6 +102,17 @@ const Page = (() => {
       full.href = u.href;
     }
     screen.onText = announce;
+    // The picture's focus ring (style.css): when the focus came by the
+    // keyboard, as :focus-visible has it.
+    const stage = screen.stage;
+    const ring = () => {
+      let visible = document.activeElement === stage;
+      try { visible = visible && stage.matches(":focus-visible"); } catch (_) {}
+      $("box").classList.toggle("focused", visible);
+    };
+    stage.addEventListener("focus", ring);
+    stage.addEventListener("blur", ring);
+    ring();
   }
 
   return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls };
