@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web tests: builds what is missing (the native programs, the sites),
-# installs the pinned puppeteer-core, runs the tests in Debian's chromium.
+# installs the pinned puppeteer-core and axe-core, runs the tests in Debian's
+# chromium (both builds of the site: JSPI and the Asyncify fallback).
 # Usage: tests/web/run.sh [node --test options]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
