@@ -4,9 +4,9 @@
 #
 # Install components: the unnamed default one holds everything both
 # `cmake --install` and the package install; "generic" what only a plain
-# install gets (LICENSE, CHANGELOG.md, zsh site-functions); "debian",
-# excluded from a plain install, what only the package gets (copyright,
-# changelog.Debian.gz, zsh vendor-completions).
+# install gets (LICENSE, zsh site-functions); "debian", excluded from a
+# plain install, what only the package gets (copyright, LICENSE as a link to
+# it, changelog.gz, changelog.Debian.gz, zsh vendor-completions).
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wexabasic_version.h.in
                ${PROJECT_BINARY_DIR}/generated/wexabasic_version.h @ONLY)
@@ -123,13 +123,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/completions/_wexabasic.zsh
         COMPONENT debian EXCLUDE_FROM_ALL)
 
 # --- documentation ---
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${wexa_docdir})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${wexa_docdir}/docs
-        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+# The guides with everything they link to (pictures, recordings, the
+# reference's scripts, the designer's events file); the README's links to
+# CHANGELOG.md and LICENSE resolve in both installs.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${wexa_docdir})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${wexa_docdir}/docs)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${wexa_docdir}/examples
         FILES_MATCHING PATTERN "*.wex")
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-        DESTINATION ${wexa_docdir} COMPONENT generic)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${wexa_docdir} COMPONENT generic)
 
 # Debian's forms: the licences in copyright, the changelogs gzipped.
 set(debian_docs ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
@@ -149,7 +151,11 @@ add_custom_command(
           ${CMAKE_CURRENT_LIST_DIR}/GzipDoc.cmake
   COMMENT "Debian changelogs")
 add_custom_target(wexabasic_debian_docs ALL DEPENDS ${debian_docs})
+# The terms are in copyright alone; the README's LICENSE is a link to it.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/debian)
+file(CREATE_LINK copyright ${PROJECT_BINARY_DIR}/debian/LICENSE SYMBOLIC)
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${debian_docs}
+              ${PROJECT_BINARY_DIR}/debian/LICENSE
         DESTINATION ${wexa_docdir} COMPONENT debian EXCLUDE_FROM_ALL)
 
 # --- the Debian package ---

@@ -1,53 +1,83 @@
-# bash completion for wexapro and wexavis: the options, PNG files after
-# --screenshot, any file after --events, and .wex scripts (wexapro).
+# bash completion for wexapro and wexavis: each program's options, each
+# option's value by its kind, and .wex scripts after the options (wexapro).
 
-# Files and directories matching $cur; with an extension, only files that
-# end in it (in any case).
+# Folders and files matching $cur; with extensions, only the files that end
+# in one of them (in any case).
 _wexabasic_files() {
-  local ext=$1 f
+  local f ext
   compopt -o filenames 2>/dev/null
   mapfile -t COMPREPLY < <(compgen -d -- "$cur")
   while IFS= read -r f; do
     [[ -d $f ]] && continue
-    [[ -z $ext || ${f,,} == *."$ext" ]] && COMPREPLY+=("$f")
+    if (($# == 0)); then
+      COMPREPLY+=("$f")
+      continue
+    fi
+    for ext; do
+      [[ ${f,,} == *."$ext" ]] && { COMPREPLY+=("$f"); break; }
+    done
   done < <(compgen -f -- "$cur")
 }
 
+# Whether option $2 of program $1 takes a value.
+_wexabasic_takes_value() {
+  case $2 in
+    --events | --screenshot | --record | --slides | --hold | --scaling | --screenshot-scale)
+      return 0 ;;
+    --output) [[ $1 == wexavis ]] ;;
+    *) return 1 ;;
+  esac
+}
+
 _wexabasic() {
-  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options=1 i=1
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local options="--headless --events --screenshot --record --slides --hold
+    --screenshot-scale --scaling --no-mouse --fullscreen --verbose
+    -h --help -V --version --"
+  if [[ $1 == wexavis ]]; then
+    options+=" --output"
+  else
+    options+=" --present --loop --watch --utf8 --check --fix"
+  fi
   COMPREPLY=()
   # "--opt=value" comes as three words: --opt, =, value.
-  if [[ $cur == = ]]; then
-    prev=${COMP_WORDS[COMP_CWORD - 1]}
-    cur=
-  elif [[ $prev == = ]]; then
-    prev=${COMP_WORDS[COMP_CWORD - 2]}
-  fi
-  # The options end at "--" or at the first argument.
+  [[ $cur == = ]] && cur=
+  # The options end at "--" or at the first argument. value_of: the option
+  # whose value is being completed.
+  local in_options=1 value_of= i=1 word
   while ((i < COMP_CWORD)); do
-    case ${COMP_WORDS[i]} in
-      --) options=0; break ;;
-      --events | --screenshot | --scaling | --screenshot-scale)
-        if [[ ${COMP_WORDS[i + 1]} == = ]]; then ((i += 3)); else ((i += 2)); fi
-        continue ;;
-      --?*) ;;
-      *) options=0; break ;;
+    word=${COMP_WORDS[i]}
+    case $word in
+      --) in_options=0; break ;;
+      -h | -V | --?*=*) ;;
+      --?*)
+        if _wexabasic_takes_value "$1" "$word"; then
+          local value_at=$((i + 1))
+          [[ ${COMP_WORDS[i + 1]} == = ]] && value_at=$((i + 2))
+          if ((value_at >= COMP_CWORD)); then
+            value_of=$word
+            break
+          fi
+          i=$((value_at + 1))
+          continue
+        fi ;;
+      *) in_options=0; break ;;
     esac
     ((i++))
   done
-  if ((options)); then
-    case $prev in
-      --events) _wexabasic_files ""; return ;;
-      --screenshot) _wexabasic_files png; return ;;
-      --scaling) mapfile -t COMPREPLY < <(compgen -W 'sharp nearest integer' -- "$cur"); return ;;
-      --screenshot-scale) mapfile -t COMPREPLY < <(compgen -W 'native sharp' -- "$cur"); return ;;
-    esac
-    if [[ $cur == -* || $1 == wexavis ]]; then
-      mapfile -t COMPREPLY < <(compgen -W '--headless --events --screenshot
-        --screenshot-scale --scaling --no-mouse --help --version --' -- "$cur")
-      return
-    fi
+  case $value_of in
+    '') ;;
+    --events | --output) _wexabasic_files; return ;;
+    --screenshot) _wexabasic_files png; return ;;
+    --record) _wexabasic_files gif webm mp4; return ;;
+    --slides) _wexabasic_files pdf; return ;;  # a folder or a PDF handout
+    --hold) return ;;  # a number of seconds
+    --scaling) mapfile -t COMPREPLY < <(compgen -W 'sharp nearest integer' -- "$cur"); return ;;
+    --screenshot-scale) mapfile -t COMPREPLY < <(compgen -W 'native sharp' -- "$cur"); return ;;
+  esac
+  if ((in_options)) && [[ $cur == -* || $1 == wexavis ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    return
   fi
   [[ $1 == wexapro ]] && _wexabasic_files wex
 }

@@ -23,7 +23,7 @@ void PrintHelp(std::ostream& out) {
          "\n"
          "Options:\n"
       << "  --output FILE          write the design to FILE, not temp.wex\n"
-      << platform::hosts::HostOptionsHelp()
+      << platform::hosts::HostOptionsHelp(/*run_control=*/false)
       << "  -V, --version          print the version and exit\n"
          "\n"
          "Keys:\n"
@@ -36,7 +36,13 @@ void PrintHelp(std::ostream& out) {
          "  Ctrl+F5    saves a PNG of the screen (window)\n"
          "\n"
          "Recording a session from an events file:\n"
-         "  wexavis --headless --events session.txt --record session.gif\n";
+         "  wexavis --headless --events session.txt --record session.gif\n"
+         "\n"
+         "Exit status: 0 when the designer is ended (Esc, or the window is\n"
+         "closed), 1 when the output file cannot be written or kept, or a\n"
+         "screenshot or recording cannot be written, 2 for a bad command\n"
+         "line, 3 when the program does not take an event of --events in\n"
+         "time, 130 after SIGINT (Ctrl+C), 143 after SIGTERM.\n";
 }
 
 int UsageError(const std::string& message) {
@@ -77,20 +83,14 @@ int main(int argc, char** argv) {
     }
   }
   for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed =
-      platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
+  auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data(),
+                                                 /*run_control=*/false);
   if (auto* error = std::get_if<std::string>(&parsed)) return UsageError(*error);
   const auto& options = std::get<platform::hosts::HostOptions>(parsed);
   if (options.help) {
     PrintHelp(std::cout);
     return 0;
   }
-  for (auto [asked, option] : {std::pair{options.present, "--present"},
-                               {options.loop, "--loop"},
-                               {options.watch, "--watch"}})
-    if (asked)
-      return UsageError(std::string("option '") + option +
-                        "' is for the player (wexapro)");
   if (!options.args.empty())
     return UsageError("unexpected argument '" + options.args.front() +
                       "' (the designer takes no arguments)");

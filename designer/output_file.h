@@ -4,11 +4,12 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "files/io.h"
+#include "files/open.h"
 
 namespace designer {
 
@@ -18,24 +19,21 @@ class FileError : public std::runtime_error {
   explicit FileError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Before the output file is emptied: a regular file at `path` with bytes
-// in it is first copied to `path` + "~" (written beside it, synced, then
-// renamed over an older copy, so the design is on the disk whole in one of
-// the two names whatever happens). Returns the copy's path, or "" when
-// there was nothing to keep. Throws FileError; `path` is then untouched.
-std::string KeepCopy(const std::string& path);
-
 // The output file, open for writing from creation to Close. Each record
 // appended goes to the disk at once (written whole, then synced), so
 // whatever happens to the program later every record placed is kept whole.
 class OutputFile {
  public:
-  // The write(2) used for records (a seam for tests).
-  using WriteFunction = std::function<ssize_t(int, const void*, size_t)>;
-
-  // Creates `path` or empties it. Throws FileError.
-  explicit OutputFile(std::string path, WriteFunction write = {});
-  ~OutputFile();
+  // Opens `path` for writing: a regular file (a FIFO or a device is
+  // refused, never waited on), found through links only when each link has
+  // its target's owner; or creates it, and syncs its folder. A design
+  // already in it is first kept as `path` + "~" (written beside, synced,
+  // renamed over an older copy, with the file's owner, group and
+  // permissions, so the design is on the disk whole in one of the two names
+  // whatever happens); then it is emptied, if it is still the design that
+  // was copied. Throws FileError, and then the file is as it was (and so is
+  // an older copy, unless the file changed after it was copied).
+  explicit OutputFile(std::string path);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -46,16 +44,19 @@ class OutputFile {
   void Close();
 
   const std::string& path() const { return path_; }
+  // `path` + "~" when a design was kept there, else "".
+  const std::string& kept() const { return kept_; }
   // Bytes of whole records written.
   off_t size() const { return size_; }
 
  private:
+  void Keep(const files::Target& file);
   [[noreturn]] void Fail(const std::string& action, int error,
                          const std::string& extra = {});
 
   std::string path_;
-  WriteFunction write_;
-  int fd_ = -1;
+  std::string kept_;
+  files::Fd fd_;
   off_t size_ = 0;
 };
 

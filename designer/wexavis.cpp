@@ -7,6 +7,8 @@
 #include "designer/objects.h"
 #include "platform/colours.h"
 #include "script/records.h"
+#include "text/ascii.h"
+#include "widgets/objects.h"
 #include "widgets/widgets.h"
 
 namespace designer {
@@ -45,12 +47,6 @@ constexpr int32_t kSurfaceStyle = 0;
 const std::string kEsc = "\x1b";
 const std::string kF2("\0<", 2);
 const std::string kF3("\0=", 2);
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 }  // namespace
 
@@ -145,7 +141,7 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
     display.Print(prompt, false);
     EditField(machine_, FieldText, kCaptionLength, colours::kWhite,
               colours::kWhite);
-    if (button && Lower(FieldText) == "undob") return false;
+    if (button && text::AsciiSameFold(FieldText, "undob")) return false;
     if (script::FormOfCaption(FieldText) != script::CaptionForm::kRefused) return true;
     refused = true;
   }
@@ -159,7 +155,7 @@ void Wexavis::PreviewPass() {
   UpdateTitle();
   display.CopyPage(kDesignPage, kPromptPage);
   display.SetPages(kPromptPage, kPromptPage);
-  script::Draw(display, PlacedButton(PlaceX, PlaceY, ""));
+  widgets::Draw(display, PlacedButton(PlaceX, PlaceY, ""));
   display.SetPages(kDesignPage, kDesignPage);
 }
 
@@ -176,7 +172,7 @@ void Wexavis::ButtonPlacement() {
   }
   display.SetPages(kDesignPage, kDesignPage);
   const script::Button button = PlacedButton(PlaceX, PlaceY, FieldText);
-  script::Draw(display, button);
+  widgets::Draw(display, button);
   file_.Append(script::Record(button));
   mouse.MouseShow();
 }
@@ -196,7 +192,7 @@ void Wexavis::WindowPlacement() {
   display.SetPages(kDesignPage, kDesignPage);
   const script::Window window =
       PlacedWindow(PlaceX, PlaceY, EndX, EndY, FieldText);
-  script::Draw(display, window);
+  widgets::Draw(display, window);
   file_.Append(script::Record(window));
   mouse.MouseShow();
 }
@@ -204,11 +200,10 @@ void Wexavis::WindowPlacement() {
 int RunWexavis(platform::Machine& machine, std::ostream& err,
                const std::string& path) {
   try {
-    const std::string kept = KeepCopy(path);
-    if (!kept.empty())
-      err << "wexavis: " << path << " held a design: kept as " << kept
-          << "; " << path << " starts empty\n";
     OutputFile file(path);
+    if (!file.kept().empty())
+      err << "wexavis: " << path << " held a design: kept as " << file.kept()
+          << "; " << path << " starts empty\n";
     Wexavis program(machine, file);
     try {
       program.StartUp();

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "script/item_reader.h"
-#include "tests/interpreter/reference_reader.h"
+#include "tests/support/reference_reader.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #include "interpreter/check.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,13 +11,18 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <tuple>
 
 #include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/line_ends.h"
 #include "interpreter/open_script.h"
 #include "interpreter/utf8_source.h"
 #include "interpreter/wexapro.h"
 #include "platform/machine.h"
+#include "script/lines.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace interpreter {
 
@@ -31,27 +34,100 @@ using script::ScriptError;
 using script::ScriptFailure;
 namespace {
 
-constexpr uint8_t kCtrlZ = 26;
 constexpr size_t kShownPerFile = 100;
 
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
+// The order of diagnostics at one position: the checker's, the scan's
+// (line ends, NULs, UTF-8, Ctrl-Z), the characters shown as ?.
+enum Tier { kByChecker, kByScan, kReplaced };
 
-// What the reader sees, byte by byte: where lines start (by the reader's
-// rule: CR LF, lone CR, lone LF), the kinds of line end, NULs, Ctrl-Z and
-// what follows it, and (when asked) UTF-8 sequences.
+// The first `keep` diagnostics by position (of one position, by tier, then
+// in the order told), and how many there are in all: memory stays flat
+// however many the script has.
+class FirstDiagnostics {
+ public:
+  explicit FirstDiagnostics(size_t keep) : keep_(keep) {}
+
+  void Add(int64_t line, int64_t column, bool error, std::string message,
+           Tier tier) {
+    Add(line, column, error, tier, [&] { return std::move(message); });
+  }
+  // The message is made only when the diagnostic is kept.
+  template <typename MakeMessage>
+  void Add(int64_t line, int64_t column, bool error, Tier tier,
+           MakeMessage make_message) {
+    (error ? errors_ : warnings_) += 1;
+    Entry e{line, column, tier, told_++, {}};
+    if (keep_ == 0 || (kept_.size() == keep_ && !Before(e, kept_.front())))
+      return;
+    e.diagnostic = {line, column, error, make_message()};
+    if (kept_.size() == keep_) {
+      std::pop_heap(kept_.begin(), kept_.end(), Before);
+      kept_.pop_back();
+    }
+    kept_.push_back(std::move(e));
+    std::push_heap(kept_.begin(), kept_.end(), Before);
+  }
+
+  CheckSummary Take(bool cp437) {
+    std::sort_heap(kept_.begin(), kept_.end(), Before);
+    CheckSummary summary{{}, errors_, warnings_};
+    for (Entry& e : kept_) {
+      e.diagnostic.cp437 = cp437;
+      summary.first.push_back(std::move(e.diagnostic));
+    }
+    return summary;
+  }
+
+ private:
+  struct Entry {
+    int64_t line, column;
+    Tier tier;
+    int64_t told;
+    Diagnostic diagnostic;
+  };
+  static bool Before(const Entry& a, const Entry& b) {
+    return std::tie(a.line, a.column, a.tier, a.told) <
+           std::tie(b.line, b.column, b.tier, b.told);
+  }
+
+  size_t keep_;
+  std::vector<Entry> kept_;  // a heap, the last by position on top
+  int64_t told_ = 0, errors_ = 0, warnings_ = 0;
+};
+
+// What the reader sees, byte by byte: lines by the reader's rule (CR LF,
+// lone CR, lone LF), the kinds of line end, NULs, Ctrl-Z and what follows
+// it, and (when asked) UTF-8 sequences. Positions are taken as the bytes
+// pass, so nothing grows with the file.
 class Scanner : public ByteSource {
  public:
-  Scanner(ByteSource& inner, bool find_utf8)
-      : inner_(inner), find_utf8_(find_utf8) {}
+  struct Position {
+    int64_t line = 0, column = 0;
+  };
+
+  Scanner(ByteSource& inner, bool find_utf8, FirstDiagnostics& out)
+      : inner_(inner), find_utf8_(find_utf8), out_(out) {}
+
+  // A "?" the decoder put in for a character in the bytes it hands on to
+  // this Read (the bytes of one Read at most wait here).
+  void Replaced(int64_t offset, uint32_t code_point) {
+    replaced_.push_back({offset, code_point});
+  }
 
   size_t Read(char* buffer, size_t size) override {
     size_t n = inner_.Read(buffer, size);
-    for (size_t i = 0; i < n; ++i) Note(uint8_t(buffer[i]));
+    size_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t b = uint8_t(buffer[i]);
+      if (next < replaced_.size() && replaced_[next].offset == offset_) {
+        const Position at = Here();
+        const uint32_t code_point = replaced_[next++].code_point;
+        out_.Add(at.line, at.column, false, kReplaced,
+                 [&] { return ReplacedMessage(code_point); });
+      }
+      Note(b);
+    }
+    replaced_.clear();
     return n;
   }
   void Drain() {
@@ -59,72 +135,97 @@ class Scanner : public ByteSource {
     while (Read(chunk.data(), chunk.size()) > 0) {
     }
   }
-  std::pair<int64_t, int64_t> Position(int64_t offset) const {
-    auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    int64_t line = it - starts_.begin();
-    return {line, offset - starts_[size_t(line - 1)] + 1};
-  }
 
-  int64_t cr_lf = 0, lone_lf = 0, first_lone_lf = -1;
-  int64_t nuls = 0, first_nul = -1;
-  int64_t ctrl_z = -1, after_ctrl_z = 0;
-  int64_t utf8_sequences = 0, first_utf8 = -1;
+  int64_t cr_lf = 0, lone_lf = 0, nuls = 0, after_ctrl_z = 0;
+  int64_t utf8_sequences = 0;
+  bool ctrl_z = false;
+  Position first_lone_lf, first_nul, ctrl_z_at, first_utf8;
 
  private:
-  void Note(uint8_t b) {
-    int64_t at = offset_++;
-    if (ctrl_z >= 0) {
-      ++after_ctrl_z;
-      return;
+  struct Replacement {
+    int64_t offset;
+    uint32_t code_point;
+  };
+
+  static std::string ReplacedMessage(uint32_t code_point) {
+    char hex[16];
+    if (code_point >= Utf8Source::kMalformed) {
+      std::snprintf(hex, sizeof hex, "0x%02X",
+                    unsigned(code_point - Utf8Source::kMalformed));
+      return std::string("byte ") + hex +
+             " is not part of a UTF-8 character: shown as ?";
     }
-    if (b == kCtrlZ) {
-      ctrl_z = at;
-      return;
-    }
-    if (b == '\r') {
-      starts_.push_back(at + 1);
-    } else if (b == '\n') {
-      if (previous_ == '\r') {
-        starts_.back() = at + 1;
-        ++cr_lf;
-      } else {
-        starts_.push_back(at + 1);
-        if (lone_lf++ == 0) first_lone_lf = at;
-      }
-    } else if (b == 0) {
-      if (nuls++ == 0) first_nul = at;
-    }
-    previous_ = b;
-    if (find_utf8_) NoteUtf8(b, at);
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code_point));
+    return std::string(hex) + " has no code page 437 form: shown as ?";
   }
-  void NoteUtf8(uint8_t b, int64_t at) {
-    if (pending_ > 0 && (b & 0xC0) == 0x80) {
-      if (--pending_ == 0) {
-        if (utf8_sequences++ == 0) first_utf8 = lead_;
-      }
+
+  // The position of the byte at offset_, not yet noted (no LF of a CR LF:
+  // that one's line would be the CR's).
+  Position Here() const { return {line_, offset_ - line_start_ + 1}; }
+  void LineStartsAt(int64_t offset) {
+    ++line_;
+    line_start_ = offset;
+  }
+
+  void Note(uint8_t b) {
+    const int64_t at = offset_;
+    if (ctrl_z) {
+      ++after_ctrl_z;
+      ++offset_;
       return;
     }
-    pending_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-             : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    lead_ = at;
+    if (b == uint8_t(script::kEndOfScript)) {
+      ctrl_z = true;
+      ctrl_z_at = Here();
+      ++offset_;
+      return;
+    }
+    const script::LineEnd end = script::LineEndAt(char(previous_), char(b));
+    if (end == script::LineEnd::kEnds) {
+      if (b == '\n' && lone_lf++ == 0) first_lone_lf = Here();
+      LineStartsAt(at + 1);
+    } else if (end == script::LineEnd::kAfterCr) {
+      line_start_ = at + 1;  // still the line the CR began
+      ++cr_lf;
+    } else if (b == 0) {
+      if (nuls++ == 0) first_nul = Here();
+    }
+    if (find_utf8_) NoteUtf8(b);
+    previous_ = b;
+    ++offset_;
+  }
+  // Counts the well-formed characters beyond ASCII, as the decoder reads
+  // them: a byte that begins none is passed over and the next one looked
+  // at. A character begun holds bytes from 80h up only, on one line.
+  void NoteUtf8(uint8_t b) {
+    if (pending_ == 0 && b < 0x80) return;
+    if (pending_ == 0) lead_ = Here();
+    sequence_[pending_++] = char(b);
+    while (pending_ > 0) {
+      const text::Utf8Char c =
+          text::DecodeUtf8(std::string_view(sequence_.data(), pending_));
+      if (c.kind == text::Utf8Char::kCutOff) return;
+      if (c.kind == text::Utf8Char::kChar) {
+        if (c.length > 1 && utf8_sequences++ == 0) first_utf8 = lead_;
+        pending_ = 0;
+        return;
+      }
+      std::memmove(sequence_.data(), sequence_.data() + 1, --pending_);
+      ++lead_.column;
+    }
   }
 
   ByteSource& inner_;
   bool find_utf8_;
-  std::vector<int64_t> starts_{0};
+  FirstDiagnostics& out_;
+  std::vector<Replacement> replaced_;
   int64_t offset_ = 0;
+  int64_t line_ = 1, line_start_ = 0;
   uint8_t previous_ = 0;
-  int pending_ = 0;
-  int64_t lead_ = 0;
+  std::array<char, 4> sequence_{};  // the character begun, not yet whole
+  size_t pending_ = 0;               // its bytes so far
+  Position lead_;                    // where its first byte is
 };
-
-// Keywords for "did you mean": the commands' own, in FindCommand's order.
-std::vector<std::string_view> Keywords() {
-  std::vector<std::string_view> keywords;
-  for (int c = int(Command::kPrint); c <= int(Command::kButton); ++c)
-    keywords.push_back(CommandName(Command(c)));
-  return keywords;
-}
 
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -143,9 +244,14 @@ size_t Distance(std::string_view a, std::string_view b) {
 }
 
 std::string Suggestion(std::string_view item) {
-  std::string word = Upper(item.substr(0, item.find_first_of(" \t\"")));
-  if (word.size() < 2) return "";
-  const std::vector<std::string_view> keywords = Keywords();
+  const std::vector<std::string_view> keywords = script::CommandNames();
+  size_t longest = 0;
+  for (std::string_view k : keywords) longest = std::max(longest, k.size());
+  // A keyword is near a word at most 2 edits away, each changing the
+  // length by at most 1: no more of the item is looked at.
+  std::string_view head = item.substr(0, longest + 3);
+  std::string word = text::AsciiUpper(head.substr(0, head.find_first_of(" \t\"")));
+  if (word.size() < 2 || word.size() > longest + 2) return "";
   for (std::string_view k : keywords)
     if (k.size() > word.size() && k.substr(0, word.size()) == word)
       return "; keywords cannot be shortened: did you mean " + std::string(k) + "?";
@@ -178,7 +284,7 @@ bool IsNumber(std::string_view text) {
 class Checker : public Interpreter {
  public:
   Checker(platform::Machine& machine, ItemReader& reader,
-          std::vector<Diagnostic>& out)
+          FirstDiagnostics& out)
       : Interpreter(machine, reader), out_(out) {}
 
   // Checks items until the end or the first error.
@@ -217,17 +323,17 @@ class Checker : public Interpreter {
   }
 
   void Warn(int64_t line, int64_t column, std::string message) {
-    out_.push_back({line, column, false, std::move(message)});
+    out_.Add(line, column, false, std::move(message), kByChecker);
   }
   void Error(int64_t line, int64_t column, std::string message) {
-    out_.push_back({line, column, true, std::move(message)});
+    out_.Add(line, column, true, std::move(message), kByChecker);
   }
 
   void CommandItem(const std::string& item);
   void Failed(const ScriptError& error);
   void Geometry();
 
-  std::vector<Diagnostic>& out_;
+  FirstDiagnostics& out_;
   Command command_ = Command::kNone;
   int64_t line_ = 0, column_ = 0;  // of the command item
   // The last command with arguments, and the line its last one began on.
@@ -279,18 +385,21 @@ void Checker::CommandItem(const std::string& item) {
           line_ == quiet_line_)
         return;
       skipping_ = true;
-      std::string message = Quoted(item) + " is not a command and is skipped" +
-                            " with the items after it up to the next command" +
-                            Suggestion(item);
-      if (last_with_args_ != Command::kNone && line_ == last_args_line_)
-        message += "; it looks like an argument left over from the " +
-                   std::string(CommandName(last_with_args_)) + " on line " +
-                   std::to_string(last_command_line_) +
-                   " (a text holding a comma must be in double quotes)";
-      else if (IsNumber(item))
-        message += "; a number where a command is expected: an argument "
-                   "too many, or one a command before it did not take";
-      Warn(line_, column_, message);
+      // Made only when kept: a script can hold millions of these.
+      out_.Add(line_, column_, false, kByChecker, [&] {
+        std::string message = Quoted(item) + " is not a command and is skipped" +
+                              " with the items after it up to the next command" +
+                              Suggestion(item);
+        if (last_with_args_ != Command::kNone && line_ == last_args_line_)
+          message += "; it looks like an argument left over from the " +
+                     std::string(CommandName(last_with_args_)) + " on line " +
+                     std::to_string(last_command_line_) +
+                     " (a text holding a comma must be in double quotes)";
+        else if (IsNumber(item))
+          message += "; a number where a command is expected: an argument "
+                     "too many, or one a command before it did not take";
+        return message;
+      });
       return;
     }
     case Command::kPrint: {
@@ -361,13 +470,14 @@ void Checker::Failed(const ScriptError& error) {
 
 }  // namespace
 
-std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
-  std::vector<Diagnostic> out;
-  std::vector<std::pair<int64_t, uint32_t>> replaced;
+CheckSummary CheckScript(ByteSource& file, bool utf8, size_t keep) {
+  FirstDiagnostics out(keep);
+  Scanner* to_scanner = nullptr;
   Utf8Source decoded(file, utf8, [&](int64_t offset, uint32_t code_point) {
-    replaced.emplace_back(offset, code_point);
+    to_scanner->Replaced(offset, code_point);
   });
-  Scanner scanner(decoded, !decoded.utf8());
+  Scanner scanner(decoded, !decoded.utf8(), out);
+  to_scanner = &scanner;
   platform::Machine machine;
   StartScreen(machine.display());
   ItemReader reader(scanner);
@@ -375,170 +485,89 @@ std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
   checker.Run();
   scanner.Drain();
 
-  auto at = [&](int64_t offset, bool error, std::string message) {
-    auto [line, column] = scanner.Position(offset);
-    out.push_back({line, column, error, std::move(message)});
+  auto at = [&](Scanner::Position where, std::string message) {
+    out.Add(where.line, where.column, false, std::move(message), kByScan);
   };
   if (scanner.lone_lf > 0 && scanner.cr_lf == 0)
-    at(scanner.first_lone_lf, false, LfOnlyMessage());
+    at(scanner.first_lone_lf, LfOnlyMessage());
   else if (scanner.lone_lf > 0)
-    at(scanner.first_lone_lf, false,
+    at(scanner.first_lone_lf,
        "mixed line ends: " + std::to_string(scanner.lone_lf) +
            " end in LF alone, the first here; the player needs CR LF "
            "(wexapro --check --fix converts them)");
   if (scanner.nuls > 0)
-    at(scanner.first_nul, false,
+    at(scanner.first_nul,
        std::to_string(scanner.nuls) +
            " NUL bytes, the first here: this does not look like a script");
   if (scanner.utf8_sequences > 0)
-    at(scanner.first_utf8, false,
+    at(scanner.first_utf8,
        "UTF-8 text (" + std::to_string(scanner.utf8_sequences) +
            (scanner.utf8_sequences == 1 ? " character" : " characters") +
            ", the first here) in a script without the UTF-8 mark: "
            "it plays as code page 437; begin the file with the mark "
            "(EF BB BF) or play it with --utf8");
   if (scanner.after_ctrl_z > 0)
-    at(scanner.ctrl_z, false,
+    at(scanner.ctrl_z_at,
        std::to_string(scanner.after_ctrl_z) +
            " bytes after Ctrl-Z (code 26), which ends the script: they are "
            "never read");
-  for (auto [offset, code_point] : replaced) {
-    char hex[16];
-    if (code_point >= Utf8Source::kMalformed) {
-      std::snprintf(hex, sizeof hex, "0x%02X",
-                    unsigned(code_point - Utf8Source::kMalformed));
-      at(offset, false, std::string("byte ") + hex +
-                            " is not part of a UTF-8 character: shown as ?");
-    } else {
-      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code_point));
-      at(offset, false, std::string(hex) +
-                            " has no code page 437 form: shown as ?");
-    }
-  }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) {
-                     return std::tie(a.line, a.column) <
-                            std::tie(b.line, b.column);
-                   });
-  return out;
+  return out.Take(decoded.utf8());
 }
 
-namespace {
-
-std::string ErrnoText(int e) { return std::system_category().message(e); }
-
-// The whole file, or an error message.
-std::optional<std::string> ReadAll(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrnoText(errno);
-    return std::nullopt;
-  }
-  std::string data;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = ErrnoText(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.append(chunk, size_t(n));
-  }
-  ::close(fd);
-  return data;
+std::vector<Diagnostic> CheckScript(ByteSource& file, bool utf8) {
+  return CheckScript(file, utf8, SIZE_MAX).first;
 }
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// Replaces the file (through a symbolic link: its target) by `data`: a
-// temporary file in the same folder, written, synced, given the file's
-// permissions, renamed over it. An error message, or "".
-std::string ReplaceFile(const std::string& path, const std::string& data) {
-  char resolved[PATH_MAX];
-  if (!::realpath(path.c_str(), resolved)) return ErrnoText(errno);
-  std::string target = resolved;
-  struct stat st;
-  if (::stat(target.c_str(), &st) != 0) return ErrnoText(errno);
-  std::string temp = target + ".fix-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return "cannot create a file beside it: " + ErrnoText(errno);
-  std::string error;
-  if (!WriteAll(fd, data) || ::fchmod(fd, st.st_mode & 07777) != 0 ||
-      ::fsync(fd) != 0)
-    error = ErrnoText(errno);
-  if (::close(fd) != 0 && error.empty()) error = ErrnoText(errno);
-  if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
-    error = ErrnoText(errno);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  std::string folder = target.substr(0, target.find_last_of('/') + 1);
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return "";
-}
-
-}  // namespace
 
 int RunCheck(const std::vector<std::string>& paths, bool fix, bool utf8,
              std::ostream& out) {
   int64_t errors = 0, warnings = 0;
-  for (const std::string& path : paths) {
+  for (const std::string& given : paths) {
+    // The file the player plays for this name, found by its rule.
+    const std::string name = ScriptName(NormalizeTail(given));
+    const std::optional<std::string> found = FindScriptFile(name);
+    const std::string path = found.value_or(given);
     auto report = [&](const Diagnostic& d, size_t index) {
       (d.error ? errors : warnings) += 1;
       if (index < kShownPerFile) out << FormatDiagnostic(path, d) << "\n";
     };
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool there = ::stat(path.c_str(), &st) == 0;
+    if ((there && S_ISDIR(st.st_mode)) || (!found && FindScriptFolder(name))) {
       report({0, 0, true, "is a folder, not a script"}, 0);
       continue;
     }
-    if (fix) {
-      std::string error;
-      std::optional<std::string> data = ReadAll(path, error);
-      if (data && LoneLineFeeds(*data) > 0) {
-        int64_t n = LoneLineFeeds(*data);
-        error = ReplaceFile(path, WithCrLf(*data));
-        if (error.empty())
-          out << path << ": fixed: " << n << " line ends now CR LF\n";
-        else
-          report({0, 0, true, "cannot fix the line ends: " + error}, 0);
-      }
-    }
-    std::unique_ptr<FileSource> file = FileSource::Open(path);
-    if (!file) {
-      int e = errno;
-      report({0, 0, true, "cannot open it: " +
-                              (e ? ErrnoText(e) : std::string("not a file"))},
+    if (!found && there && S_ISREG(st.st_mode)) {
+      report({0, 0, true, "the player opens " + ScriptName(given) +
+                              " for this name (a file name without a dot "
+                              "gets .wex), and there is none"},
              0);
       continue;
     }
-    std::vector<Diagnostic> found;
-    try {
-      found = CheckScript(*file, utf8);
-    } catch (const std::system_error& e) {
-      found.push_back({0, 0, true, "cannot read it: " + e.code().message()});
+    if (fix) {
+      const FixResult fixed = FixLineEnds(path);
+      if (!fixed.error.empty())
+        report({0, 0, true, "cannot fix the line ends: " + fixed.error}, 0);
+      else if (fixed.fixed > 0)
+        out << Printable(path) << ": fixed: " << fixed.fixed << " line ends now CR LF\n";
     }
-    for (size_t i = 0; i < found.size(); ++i) report(found[i], i);
-    if (found.size() > kShownPerFile)
-      out << path << ": note: " << found.size() - kShownPerFile
-          << " more diagnostics not shown\n";
+    std::string why;
+    std::unique_ptr<FileSource> file = FileSource::Open(path, &why);
+    if (!file) {
+      report({0, 0, true, "cannot open it: " + why}, 0);
+      continue;
+    }
+    CheckSummary checked;
+    try {
+      checked = CheckScript(*file, utf8, kShownPerFile);
+    } catch (const std::system_error& e) {
+      checked = {{{0, 0, true, "cannot read it: " + e.code().message()}}, 1, 0};
+    }
+    for (const Diagnostic& d : checked.first) out << FormatDiagnostic(path, d) << "\n";
+    errors += checked.errors;
+    warnings += checked.warnings;
+    const int64_t more = checked.errors + checked.warnings - int64_t(checked.first.size());
+    if (more > 0)
+      out << Printable(path) << ": note: " << more << " more diagnostics not shown\n";
   }
   auto plural = [](int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);

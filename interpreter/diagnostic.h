@@ -4,18 +4,29 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace interpreter {
 
 struct Diagnostic {
   int64_t line = 0, column = 0;  // 1-based; 0 0: the file as a whole
   bool error = false;            // the player stops here
-  std::string message;
+  std::string message;           // may quote the script's text as read
+  // The script is read as UTF-8: the text it quotes is code page 437.
+  bool cp437 = false;
   bool operator==(const Diagnostic&) const = default;
 };
 
+// `bytes` as one line of printable UTF-8: a backslash as \\, CR, LF and tab
+// as \r \n \t, and every other byte that is no part of a printable UTF-8
+// character as \xHH (control codes, malformed sequences, C1 controls, line
+// separators, bidirectional controls). With `cp437` the bytes are code
+// page 437 (a UTF-8 script's text as the player reads it) and stand for
+// the characters they show, their pictures for codes 1-31 and 127.
+std::string Printable(std::string_view bytes, bool cp437 = false);
+
 // "path:line:column: error: message" (or "path: warning: ..." for the
-// file as a whole).
+// file as a whole), path and message Printable.
 std::string FormatDiagnostic(const std::string& path, const Diagnostic& d);
 
 // The warning for a script whose line ends are all an LF alone.
@@ -23,7 +34,5 @@ std::string LfOnlyMessage();
 
 // The number of line ends that are an LF alone, before any Ctrl-Z.
 int64_t LoneLineFeeds(const std::string& bytes);
-// The bytes with each such LF turned into CR LF.
-std::string WithCrLf(const std::string& bytes);
 
 }  // namespace interpreter

@@ -94,15 +94,21 @@ std::string Refusal(const FailureFacts& f) {
 
 std::string Quoted(std::string_view text) {
   std::string s = "'";
-  for (char c : text.substr(0, 40)) {
+  s += text.substr(0, 40);
+  if (text.size() > 40) s += "...";
+  return s + "'";
+}
+
+std::string ScreenText(std::string_view message) {
+  std::string s;
+  for (char c : message) {
     if (c == '\r') s += "\\r";
     else if (c == '\n') s += "\\n";
     else if (c == '\t') s += "\\t";
     else if (uint8_t(c) < 32) s += '?';
     else s += c;
   }
-  if (text.size() > 40) s += "...";
-  return s + "'";
+  return s;
 }
 
 std::string FailureDetail(script::ErrorKind kind, const FailureFacts& f) {

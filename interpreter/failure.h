@@ -13,9 +13,13 @@
 
 namespace interpreter {
 
-// `text` in single quotes, control codes shown as \r \n \t or ?, cut
-// after 40 characters.
+// `text` in single quotes as the script has it, cut after 40 characters.
+// Written out through ScreenText on the screen, Printable elsewhere.
 std::string Quoted(std::string_view text);
+
+// A message as the screen report shows it: CR, LF and tab as \r \n \t,
+// other control codes as ?.
+std::string ScreenText(std::string_view message);
 
 // What a command had done when it failed.
 struct FailureFacts {

@@ -5,25 +5,12 @@
 
 #include "interpreter/failure.h"
 #include "script/objects.h"
+#include "text/ascii.h"
+#include "widgets/objects.h"
 
 namespace interpreter {
 namespace {
 
-// Whether `item` begins with `keyword` (upper case), letters compared
-// without regard to case.
-bool StartsWith(std::string_view item, std::string_view keyword) {
-  if (item.size() < keyword.size()) return false;
-  for (size_t i = 0; i < keyword.size(); ++i) {
-    char c = item[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (c != keyword[i]) return false;
-  }
-  return true;
-}
-
-bool Is(std::string_view item, std::string_view keyword) {
-  return item.size() == keyword.size() && StartsWith(item, keyword);
-}
 
 }  // namespace
 
@@ -51,39 +38,6 @@ void WaitSeconds(platform::Machine& machine, float seconds) {
   double start = machine.MonotonicSeconds();
   while (!(machine.MonotonicSeconds() - start > double(seconds)) &&
          !machine.WaitEnded()) {
-  }
-}
-
-Command FindCommand(std::string_view item) {
-  if (!item.empty() && item[0] == '\'') return Command::kComment;
-  if (StartsWith(item, "PRINT .")) return Command::kPrintDot;
-  if (StartsWith(item, "PRINT")) return Command::kPrint;
-  if (StartsWith(item, "COLOR")) return Command::kColor;
-  if (StartsWith(item, "SCREEN")) return Command::kScreen;
-  if (StartsWith(item, "CLS")) return Command::kCls;
-  if (StartsWith(item, "CENTER")) return Command::kCenter;
-  if (StartsWith(item, "BEEP")) return Command::kBeep;
-  if (StartsWith(item, "LOCATE")) return Command::kLocate;
-  if (StartsWith(item, "SLEEP")) return Command::kSleep;
-  if (Is(item, script::kWindowCommand)) return Command::kBox;
-  if (Is(item, script::kButtonCommand)) return Command::kButton;
-  return Command::kNone;
-}
-
-std::string_view CommandName(Command command) {
-  switch (command) {
-    case Command::kPrintDot:
-    case Command::kPrint: return "PRINT";
-    case Command::kColor: return "COLOR";
-    case Command::kScreen: return "SCREEN";
-    case Command::kCls: return "CLS";
-    case Command::kCenter: return "CENTER";
-    case Command::kBeep: return "BEEP";
-    case Command::kLocate: return "LOCATE";
-    case Command::kSleep: return "SLEEP";
-    case Command::kBox: return "BOX";
-    case Command::kButton: return "BUTTON";
-    default: return "";
   }
 }
 
@@ -118,7 +72,7 @@ void Interpreter::RunLine(const std::string& item) {
   try {
     switch (found) {
       case Command::kPrintDot:
-        if (!StartsWith(item, "PRINT .;")) display.Print("", true);
+        if (!text::AsciiStartsWithFold(item, "PRINT .;")) display.Print("", true);
         break;
       case Command::kPrint:
         Print(item);
@@ -164,10 +118,10 @@ void Interpreter::RunLine(const std::string& item) {
         Sleep(Real());
         break;
       case Command::kBox:
-        Box();
+        Place<script::Window>();
         break;
       case Command::kButton:
-        Button();
+        Place<script::Button>();
         break;
       default:
         break;
@@ -212,17 +166,11 @@ void Interpreter::Print(const std::string& item) {
     machine_.display().Print(form.text, form.line_end);
 }
 
-// All argument items are read before the one drawing call.
-void Interpreter::Box() {
-  script::Draw(machine_.display(),
-               script::ReadWindowWith([&] { return Integer(); },
-                                      [&] { return String(); }));
-}
-
-void Interpreter::Button() {
-  script::Draw(machine_.display(),
-               script::ReadButtonWith([&] { return Integer(); },
-                                      [&] { return String(); }));
+template <class Object>
+void Interpreter::Place() {
+  widgets::Draw(machine_.display(),
+                script::ReadWith<Object>([&] { return Integer(); },
+                                         [&] { return String(); }));
 }
 
 }  // namespace interpreter

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "script/commands.h"
 #include "script/item_reader.h"
 
 namespace interpreter {
@@ -24,15 +25,10 @@ void CenterText(platform::Display& display, int16_t row,
 // Zero waits for the next tick; a negative value returns at once.
 void WaitSeconds(platform::Machine& machine, float seconds);
 
-// What a command item stands for. Keywords are compared without regard to
-// case; BOX and BUTTON must be the whole item, the others begin it.
-enum class Command {
-  kNone, kComment, kPrintDot, kPrint, kColor, kScreen, kCls, kCenter, kBeep,
-  kLocate, kSleep, kBox, kButton,
-};
-Command FindCommand(std::string_view item);
-// The keyword as written in upper case ("" for kNone and kComment).
-std::string_view CommandName(Command command);
+// What a command item stands for: the script format's table.
+using script::Command;
+using script::CommandName;
+using script::FindCommand;
 
 // What a PRINT item prints: its text is cut out by position, the first 7
 // characters go, and the last 2 (";" form) or the last 1 (closing quote).
@@ -89,8 +85,9 @@ class Interpreter {
   float Real();
   std::string String();
   void Print(const std::string& item);
-  void Box();
-  void Button();
+  // BOX or BUTTON: every argument item read, then the one drawing call.
+  template <class Object>
+  void Place();
 
   int16_t screen_mode_ = 0;
   std::vector<ArgumentRead> arguments_;

@@ -56,8 +56,9 @@ void PrintUsage() {
          "Exit status: 0 when the script has played (or after the help\n"
          "screen, or when the window is closed), 1 when it cannot be opened\n"
          "or fails or its recording cannot be written, 2 for a bad command\n"
-         "line, 130 after SIGINT (Ctrl+C), 143 after SIGTERM. With --check: 0\n"
-         "when no script has an error, 1 when one has.\n";
+         "line, 3 when the program does not take an event of --events in\n"
+         "time, 130 after SIGINT (Ctrl+C), 143 after SIGTERM. With --check:\n"
+         "0 when no script has an error, 1 when one has.\n";
 }
 
 }  // namespace

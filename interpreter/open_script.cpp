@@ -10,14 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "files/open.h"
+#include "text/ascii.h"
+
 namespace interpreter {
 namespace {
-
-std::string Fold(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 bool IsKind(const std::string& path, bool directory) {
   struct stat st;
@@ -38,10 +35,9 @@ std::vector<std::string> CaseMatches(const std::string& dir,
   std::vector<std::string> found;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return found;
-  std::string folded = Fold(name);
   while (dirent* e = ::readdir(d)) {
     std::string entry = e->d_name;
-    if (entry.size() == name.size() && entry != name && Fold(entry) == folded)
+    if (entry != name && text::AsciiSameFold(entry, name))
       found.push_back(entry);
   }
   ::closedir(d);
@@ -99,18 +95,18 @@ std::optional<std::string> FindScriptFolder(const std::string& name) {
   return Find(name, true);
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path,
+                                             std::string* error) {
+  files::ReadFile file = files::OpenForReading(path);
+  if (!file) {
+    if (error) *error = file.error;
     return nullptr;
   }
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(file.fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-  return std::unique_ptr<FileSource>(new FileSource(fd, int64_t(st.st_size)));
+  const int64_t size = int64_t(file.st.st_size);
+  return std::unique_ptr<FileSource>(new FileSource(file.fd.Release(), size));
 }
 
 FileSource::~FileSource() { ::close(fd_); }
@@ -121,12 +117,6 @@ size_t FileSource::Read(char* buffer, size_t size) {
     if (n >= 0) return size_t(n);
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
   }
-}
-
-std::unique_ptr<FileSource> OpenScript(const std::string& name) {
-  auto path = FindScriptFile(name);
-  if (!path) return nullptr;
-  return FileSource::Open(*path);
 }
 
 }  // namespace interpreter

@@ -20,8 +20,11 @@ std::optional<std::string> FindScriptFolder(const std::string& name);
 // A file read sequentially with read(2).
 class FileSource : public script::ByteSource {
  public:
-  // nullptr when `path` cannot be opened or is not a regular file.
-  static std::unique_ptr<FileSource> Open(const std::string& path);
+  // nullptr when `path` cannot be opened or is not a regular file (a FIFO
+  // or a device is refused, never waited on); then `error`, when given,
+  // says why.
+  static std::unique_ptr<FileSource> Open(const std::string& path,
+                                          std::string* error = nullptr);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -34,8 +37,5 @@ class FileSource : public script::ByteSource {
   int fd_;
   int64_t size_;
 };
-
-// FindScriptFile, then Open.
-std::unique_ptr<FileSource> OpenScript(const std::string& name);
 
 }  // namespace interpreter

@@ -2,21 +2,13 @@
 
 #include <cstring>
 
-#include "platform/code_page_437.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace interpreter {
 namespace {
 
 constexpr size_t kChunk = 16 * 1024;
-
-// Length of the sequence a lead byte begins (0: not a lead byte).
-int SequenceLength(uint8_t b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
 
 }  // namespace
 
@@ -64,38 +56,26 @@ size_t Utf8Source::Read(char* buffer, size_t size) {
   }
   size_t n = 0;
   while (n < size) {
-    if (in_.size() - in_pos_ < 4 && !ended_) FillIn();
-    if (in_pos_ >= in_.size()) break;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(in_.data()) + in_pos_;
-    size_t left = in_.size() - in_pos_;
-    int length = SequenceLength(p[0]);
-    uint32_t code_point = 0;
-    bool ok = length > 0 && size_t(length) <= left;
-    if (ok) {
-      code_point = length == 1 ? p[0] : p[0] & (0x7F >> length);
-      for (int k = 1; k < length && ok; ++k) {
-        ok = (p[k] & 0xC0) == 0x80;
-        code_point = code_point << 6 | (p[k] & 0x3F);
-      }
-      // Overlong three- and four-byte forms, surrogates, beyond U+10FFFF.
-      if (ok && ((length == 3 && (code_point < 0x800 ||
-                                  (code_point >= 0xD800 && code_point < 0xE000))) ||
-                 (length == 4 && (code_point < 0x10000 || code_point > 0x10FFFF))))
-        ok = false;
+    // A source may hand on fewer bytes than asked: a character is whole
+    // once 4 bytes are here, or all that are left.
+    while (in_.size() - in_pos_ < 4 && FillIn()) {
     }
-    if (!ok) {
-      if (replaced_) replaced_(out_offset_, kMalformed + p[0]);
+    if (in_pos_ >= in_.size()) break;
+    const text::Utf8Char c =
+        text::DecodeUtf8(std::string_view(in_).substr(in_pos_));
+    if (c.kind != text::Utf8Char::kChar) {  // a cut-off one too: all is here
+      if (replaced_) replaced_(out_offset_, kMalformed + uint8_t(in_[in_pos_]));
       Emit('?', buffer, n);
       ++in_pos_;
       continue;
     }
-    in_pos_ += size_t(length);
-    std::optional<uint8_t> c = platform::UnicodeToCp437(code_point);
-    if (!c) {
-      if (replaced_) replaced_(out_offset_, code_point);
+    in_pos_ += c.length;
+    std::optional<uint8_t> code = text::UnicodeToCp437(c.code_point);
+    if (!code) {
+      if (replaced_) replaced_(out_offset_, c.code_point);
       Emit('?', buffer, n);
     } else {
-      Emit(*c, buffer, n);
+      Emit(*code, buffer, n);
     }
   }
   return n;

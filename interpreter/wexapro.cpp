@@ -5,12 +5,15 @@
 #include <system_error>
 
 #include "interpreter/diagnostic.h"
+#include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
 #include "script/item_reader.h"
+#include "script/lines.h"
 #include "script/records.h"
 #include "script/script_error.h"
+#include "text/ascii.h"
 #include "widgets/widgets.h"
 #include "interpreter/utf8_source.h"
 
@@ -35,12 +38,6 @@ void TitleBar(platform::Display& d, const std::string& title) {
   d.SetColor(colours::kWhite, colours::kRed);
   d.Print(std::string(kColumns, ' '), true);
   CenterText(d, kTitleRow, title);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
 }
 
 // Repeats the key read until it returns a key, which is consumed.
@@ -188,10 +185,11 @@ void GraphicsReport(platform::Display& d, const std::string& title,
 // (path:line:column: error: ...), on the screen in force as a framed
 // report, readable whatever colours the script set; then a key ends the run.
 int ReportFailure(platform::Machine& machine, const std::string& path,
-                  const script::ScriptError& error, std::ostream& err) {
+                  const script::ScriptError& error, bool utf8,
+                  std::ostream& err) {
   std::string what(script::ErrorName(error.kind));
   err << FormatDiagnostic(path, {error.line, error.column, true,
-                                 what + ": " + error.detail})
+                                 what + ": " + error.detail, utf8})
       << std::endl;
   platform::Display& d = machine.display();
   const size_t width = ReportWidth(d.mode().columns);
@@ -199,7 +197,8 @@ int ReportFailure(platform::Machine& machine, const std::string& path,
       Wrap(path + ", line " + std::to_string(error.line) + ", column " +
                std::to_string(error.column) + ":",
            width);
-  for (std::string& line : Wrap(error.detail, width)) lines.push_back(line);
+  for (std::string& line : Wrap(ScreenText(error.detail), width))
+    lines.push_back(line);
   lines.emplace_back();
   lines.emplace_back("Press any key");
   if (d.mode().text)
@@ -232,7 +231,7 @@ bool LfOnly(const std::string& path) {
     // A read fault is the player's to report when it reads the script.
   }
   head.resize(got);
-  head = head.substr(0, head.find(char(26)));
+  head = std::string(script::ScriptBytes(head));
   return LoneLineFeeds(head) > 0 && head.find("\r\n") == std::string::npos;
 }
 
@@ -249,11 +248,8 @@ std::string JoinArguments(const std::vector<std::string>& args) {
 
 std::string NormalizeTail(std::string_view tail) {
   size_t start = tail.find_first_not_of(' ');
-  std::string s(start == std::string_view::npos ? std::string_view()
-                                                 : tail.substr(start));
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
+  return text::AsciiUpper(start == std::string_view::npos ? std::string_view()
+                                                         : tail.substr(start));
 }
 
 std::string ScriptName(std::string_view normalized_tail) {
@@ -283,7 +279,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   }
 
   std::string name = ScriptName(tail);
-  std::string shown = Lower(name);
+  std::string shown = text::AsciiLower(name);
   // Cut to the row, so a long name cannot push the start off the screen.
   TitleBar(d, ("WexaBASIC -- Loading:  " + shown).substr(0, kColumns));
   d.Print("", true);
@@ -298,7 +294,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                                 : "File could not be found.");
     d.SetColor(colours::kYellow, colours::kBlack);
     d.Print(message, true);
-    err << "wexapro: " << message << std::endl;
+    err << "wexapro: " << Printable(message) << std::endl;
     return 1;
   }
   if (LfOnly(*path))
@@ -336,7 +332,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
       interpreter.RunLine(item);
     }
   } catch (const script::ScriptFailure& failure) {
-    return ReportFailure(machine, *path, failure.error(), err);
+    return ReportFailure(machine, *path, failure.error(), source.utf8(), err);
   } catch (const std::system_error& e) {
     err << FormatDiagnostic(*path, {reader.line(), 1, true,
                                     "cannot read the script: " +

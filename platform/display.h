@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/image.h"
+
 namespace platform {
 
 namespace hosts {
@@ -62,10 +64,7 @@ struct ModeInfo {
 // nullptr when the adapter has no such mode.
 const ModeInfo* FindMode(int number);
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using imaging::Rgb;
 
 // A picture as the monitor shows it: one colour index per pixel and the
 // colours those indices stand for.
@@ -75,6 +74,9 @@ struct Image {
   std::vector<uint8_t> pixels;
   std::array<Rgb, 256> palette{};
   uint8_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  imaging::IndexedView View() const {
+    return {width, height, size_t(width), pixels.data()};
+  }
 };
 
 // What a frame is made of: the page contents and state needed to turn it

@@ -1,30 +1,32 @@
-#include <algorithm>
-#include <cctype>
-
 #include "recorder/gif_sink.h"
 #include "recorder/recorder.h"
 #include "recorder/slides_sink.h"
 #include "recorder/video_sink.h"
+#include "text/ascii.h"
 
 namespace recorder {
 
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
+  return text::AsciiLower(p.extension().string());
 }
 
 }  // namespace
+
+void RemoveUnfinished(const std::filesystem::path& file) noexcept {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+}
 
 std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
                                           const SinkOptions& options) {
   std::string ext = LowerExtension(file);
   if (ext == ".gif") return std::make_unique<GifSink>(file, options.hold_seconds);
-  if (ext == ".webm") return std::make_unique<VideoSink>(file, VideoKind::kWebm);
-  if (ext == ".mp4") return std::make_unique<VideoSink>(file, VideoKind::kMp4);
+  if (ext == ".webm")
+    return std::make_unique<VideoSink>(file, VideoKind::kWebm, options.hold_seconds);
+  if (ext == ".mp4")
+    return std::make_unique<VideoSink>(file, VideoKind::kMp4, options.hold_seconds);
   throw RecorderError("cannot record to " + file.string() + ": " +
                       (ext.empty() ? std::string("no extension")
                                    : "unknown extension " + ext) +

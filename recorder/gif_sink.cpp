@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/image.h"
+
 namespace recorder {
 
 namespace {
@@ -39,7 +41,7 @@ GifSink::GifSink(const std::filesystem::path& file, double hold_seconds)
   gif_ = EGifOpen(out_, WriteToFile, &err);
   if (!gif_) {
     std::fclose(out_);
-    std::filesystem::remove(file_);
+    RemoveUnfinished(file_);
     throw RecorderError("cannot write " + file.string() + ": " +
                         GifErrorString(err));
   }
@@ -72,8 +74,7 @@ void GifSink::Fail(const char* what) {
   if (out_ && std::ferror(out_)) msg += std::string(": ") + std::strerror(errno);
   finished_ = true;
   Close();
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
+  RemoveUnfinished(file_);
   throw RecorderError(msg);
 }
 
@@ -129,18 +130,10 @@ void GifSink::WritePending(int64_t delay_cs) {
   const int w = pending_.width, h = pending_.height;
   int x0 = 0, y0 = 0, x1 = w, y1 = h;  // the region to write, [x0, x1)
   if (!written_.pixels.empty() && written_.palette == pending_.palette) {
-    x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* a = written_.pixels.data() + size_t(y) * w;
-      const uint8_t* b = pending_.pixels.data() + size_t(y) * w;
-      if (std::memcmp(a, b, size_t(w)) == 0) continue;
-      int l = 0, r = w;
-      while (a[l] == b[l]) ++l;
-      while (a[r - 1] == b[r - 1]) --r;
-      y0 = std::min(y0, y), y1 = y + 1;
-      x0 = std::min(x0, l), x1 = std::max(x1, r);
-    }
-    if (x0 >= x1) x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // unchanged
+    imaging::Rect r = imaging::ChangedRect(written_.pixels.data(),
+                                           pending_.pixels.data(), w, h);
+    if (r.empty()) r = {0, 0, 1, 1};  // unchanged
+    x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
   }
   written_.palette = pending_.palette;
   if (written_.pixels.empty()) {
@@ -150,11 +143,17 @@ void GifSink::WritePending(int64_t delay_cs) {
       std::memcpy(written_.pixels.data() + size_t(y) * w + x0,
                   pending_.pixels.data() + size_t(y) * w + x0, size_t(x1 - x0));
   }
-  // A delay field holds at most 65535; a longer screen repeats one pixel.
-  int64_t first = std::min<int64_t>(delay_cs, 65535);
+  // A delay field holds at most 65535; a longer screen repeats one pixel,
+  // in pieces none of which is shorter than kMinDelayCs.
+  auto piece = [](int64_t left) {
+    constexpr int64_t kMaxDelayCs = 65535;
+    if (left <= kMaxDelayCs) return left;
+    return left - kMaxDelayCs < kMinDelayCs ? kMaxDelayCs - kMinDelayCs : kMaxDelayCs;
+  };
+  int64_t first = piece(delay_cs);
   WriteImage(x0, y0, x1 - x0, y1 - y0, int(first));
   for (delay_cs -= first; delay_cs > 0; delay_cs -= first) {
-    first = std::min<int64_t>(delay_cs, 65535);
+    first = piece(delay_cs);
     WriteImage(0, 0, 1, 1, int(first));
   }
 }
@@ -190,8 +189,7 @@ void GifSink::Finish(double t_end) {
   if (!started_) {
     finished_ = true;
     Close();
-    std::error_code ec;
-    std::filesystem::remove(file_, ec);
+    RemoveUnfinished(file_);
     throw RecorderError("nothing was shown; " + file_.string() +
                         " not written");
   }

@@ -2,35 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+
+#include "imaging/geometry.h"
 
 namespace recorder {
-
-Rect Letterbox(int width, int height, double pixel_aspect) {
-  if (width <= 0 || height <= 0 || !(pixel_aspect > 0)) return {};
-  Rect r;
-  double shown_w = width * pixel_aspect;  // in units of a pixel's height
-  if (shown_w * 3 > height * 4.0 + 1e-6) {  // wider than 4:3
-    r.h = height;
-    r.w = int(std::floor(height * 4.0 / (3.0 * pixel_aspect) + 1e-6));
-  } else {
-    r.w = width;
-    r.h = int(std::floor(shown_w * 3.0 / 4.0 + 1e-6));
-  }
-  r.w = std::clamp(r.w, 1, width);
-  r.h = std::clamp(r.h, 1, height);
-  r.x = (width - r.w) / 2;
-  r.y = (height - r.h) / 2;
-  return r;
-}
-
-void SampleAspect(int width, int height, int& num, int& den) {
-  int64_t n = int64_t(4) * std::max(1, height);
-  int64_t d = int64_t(3) * std::max(1, width);
-  int64_t g = std::gcd(n, d);
-  num = int(n / g);
-  den = int(d / g);
-}
 
 void OwnedFrame::Assign(const IndexedFrame& f) {
   width = f.width;
@@ -65,8 +40,8 @@ void FitFrame(const IndexedFrame& frame, int width, int height,
   out.pixels.assign(size_t(width) * size_t(height), uint8_t(dark));
   // Both the frame and the canvas are shown at 4:3.
   int num, den;
-  SampleAspect(width, height, num, den);
-  Rect r = Letterbox(width, height, double(num) / den);
+  imaging::SampleAspect(width, height, num, den);
+  imaging::Rect r = imaging::Letterbox(width, height, double(num) / den);
   for (int y = 0; y < r.h; ++y) {
     int sy = int(int64_t(y) * frame.height / r.h);
     const uint8_t* src = frame.pixels.data() + size_t(sy) * size_t(frame.width);

@@ -1,6 +1,6 @@
 // Fitting a 4:3 picture into a recording's canvas when its frames change
-// size. Pure functions, no library. (The window has its own rule,
-// platform/hosts/frame_view.h: for square pixels the same rectangles.)
+// size (through imaging's letterbox, the window's own), and the frames and
+// times a sink keeps. Pure functions, no library.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,6 @@
 #include "recorder/recorder.h"
 
 namespace recorder {
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Rect&) const = default;
-};
-
-// The largest rectangle, centred in an area of `width` x `height` pixels
-// each `pixel_aspect` wide for 1 high, that is shown at 4:3. Square pixels
-// (a window) give the plain 4:3 letterbox; an area that is itself shown at
-// 4:3 is filled whole.
-Rect Letterbox(int width, int height, double pixel_aspect = 1.0);
-
-// The sample aspect ratio that shows `width` x `height` pixels at 4:3, as a
-// reduced fraction num/den.
-void SampleAspect(int width, int height, int& num, int& den);
 
 // An owned copy of a frame.
 struct OwnedFrame {

@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "imaging/image.h"
+
 namespace recorder {
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using imaging::Rgb;
 
 // One presented picture, not owned: width * height colour indices, row by
 // row, and the palette (1 to 256 entries) every index must fall into.
@@ -56,8 +55,13 @@ class FrameSink {
   virtual void Finish(double t_end) = 0;
 };
 
+// Removes an output that could not be completed, when it is a regular file:
+// a device or a FIFO named as the output (/dev/full, a pipe) is not ours to
+// remove.
+void RemoveUnfinished(const std::filesystem::path& file) noexcept;
+
 struct SinkOptions {
-  // How long a GIF shows the last screen after the end, in seconds.
+  // How long a recording shows the last screen after the end, in seconds.
   double hold_seconds = 3.0;
   // The script's name, for the handout's footer and the contact sheet.
   std::string title;

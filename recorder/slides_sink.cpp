@@ -2,13 +2,15 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "imaging/png/png_file.h"
 
 namespace recorder {
 
@@ -57,21 +59,6 @@ void SlideSink::Finish(double) {
 
 namespace {
 
-struct PngWrite {
-  std::FILE* file = nullptr;
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  ~PngWrite() {
-    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (file) std::fclose(file);
-  }
-};
-
-[[noreturn]] void PngError(png_structp, png_const_charp msg) {
-  throw RecorderError(msg);
-}
-void PngWarning(png_structp, png_const_charp) {}
-
 std::string HtmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -86,49 +73,37 @@ std::string HtmlEscape(const std::string& s) {
   return out;
 }
 
+// Whether `name` is SlideName(n) for some n > `count`: a slide of an
+// earlier, longer export.
+bool LaterSlide(const std::string& name, int count) {
+  const std::string prefix = "slide-", suffix = ".png";
+  if (name.size() <= prefix.size() + suffix.size() ||
+      name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const std::string digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  // Three digits at least, no leading zero beyond them, never 000.
+  if (digits.size() < 3 || (digits.size() > 3 && digits[0] == '0') ||
+      digits == "000")
+    return false;
+  return digits.size() > 9 || std::stol(digits) > count;
+}
+
 }  // namespace
 
 void WritePalettedPng(const fs::path& file, const IndexedFrame& f) {
-  PngWrite w;
-  w.file = std::fopen(file.c_str(), "wb");
-  if (!w.file)
+  const imaging::PngResult written = imaging::WritePalettedPng(
+      file.string(), {f.width, f.height, size_t(f.width), f.pixels.data()},
+      f.palette, imaging::IndexDepth::kPacked);
+  if (written.kind == imaging::PngResult::kCannotOpen)
     throw RecorderError("cannot create " + file.string() + ": " +
-                        std::strerror(errno));
-  try {
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError,
-                                    PngWarning);
-    if (!w.png) throw RecorderError("out of memory");
-    w.info = png_create_info_struct(w.png);
-    if (!w.info) throw RecorderError("out of memory");
-    png_init_io(w.png, w.file);
-    int depth = f.palette.size() <= 2 ? 1 : f.palette.size() <= 4 ? 2
-              : f.palette.size() <= 16 ? 4 : 8;
-    png_set_IHDR(w.png, w.info, png_uint_32(f.width), png_uint_32(f.height),
-                 depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> plte(f.palette.size());
-    for (size_t i = 0; i < plte.size(); ++i)
-      plte[i] = {f.palette[i].r, f.palette[i].g, f.palette[i].b};
-    png_set_PLTE(w.png, w.info, plte.data(), int(plte.size()));
-    png_write_info(w.png, w.info);
-    if (depth < 8) png_set_packing(w.png);
-    for (int y = 0; y < f.height; ++y)
-      png_write_row(w.png, f.pixels.data() + size_t(y) * size_t(f.width));
-    png_write_end(w.png, nullptr);
-    if (std::fflush(w.file) != 0 || std::ferror(w.file))
-      throw RecorderError(std::strerror(errno));
-  } catch (const RecorderError& e) {
-    std::fclose(w.file);
-    w.file = nullptr;
-    std::error_code ec;
-    fs::remove(file, ec);
-    throw RecorderError("cannot write " + file.string() + ": " + e.what());
-  }
-  std::FILE* f2 = w.file;
-  w.file = nullptr;
-  if (std::fclose(f2) != 0)
+                        written.cause);
+  if (!written.ok())
     throw RecorderError("cannot write " + file.string() + ": " +
-                        std::strerror(errno));
+                        written.cause);
 }
 
 // ---- Directory ----
@@ -163,6 +138,22 @@ void SlidesDirSink::WriteSlide(const OwnedFrame& slide, int number) {
 }
 
 void SlidesDirSink::WriteEnd() {
+  // The folder holds this export's slides only, as its index lists them:
+  // the files an earlier, longer export left go.
+  std::vector<fs::path> stale;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    fs::file_type type = it->symlink_status(type_ec).type();
+    if ((type == fs::file_type::regular || type == fs::file_type::symlink) &&
+        LaterSlide(it->path().filename().string(), slides()))
+      stale.push_back(it->path());
+  }
+  if (ec)
+    throw RecorderError("cannot read " + dir_.string() + ": " + ec.message());
+  for (const fs::path& file : stale)
+    if (!fs::remove(file, ec) && ec)
+      throw RecorderError("cannot remove " + file.string() + ": " + ec.message());
   std::string title = title_.empty() ? "Slides" : title_;
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -200,17 +191,22 @@ void SlidesDirSink::WriteEnd() {
 SlidesPdfSink::SlidesPdfSink(const fs::path& file, std::string title)
     : file_(file), title_(std::move(title)) {
   where_ = file.string();
-  // cairo reports a file it cannot open only at the end; try it now.
-  std::FILE* probe = std::fopen(file.c_str(), "wb");
-  if (!probe)
+  out_ = std::fopen(file.c_str(), "wb");
+  if (!out_)
     throw RecorderError("cannot create " + file.string() + ": " +
                         std::strerror(errno));
-  std::fclose(probe);
-  surface_ = cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight);
+  surface_ = cairo_pdf_surface_create_for_stream(
+      [](void* sink, const unsigned char* data, unsigned int length) {
+        return cairo_status_t(Write(sink, data, length));
+      },
+      this, kPageWidth, kPageHeight);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     std::string msg = cairo_status_to_string(cairo_surface_status(surface_));
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    std::fclose(out_);
+    out_ = nullptr;
+    RemoveUnfinished(file_);
     throw RecorderError("cannot create " + file.string() + ": " + msg);
   }
   if (!title_.empty())
@@ -228,6 +224,17 @@ SlidesPdfSink::~SlidesPdfSink() {
     }
   }
   if (surface_) cairo_surface_destroy(surface_);
+  if (out_) std::fclose(out_);
+}
+
+int SlidesPdfSink::Write(void* sink, const unsigned char* data,
+                         unsigned int length) {
+  auto* self = static_cast<SlidesPdfSink*>(sink);
+  if (self->write_errno_ == 0 &&
+      std::fwrite(data, 1, length, self->out_) == length)
+    return CAIRO_STATUS_SUCCESS;
+  if (self->write_errno_ == 0) self->write_errno_ = errno ? errno : EIO;
+  return CAIRO_STATUS_WRITE_ERROR;
 }
 
 void SlidesPdfSink::Abandon() noexcept {
@@ -236,8 +243,11 @@ void SlidesPdfSink::Abandon() noexcept {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
   }
-  std::error_code ec;
-  fs::remove(file_, ec);
+  if (out_) {
+    std::fclose(out_);
+    out_ = nullptr;
+  }
+  RemoveUnfinished(file_);
 }
 
 void SlidesPdfSink::WriteSlide(const OwnedFrame& slide, int number) {
@@ -287,9 +297,7 @@ void SlidesPdfSink::WriteSlide(const OwnedFrame& slide, int number) {
   cairo_destroy(cr);
   cairo_surface_destroy(image);
   if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(surface_);
-  if (st != CAIRO_STATUS_SUCCESS)
-    throw RecorderError("cannot write " + file_.string() + ": " +
-                        cairo_status_to_string(st));
+  if (st != CAIRO_STATUS_SUCCESS) Fail(st);
 }
 
 void SlidesPdfSink::WriteEnd() {
@@ -297,9 +305,21 @@ void SlidesPdfSink::WriteEnd() {
   cairo_status_t st = cairo_surface_status(surface_);
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
-  if (st != CAIRO_STATUS_SUCCESS)
-    throw RecorderError("cannot write " + file_.string() + ": " +
-                        cairo_status_to_string(st));
+  if (st != CAIRO_STATUS_SUCCESS) Fail(st);
+  // The last pages may still be in the stream's buffer.
+  std::FILE* out = out_;
+  out_ = nullptr;
+  const bool flushed = std::fflush(out) == 0;
+  if (!flushed && write_errno_ == 0) write_errno_ = errno;
+  if (std::fclose(out) != 0 && flushed && write_errno_ == 0) write_errno_ = errno;
+  if (write_errno_ != 0) Fail(CAIRO_STATUS_WRITE_ERROR);
+}
+
+void SlidesPdfSink::Fail(int status) const {
+  throw RecorderError("cannot write " + file_.string() + ": " +
+                      (status == CAIRO_STATUS_WRITE_ERROR && write_errno_ != 0
+                           ? std::strerror(write_errno_)
+                           : cairo_status_to_string(cairo_status_t(status))));
 }
 
 }  // namespace recorder

@@ -2,6 +2,7 @@
 // once. Written as each slide comes, so memory stays flat.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -35,7 +36,9 @@ class SlideSink : public FrameSink {
   int count_ = 0;
 };
 
-// slide-001.png, ... (paletted, native resolution) and index.html.
+// slide-001.png, ... (paletted, native resolution) and index.html. At the
+// end the folder's slides are this export's: the later slides of an
+// earlier, longer one (names SlideName gives) are removed.
 class SlidesDirSink : public SlideSink {
  public:
   SlidesDirSink(const std::filesystem::path& dir, std::string title);
@@ -72,9 +75,17 @@ class SlidesPdfSink : public SlideSink {
   void Abandon() noexcept override;
 
  private:
+  // cairo writes through here, so that a failed write or close is seen.
+  static int Write(void* sink, const unsigned char* data, unsigned int length);
+  // Throws the failure of cairo's `status` (the write's cause for a write
+  // error).
+  [[noreturn]] void Fail(int status) const;
+
   std::filesystem::path file_;
   std::string title_;
   cairo_surface_t* surface_ = nullptr;
+  std::FILE* out_ = nullptr;
+  int write_errno_ = 0;  // the first failed write's
 };
 
 // Writes `frame` as a paletted PNG; throws RecorderError.

@@ -11,6 +11,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#include "imaging/geometry.h"
+
 namespace recorder {
 
 namespace {
@@ -33,8 +35,9 @@ constexpr double kAmplitude = 0.2;
 
 }  // namespace
 
-VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind)
-    : file_(file), kind_(kind) {
+VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind,
+                     double hold_seconds)
+    : file_(file), kind_(kind), hold_(std::max(0.0, hold_seconds)) {
   av_log_set_level(AV_LOG_ERROR);  // no encoder statistics on stderr
   const char* format = kind == VideoKind::kWebm ? "webm" : "mp4";
   int rc = avformat_alloc_output_context2(&fmt_, nullptr, format, file.c_str());
@@ -78,8 +81,7 @@ void VideoSink::Fail(const std::string& what, int averr) {
   if (averr < 0) msg += ": " + AvError(averr);
   finished_ = true;
   Free();
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
+  RemoveUnfinished(file_);
   throw RecorderError(msg);
 }
 
@@ -95,7 +97,7 @@ void VideoSink::OpenVideo() {
   venc_->time_base = {1, kFps};
   venc_->framerate = {kFps, 1};
   int num, den;
-  SampleAspect(width_, height_, num, den);
+  imaging::SampleAspect(width_, height_, num, den);
   venc_->sample_aspect_ratio = {num, den};
   venc_->gop_size = 10 * kFps;
   venc_->colorspace = AVCOL_SPC_SMPTE170M;
@@ -189,6 +191,7 @@ void VideoSink::Start(const IndexedFrame& f, double t) {
 void VideoSink::SetPicture(const IndexedFrame& f) {
   CheckIndices(f);
   current_.Assign(f);
+  picture_shown_ = false;
   int rc = av_frame_make_writable(picture_);
   if (rc < 0) Fail("picture", rc);
   uint8_t ly[256];
@@ -239,6 +242,8 @@ void VideoSink::Encode(AVCodecContext* enc, AVStream* st, AVFrame* frame) {
     rc = avcodec_receive_packet(enc, packet_);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
     if (rc < 0) Fail("encoding", rc);
+    // Every picture lasts a frame; without it MP4 gives the last none.
+    if (enc == venc_) packet_->duration = 1;
     av_packet_rescale_ts(packet_, enc->time_base, st->time_base);
     packet_->stream_index = st->index;
     rc = av_interleaved_write_frame(fmt_, packet_);
@@ -287,11 +292,14 @@ void VideoSink::EncodeAudio(bool flush) {
 
 void VideoSink::EmitUntil(double t) {
   const double limit = (t - t0_) * kFps - 1e-6;
-  while (double(next_frame_) < limit) {
-    AdvanceAudio(t0_ + double(next_frame_) / kFps);
-    picture_->pts = next_frame_++;
-    Encode(venc_, vst_, picture_);
-  }
+  while (double(next_frame_) < limit) EmitFrame();
+}
+
+void VideoSink::EmitFrame() {
+  AdvanceAudio(t0_ + double(next_frame_) / kFps);
+  picture_->pts = next_frame_++;
+  Encode(venc_, vst_, picture_);
+  picture_shown_ = true;
 }
 
 void VideoSink::Frame(const IndexedFrame& in, double t) {
@@ -330,12 +338,10 @@ void VideoSink::Beep(double t, double hz, double seconds) {
 void VideoSink::Finish(double t_end) {
   if (finished_) return;
   if (!started_) Fail("nothing was shown");
-  t_end = time_.At(t_end);
-  EmitUntil(t_end);
-  if (next_frame_ == 0) {  // at least one frame
-    picture_->pts = next_frame_++;
-    Encode(venc_, vst_, picture_);
-  }
+  // The last screen stays for the hold; one shown at the very end still
+  // gets a frame of its own.
+  EmitUntil(time_.At(t_end) + hold_);
+  if (!picture_shown_) EmitFrame();
   AdvanceAudio(t0_ + double(next_frame_) / kFps);
   EncodeAudio(true);
   Encode(venc_, vst_, nullptr);

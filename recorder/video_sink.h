@@ -1,7 +1,9 @@
 // Video at 30 frames a second, the frames' native pixels shown at 4:3 by
 // sample aspect ratio, with the beeps as a square tone: WebM (VP9 + Opus) or
 // MP4 (H.264 + AAC). Each output frame shows the latest input frame at its
-// time. Keeps one picture, whatever the show's length.
+// time; the screen the show ends on is held for the hold time after the end,
+// and is in at least one frame. Keeps one picture, whatever the show's
+// length.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +27,8 @@ class VideoSink : public FrameSink {
   static constexpr int kSampleRate = 48000;
 
   // Creates `file` at once; throws RecorderError when it cannot.
-  VideoSink(const std::filesystem::path& file, VideoKind kind);
+  VideoSink(const std::filesystem::path& file, VideoKind kind,
+            double hold_seconds);
   ~VideoSink() override;
   void Frame(const IndexedFrame& frame, double t) override;
   void Beep(double t, double hz, double seconds) override;
@@ -37,6 +40,7 @@ class VideoSink : public FrameSink {
   void OpenAudio();
   void SetPicture(const IndexedFrame& f);
   void EmitUntil(double t);  // output frames before `t`, and their sound
+  void EmitFrame();
   void AdvanceAudio(double t);
   void EncodeAudio(bool flush);
   void Encode(AVCodecContext* enc, AVStream* st, AVFrame* frame);
@@ -45,6 +49,7 @@ class VideoSink : public FrameSink {
 
   std::filesystem::path file_;
   VideoKind kind_;
+  double hold_ = 0;
   AVFormatContext* fmt_ = nullptr;
   AVCodecContext* venc_ = nullptr;
   AVCodecContext* aenc_ = nullptr;
@@ -59,6 +64,7 @@ class VideoSink : public FrameSink {
   double t0_ = 0;
   Timeline time_;
   int64_t next_frame_ = 0;
+  bool picture_shown_ = false;  // the latest picture is in an output frame
   OwnedFrame current_;
   OwnedFrame fitted_;
   // Sound: samples made so far, the tone, the part of a codec frame filled.

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "script/lines.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,7 +14,7 @@
 namespace script {
 namespace {
 
-constexpr uint8_t kCtrlZ = 26;
+constexpr uint8_t kCtrlZ = uint8_t(kEndOfScript);
 
 // The bytes that stop a run of ordinary item characters: CR, LF, NUL and
 // Ctrl-Z for every kind of item, and a kind's printable stops (comma, blank,
@@ -336,7 +338,7 @@ inline int ItemReader::Peek() {
 // Counts the LF at pos_ unless a CR came right before it.
 inline void ItemReader::CountLf() {
   uint8_t before = pos_ > 0 ? buffer_[pos_ - 1] : before_buffer_;
-  if (before != '\r') ++line_;
+  if (LineEndAt(char(before), '\n') == LineEnd::kEnds) ++line_;
 }
 
 inline int ItemReader::SkipBlanks() {

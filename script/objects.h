@@ -1,23 +1,25 @@
 // The two objects a script places: a window (the BOX command) and a button
 // (the BUTTON command), each as its command's argument items in order. The
-// reading, the drawing and the record all come from one description, so a
-// program cannot draw one thing and write another.
+// reading, the drawing (widgets/objects.h) and the record all go through
+// one list of each object's fields, so a program cannot draw one thing and
+// write another.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
-#include "platform/display.h"
+#include "script/commands.h"
 #include "script/item_reader.h"
 
 namespace script {
 
-inline constexpr std::string_view kWindowCommand = "BOX";
-inline constexpr std::string_view kButtonCommand = "BUTTON";
-
 // The arguments of DrawWindow.
 struct Window {
+  static constexpr Command kCommand = Command::kBox;
   int16_t fill = 0;
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string caption;
@@ -28,6 +30,7 @@ struct Window {
 
 // The arguments of DrawButton.
 struct Button {
+  static constexpr Command kCommand = Command::kButton;
   int16_t x = 0, y = 0;
   int16_t pressed = 0;
   std::string caption;
@@ -35,42 +38,48 @@ struct Button {
   bool operator==(const Button&) const = default;
 };
 
+inline constexpr std::string_view kWindowCommand = CommandName(Window::kCommand);
+inline constexpr std::string_view kButtonCommand = CommandName(Button::kCommand);
+
+// The fields of `object` (a Window or a Button, const or not) in the order
+// of its command's argument items, as a tuple of references: numbers are
+// int16_t, the caption a std::string.
+template <class Object>
+  requires std::same_as<std::remove_const_t<Object>, Window>
+constexpr auto Fields(Object& w) {
+  return std::tie(w.fill, w.x1, w.y1, w.x2, w.y2, w.caption, w.caption_color,
+                  w.caption_reserved, w.caption_shadow, w.style);
+}
+template <class Object>
+  requires std::same_as<std::remove_const_t<Object>, Button>
+constexpr auto Fields(Object& b) {
+  return std::tie(b.x, b.y, b.pressed, b.caption, b.outline);
+}
+
 // The argument items after the command item, in order: each number by
 // `integer()` (an int16_t), the caption by `text()` (a std::string).
-template <class Integer, class Text>
-Window ReadWindowWith(Integer integer, Text text) {
-  Window w;
-  w.fill = integer();
-  w.x1 = integer();
-  w.y1 = integer();
-  w.x2 = integer();
-  w.y2 = integer();
-  w.caption = text();
-  w.caption_color = integer();
-  w.caption_reserved = integer();
-  w.caption_shadow = integer();
-  w.style = integer();
-  return w;
-}
-template <class Integer, class Text>
-Button ReadButtonWith(Integer integer, Text text) {
-  Button b;
-  b.x = integer();
-  b.y = integer();
-  b.pressed = integer();
-  b.caption = text();
-  b.outline = integer();
-  return b;
+template <class Object, class Integer, class Text>
+Object ReadWith(Integer integer, Text text) {
+  Object object;
+  std::apply(
+      [&](auto&... field) {
+        auto read = [&](auto& f) {
+          if constexpr (std::is_same_v<std::remove_reference_t<decltype(f)>,
+                                       std::string>)
+            f = text();
+          else
+            f = integer();
+        };
+        (read(field), ...);  // left to right: the items' order
+      },
+      Fields(object));
+  return object;
 }
 
 // The same, straight from the reader. A read that fails throws
 // ScriptFailure, as the reader's reads do.
 Window ReadWindow(ItemReader& reader);
 Button ReadButton(ItemReader& reader);
-
-// One DrawWindow or DrawButton call with the description's arguments.
-void Draw(platform::Display& display, const Window& window);
-void Draw(platform::Display& display, const Button& button);
 
 // The command line, then one line per argument item (BOX: eleven lines,
 // BUTTON: six). Throws std::invalid_argument for a caption of form

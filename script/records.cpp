@@ -19,8 +19,11 @@ std::string TextLine(std::string_view text) {
 std::string IntegerLine(int16_t value) { return FormatNumber(value) + "\r\n"; }
 
 CaptionForm FormOfCaption(std::string_view caption) {
+  // The reader drops NUL from every item, and Ctrl-Z ends the script.
+  if (caption.find_first_of(std::string_view("\0\x1a", 2)) != std::string_view::npos)
+    return CaptionForm::kRefused;
   const bool needs_quotes =
-      caption.find(',') != std::string_view::npos ||
+      caption.find_first_of(",\r\n") != std::string_view::npos ||
       (!caption.empty() && (caption.front() == ' ' || caption.front() == '\t' ||
                             caption.back() == ' '));
   const bool has_quote = caption.find('"') != std::string_view::npos;

@@ -8,6 +8,9 @@
 # Usage: scripts/build-web.sh [--O0]   (--O0: unoptimized, with run-time
 # assertions, into build-web/site-O0/)
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
+[ $# -eq 0 ] || { [ $# -eq 1 ] && [ "$1" = --O0 ]; } || usage_error "unknown argument '$1'"
 cd "$(dirname "$0")/.."
 # The release build at -O2: as small as -Os here and half again as fast at
 # drawing; -O3 is larger.

@@ -2,7 +2,10 @@
 # Installs what the two programs need and is missing, builds them, and plays
 # examples/tour.wex: in a window when there is a display, otherwise headless
 # into build/tour.png.
+# Usage: scripts/demo.sh
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+no_arguments "$@"
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh build
 # A fresh build folder leaves out the tests and benchmarks, whose packages

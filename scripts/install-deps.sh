@@ -2,31 +2,33 @@
 # Installs the Debian packages of the named groups that are missing (every
 # group when none is named), through sudo when not root. Nothing installed
 # is upgraded; when nothing is missing it prints nothing and runs no apt-get.
+# Usage: scripts/install-deps.sh [GROUP...]
 #
-#   build   compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
-#   test    poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick
-#   fuzz    clang with its sanitizer and libFuzzer runtimes
-#   web     emscripten, brotli and Chromium: the web site and its tests
-#   package man pages, the Debian package and its checks
+#   build    compiler, CMake, Python, SDL2, libpng, giflib, libav*, cairo
+#   test     poppler-utils, GoogleTest, Google Benchmark, Xvfb, xdotool, ImageMagick,
+#            zsh (the completions test), ffprobe (ffmpeg)
+#   fuzz     clang with its sanitizer and libFuzzer runtimes
+#   web      emscripten, brotli and Chromium: the web site and its tests
+#   package  man pages, the Debian package and its checks
+#   coverage gcovr: the line coverage table of scripts/coverage.sh
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake g++ make pkg-config python3 libsdl2-dev libpng-dev libgif-dev libavformat-dev libavcodec-dev libavutil-dev libcairo2-dev"
-  [test]="poppler-utils libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps"
+  [test]="poppler-utils libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps zsh ffmpeg"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten brotli chromium python3"
   [package]="scdoc file dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl"
+  [coverage]="gcovr"
 )
 
-usage() { echo "usage: $0 [build|test|fuzz|web|package]..." >&2; exit 2; }
-case "${1:-}" in
-  -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
-esac
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package)
+[ ${#names[@]} -gt 0 ] || names=(build test fuzz web package coverage)
 packages=()
 for name in "${names[@]}"; do
-  [ -n "${groups[$name]+set}" ] || usage
+  [ -n "${groups[$name]+set}" ] || usage_error "no group '$name'"
   read -ra list <<<"${groups[$name]}"
   packages+=("${list[@]}")
 done

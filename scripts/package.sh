@@ -4,6 +4,10 @@
 # Usage: scripts/package.sh [build-dir]   (default: build-package)
 # Prints the path of the package.
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
+[ $# -le 1 ] || usage_error "one build folder at most"
+[[ ${1:-} != -* ]] || usage_error "unknown option '$1'"
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
 ./scripts/install-deps.sh build package

@@ -8,6 +8,10 @@
 # gives the same bytes.
 # Usage: scripts/render-examples.sh [build-dir]   (default: build)
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
+[ $# -le 1 ] || usage_error "one build folder at most"
+[[ ${1:-} != -* ]] || usage_error "unknown option '$1'"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null

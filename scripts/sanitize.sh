@@ -11,7 +11,10 @@
 # them, and the slow unwinder that could deadlocks inside the GL driver. Those
 # processes run with detect_leaks=0; every other check stays on, and all of
 # our code below the window host runs with leaks checked in the headless runs.
+# Usage: scripts/sanitize.sh
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+no_arguments "$@"
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh build test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXA_SANITIZE=ON -DWEXA_BENCH=OFF \
@@ -22,7 +25,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp
 status=0
 ASAN_OPTIONS=$checks:detect_leaks=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E 'window_run$' || status=1
+  scripts/run-ctest.sh build-asan -j"$(nproc)" -E 'window_run$' || status=1
 ASAN_OPTIONS=$checks:detect_leaks=0 \
-  ctest --test-dir build-asan --output-on-failure -R 'window_run$' || status=1
+  scripts/run-ctest.sh build-asan -R 'window_run$' || status=1
 exit "$status"

@@ -6,18 +6,19 @@
 # port after it when it is taken; a port given that is taken is an error;
 # 0: any free port)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/usage.sh"
+help_asked "$@"
 port=8080 next=--next-free
 while [ $# -gt 0 ]; do
   case "$1" in
-    --port) [ $# -ge 2 ] || { echo "serve-web: --port needs a number" >&2; exit 2; }
+    --port) [ $# -ge 2 ] || usage_error "--port needs a number"
             port=$2 next=""; shift 2 ;;
     --port=*) port=${1#--port=} next=""; shift ;;
-    -h|--help) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [--port N]" >&2; exit 2 ;;
+    *) usage_error "unknown argument '$1'" ;;
   esac
 done
-[[ $port =~ ^[0-9]+$ ]] && [ "$port" -le 65535 ] || { echo "serve-web: not a port: $port" >&2; exit 2; }
+[[ $port =~ ^[0-9]+$ ]] && [ "$port" -le 65535 ] || usage_error "not a port: '$port'"
+cd "$(dirname "$0")/.."
 
 site=build-web/site
 stamp=$site/index.html
@@ -26,7 +27,7 @@ if [ ! -f "$stamp" ]; then
   scripts/build-web.sh >/dev/null
 else
   # What the site is made of: the programs' sources, the pages, the examples.
-  newer=$(find CMakeLists.txt cmake platform widgets script interpreter designer web examples \
+  newer=$(find CMakeLists.txt cmake text imaging files platform widgets script interpreter designer web examples \
     scripts/build-web.sh -type f -newer "$stamp" -not -path '*/node_modules/*' -print -quit)
   if [ -n "$newer" ]; then
     echo "serve-web: $newer is newer than the site: rebuilding it" >&2

@@ -1,10 +1,21 @@
 # Sourced by the scripts that run a program in a real window under Xvfb.
 #
-#   xvfb_session NAME   makes $work (a temporary folder, removed at exit),
-#                       starts Xvfb -noreset on a free display and exports
-#                       DISPLAY; kills $app_pid and Xvfb at exit.
+#   needs TOOL...       skips the test (exit status 77) unless each TOOL is
+#                       a command here; with WEXA_NO_SKIP set (CI) nothing
+#                       may be skipped, and it fails instead.
+#   xvfb_session NAME [DEPTH]
+#                       needs Xvfb and xdotool; makes $work (a temporary
+#                       folder, removed at exit), starts Xvfb -noreset on a
+#                       free display (1280 x 1024, DEPTH bits a pixel,
+#                       default 24) and exports DISPLAY; kills $app_pid and
+#                       Xvfb at exit.
 #   window_of TITLE     the id of the visible window named TITLE (waits up
 #                       to 10 s); empty when none came.
+#   start_app TITLE PROGRAM ARGS...
+#                       runs PROGRAM ARGS... in the background, stdout and
+#                       stderr in $work/out.txt and $work/err.txt, as
+#                       $app_pid and $app_name; $wid is its window named
+#                       TITLE (fails when none comes).
 #   cpu_percent S       percent of one core that $app_pid used over S s.
 #   picture_in_window   the geometry of window $wid (WIDTH, HEIGHT, X, Y)
 #                       and where it shows the 640 x 350 picture, at 4:3 in
@@ -14,8 +25,13 @@
 #                       column PX (row PY), after picture_in_window.
 #   screen_colour X Y   the colour of screen pixel (X, Y) as #RRGGBB
 #                       (ImageMagick's import).
+#   close_window        asks window $wid to close, as a window manager's
+#                       close button does ($WEXA_CLOSE_WINDOW, made by the
+#                       build in tests/hosts).
 #   app_ended           waits up to 5 s for $app_pid to end; false while it
-#                       still runs; else its exit status in $status.
+#                       still runs; else its exit status in $status, once
+#                       the X server has let its window $wid go too (the
+#                       next program's window may get the same id).
 #   fail MESSAGE        prints FAIL: MESSAGE and the stderr of $app_name
 #                       (kept in $work/err.txt), then exits 1.
 #
@@ -32,16 +48,27 @@ xvfb_cleanup() {
   [ -n "$work" ] && rm -rf "$work"
 }
 
-xvfb_session() {
-  local tool n
-  for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    if [ -n "${WEXA_NO_SKIP:-}" ]; then
+      echo "FAIL: $tool is not installed, and WEXA_NO_SKIP is set (scripts/install-deps.sh test)"
+      exit 1
+    fi
+    echo "SKIP: $tool not installed"
+    exit 77
   done
+}
+
+xvfb_session() {
+  local n
+  needs Xvfb xdotool
   work=$(mktemp -d "/tmp/$1-XXXXXX")
   trap xvfb_cleanup EXIT
   n=$(( 60 + $$ % 500 ))
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb ":$n" -screen 0 "1280x1024x${2:-24}" -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -56,6 +83,16 @@ xvfb_session() {
 
 window_of() {
   timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+start_app() {
+  local title=$1
+  shift
+  app_name=$(basename "$1")
+  "$@" >"$work/out.txt" 2>"$work/err.txt" &
+  app_pid=$!
+  wid=$(window_of "$title") || true
+  [ -n "$wid" ] || fail "no window"
 }
 
 cpu_percent() {
@@ -83,12 +120,21 @@ screen_colour() {
     grep -o '#[0-9A-Fa-f]\{6\}' | head -1
 }
 
+close_window() {
+  [ -x "${WEXA_CLOSE_WINDOW:-}" ] || fail "no close_window helper (WEXA_CLOSE_WINDOW)"
+  "$WEXA_CLOSE_WINDOW" "$wid"
+}
+
 app_ended() {
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$app_pid" 2>/dev/null && return 1
   status=0
   wait "$app_pid" || status=$?
   app_pid=
+  for _ in $(seq 100); do
+    [ -n "${wid:-}" ] && xdotool getwindowname "$wid" >/dev/null 2>&1 || break
+    sleep 0.05
+  done
 }
 
 fail() {

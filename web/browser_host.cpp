@@ -13,12 +13,13 @@
 //                          begins (UTF-8; see web/shown_text.h)
 //   stopRequested()        the page wants the program ended
 //   exit(status)           the program has ended
+// and the page calls _wexa_view (below) for where the picture goes on its
+// canvas.
 #include "web/browser_host.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/geometry.h"
+#include "imaging/scaling.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/frame_view.h"
@@ -35,6 +38,9 @@
 #include "platform/hosts/keys.h"
 #include "platform/hosts/mouse_queue.h"
 #include "platform/hosts/program_outcome.h"
+#include "text/ascii.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 #include "web/shown_text.h"
 
 // clang-format off
@@ -95,8 +101,8 @@ using Clock = FramePacer::Clock;
 // Event kinds and the fields of ints[] (see wexa.js).
 enum EventKind { kNone, kKeyDown, kText, kMove, kPress, kRelease, kTap };
 enum ModBits { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
-// ints: [0] mods or button bit, [1] x, [2] y (CSS px x 64), [3] width,
-// [4] height (CSS px x 64), [5] device pixel ratio x 1000.
+// ints: [0] mods or button bit, [1] x, [2] y (canvas pixels x 64), [3]
+// width, [4] height (the canvas's pixels), [5] unused.
 // text: key events "code\tkey"; text events the text; UTF-8.
 
 // DOM key codes (physical keys) of the keys that are not typed characters.
@@ -143,7 +149,7 @@ char KeypadCap(std::string_view code) {
 char UsChar(std::string_view code) {
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' &&
       code[3] <= 'Z')
-    return char(code[3] - 'A' + 'a');
+    return text::AsciiLower(code[3]);
   if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' &&
       code[5] <= '9')
     return code[5];
@@ -162,10 +168,15 @@ char UsChar(std::string_view code) {
 // A key's DOM name is its character when it is one code point ("a", "@");
 // other names ("Shift", "Dead", "Unidentified") type nothing.
 bool OneCodePoint(std::string_view utf8) {
-  if (utf8.empty()) return false;
-  uint8_t lead = uint8_t(utf8[0]);
-  size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return utf8.size() == n;
+  const text::Utf8Char c = text::DecodeUtf8(utf8);
+  return c.kind == text::Utf8Char::kChar && c.length == utf8.size();
+}
+
+// Where a `picture_width` x `picture_height` picture goes on a canvas of
+// `width` x `height` pixels: as the window shows it at --scaling sharp.
+imaging::View CanvasView(int width, int height, int picture_width,
+                         int picture_height) {
+  return imaging::SharpView(width, height, picture_width, picture_height);
 }
 
 // A point in time on the page's clock (seconds since the host started).
@@ -372,7 +383,7 @@ class BrowserHost : public platform::Host {
     }
     char layout = 0;
     if (key.size() == 1) {
-      char c = char(std::tolower(uint8_t(key[0])));
+      char c = text::AsciiLower(key[0]);
       if (c >= 'a' && c <= 'z') layout = c;
     }
     if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k);
@@ -380,7 +391,7 @@ class BrowserHost : public platform::Host {
 
   // Characters as typed, in code page 437.
   void TypeText(std::string_view utf8) {
-    for (char c : platform::Utf8ToCp437(utf8)) {
+    for (char c : text::Utf8ToCp437(utf8)) {
       uint8_t ch = uint8_t(c);
       if (ch < 32) continue;
       if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key);
@@ -398,16 +409,13 @@ class BrowserHost : public platform::Host {
       keys_.pop_front();
   }
 
-  // A point on the canvas (CSS px) as a pixel of the current mode, through
-  // the 4:3 letterbox in device pixels.
+  // A point on the canvas as a pixel of the current mode, through the view
+  // the page draws the picture in.
   void MapMouse(const int32_t* ints, int& x, int& y) {
-    double dpr = ints[5] > 0 ? ints[5] / 1000.0 : 1.0;
-    int w = int(std::lround(ints[3] / 64.0 * dpr));
-    int h = int(std::lround(ints[4] / 64.0 * dpr));
     const platform::ModeInfo& mode = port_.mode();
-    platform::hosts::OutputToMode(platform::hosts::Letterbox(w, h), mode.width,
-                                  mode.height, ints[1] / 64.0 * dpr,
-                                  ints[2] / 64.0 * dpr, x, y);
+    imaging::OutputToMode(CanvasView(ints[3], ints[4], mode.width, mode.height).out,
+                          mode.width, mode.height, ints[1] / 64.0,
+                          ints[2] / 64.0, x, y);
   }
 
   // Whether the frame's picture changes with the blink phase: in text
@@ -522,6 +530,21 @@ class BrowserHost : public platform::Host {
 };
 
 }  // namespace
+
+// For the page (wexa.js), whenever its canvas or the picture changes size:
+// the picture's rectangle on the canvas (x, y, width, height) and the whole
+// factors (across, down) it is enlarged by before it is smoothed to that
+// size. The same view maps the pointer back (MapMouse).
+extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* wexa_view(int width, int height,
+                                                       int picture_width,
+                                                       int picture_height) {
+  static int32_t view[6];
+  const imaging::View v =
+      CanvasView(width, height, picture_width, picture_height);
+  const int32_t out[6] = {v.out.x, v.out.y, v.out.w, v.out.h, v.fx, v.fy};
+  std::copy(std::begin(out), std::end(out), std::begin(view));
+  return view;
+}
 
 int RunInBrowser(const std::string& name,
                  const std::function<int(Machine&)>& program) {

@@ -1,13 +1,13 @@
 #include "web/shown_text.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/code_page_437.h"
 #include "platform/display.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 // The wrapped functions by their link names (--wrap=NAME turns the calls of
 // NAME into calls of __wrap_NAME, and __real_NAME into NAME; web/CMakeLists
@@ -134,13 +134,16 @@ namespace web {
 std::string TakeShownText() {
   std::string_view text(shown);
   if (text.size() > kKept) text.remove_prefix(text.size() - kKept);
-  // Line by line: a line end is the take's own, not code 10's picture.
+  // Each code as the character it shows (0 blank); a line end is the
+  // take's own, not code 10's picture.
   std::string utf8;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = std::min(text.find('\n', at), text.size());
-    utf8 += platform::Cp437ToUtf8(text.substr(at, end - at));
-    if (end < text.size()) utf8 += '\n';
-    at = end + 1;
+  for (char c : text) {
+    if (c == '\n')
+      utf8 += '\n';
+    else if (c == 0)
+      utf8 += ' ';
+    else
+      text::AppendUtf8(text::Cp437ToUnicode(uint8_t(c)), utf8);
   }
   shown.clear();
   return utf8;

@@ -1,6 +1,10 @@
 // The button drag preview: each pass is a mouse status call through the
 // 8086 routine, a whole-page copy and a caption-less button.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "designer/output_file.h"
 #include "designer/wexavis.h"
@@ -9,9 +13,18 @@
 
 namespace {
 
+// The design goes to a file of its own, removed at the end (no record is
+// written: the preview places nothing).
+std::string DesignPath() {
+  return (std::filesystem::temp_directory_path() /
+          ("wexa-bench-" + std::to_string(::getpid()) + ".wex"))
+      .string();
+}
+
 struct Held {
+  ~Held() { std::filesystem::remove(file.path()); }
   platform::Machine machine;
-  designer::OutputFile file{"/dev/null"};
+  designer::OutputFile file{DesignPath()};
   designer::Wexavis program{machine, file};
   Held() {
     program.StartUp();

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # CPU use of wexapro in a real window under Xvfb while it waits for a key at
 # the end of a script (goal: at most 1% of one core), and while it waits in
-# the one-second pause loop of a long SLEEP. Usage: cpu_key_wait.sh WEXAPRO [SECONDS]
+# the one-second pause loop of a long SLEEP. Each run starts with no key
+# held: the key that ends a run is pressed and released through XTEST, which
+# needs no window (a release sent to the window the press has just closed
+# fails and leaves the key held, auto-repeating into the next run).
+# Usage: cpu_key_wait.sh WEXAPRO [SECONDS]
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/usage.sh"
+help_asked "$@"
+[ $# -ge 1 ] && [ $# -le 2 ] || usage_error "needs WEXAPRO, and SECONDS at most"
 wexapro=$(realpath "$1")
 seconds=${2:-5}
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
@@ -19,7 +26,9 @@ run() {  # script text, what is measured
   echo "$2: $(cpu)% of one core"
   kill -0 "$app_pid" 2>/dev/null || { echo "ended early:"; cat "$work/err.txt"; }
   xdotool windowfocus --sync "$wid"
-  xdotool key --window "$wid" space 2>/dev/null || true  # may end on the press
+  # To the focused window; the program may end on the press.
+  xdotool keydown space
+  xdotool keyup space
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
   kill "$app_pid" 2>/dev/null || true
   local status=0

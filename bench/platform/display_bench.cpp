@@ -7,16 +7,13 @@
 
 #include "platform/display.h"
 #include "platform/hosts/host_port.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 constexpr size_t kPageBytes = 640 * 350;
 
-platform::Display Mode9() {
-  platform::Display d;
-  d.SetMode(9);
-  return d;
-}
+using test_support::Mode9;
 
 void BM_CopyPage(benchmark::State& state) {
   platform::Display d = Mode9();

@@ -7,16 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/display.h"
+#include "tests/support/fixtures.h"
 #include "widgets/widgets.h"
 
 namespace {
 
-platform::Display Mode9() {
-  platform::Display display;
-  display.SetMode(9);
-  display.FloodFill(0, 0, 3);
-  return display;
-}
+// The screen filled with cyan.
+platform::Display Mode9() { return test_support::Mode9(3); }
 
 void BM_DrawBigText(benchmark::State& state) {
   auto display = Mode9();

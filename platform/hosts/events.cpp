@@ -1,6 +1,5 @@
 #include "platform/hosts/events.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,6 +9,9 @@
 
 #include "platform/host.h"
 #include "platform/hosts/keys.h"
+#include "text/ascii.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace platform::hosts {
 
@@ -22,11 +24,6 @@ std::string Trim(std::string_view s) {
   while (a < b && IsBlank(s[a])) ++a;
   while (b > a && IsBlank(s[b - 1])) --b;
   return std::string(s.substr(a, b - a));
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(uint8_t(c)));
-  return s;
 }
 
 // The words of a line up to a comment word.
@@ -71,7 +68,7 @@ class Parser {
     text_ = text;
     size_t word_end = 0;
     while (word_end < text.size() && !IsBlank(text[word_end])) ++word_end;
-    std::string word = Lower(text.substr(0, word_end));
+    std::string word = text::AsciiLower(text.substr(0, word_end));
     std::string_view rest = std::string_view(text).substr(word_end);
 
     if (word == "type") {
@@ -81,14 +78,16 @@ class Parser {
                                     line.find_first_not_of(" \t") + 5);
       if (typed.empty()) Fail("type needs a text to type");
       for (size_t i = 0; i < typed.size();) {
-        size_t len = CharLength(uint8_t(typed[i]));
+        // A byte that begins no character is one that cannot be typed.
+        const text::Utf8Char c = text::DecodeUtf8(typed.substr(i));
+        const size_t len = c.kind == text::Utf8Char::kChar ? c.length : 1;
         std::string_view ch = typed.substr(i, len);
         i += len;
         Key key;
         if (ch == "\t") {
           key = *SpecialKeyCode(SpecialKey::kTab, {});
         } else {
-          std::string cp = Utf8ToCp437(ch);
+          std::string cp = text::Utf8ToCp437(ch);
           if (cp.size() != 1 || uint8_t(cp[0]) < 32)
             Fail("cannot type '" + std::string(ch) + "'");
           key = *CharKeyCode(uint8_t(cp[0]), {});
@@ -144,7 +143,7 @@ class Parser {
       int button = 1;
       if (args.size() > 1) Fail(word + " takes left or right");
       if (args.size() == 1) {
-        std::string b = Lower(args[0]);
+        std::string b = text::AsciiLower(args[0]);
         if (b == "left") button = 1;
         else if (b == "right") button = 2;
         else Fail("unknown button '" + args[0] + "' (left or right)");
@@ -169,13 +168,6 @@ class Parser {
   std::vector<Event> Take() { return std::move(events_); }
 
  private:
-  static size_t CharLength(uint8_t b) {
-    if ((b & 0xE0) == 0xC0) return 2;
-    if ((b & 0xF0) == 0xE0) return 3;
-    if ((b & 0xF8) == 0xF0) return 4;
-    return 1;
-  }
-
   Event Make(Event::Kind kind) const {
     Event e;
     e.kind = kind;

@@ -5,7 +5,6 @@
 
 #include "platform/hosts/png_file.h"
 #include "platform/hosts/virtual_refresh.h"
-#include "platform/hosts/scaling.h"
 #include "platform/hosts/signals.h"
 
 namespace platform::hosts {

@@ -1,11 +1,12 @@
 #include "platform/hosts/host_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace platform::hosts {
 
@@ -17,10 +18,7 @@ std::string LowerExtension(std::string_view file) {
       slash == std::string_view::npos ? file : file.substr(slash + 1);
   size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return "";
-  std::string ext(base.substr(dot));
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
+  return text::AsciiLower(base.substr(dot));
 }
 
 // A number of seconds, 0 to kMaxHoldSeconds, written as a plain decimal.
@@ -57,26 +55,27 @@ bool VersionAsked(int argc, char** argv,
   return false;
 }
 
-std::variant<HostOptions, std::string> ParseHostOptions(int argc,
-                                                        char** argv) {
+std::variant<HostOptions, std::string> ParseHostOptions(int argc, char** argv,
+                                                        bool run_control) {
   HostOptions options;
   std::vector<std::string_view> given;  // the options with a value, so far
-  // Options that take no value, where they go, and whether they are for
-  // the window only.
+  // Options that take no value, where they go, whether they are for the
+  // window only and whether they are run control (the player's).
   struct Flag {
     std::string_view name;
     bool HostOptions::*member;
     bool window;
+    bool run_control;
   };
   const Flag flags[] = {
-      {"--headless", &HostOptions::headless, false},
-      {"--no-mouse", &HostOptions::no_mouse, false},
-      {"--help", &HostOptions::help, false},
-      {"--present", &HostOptions::present, true},
-      {"--loop", &HostOptions::loop, true},
-      {"--watch", &HostOptions::watch, true},
-      {"--fullscreen", &HostOptions::fullscreen, true},
-      {"--verbose", &HostOptions::verbose, false},
+      {"--headless", &HostOptions::headless, false, false},
+      {"--no-mouse", &HostOptions::no_mouse, false, false},
+      {"--help", &HostOptions::help, false, false},
+      {"--present", &HostOptions::present, true, true},
+      {"--loop", &HostOptions::loop, true, true},
+      {"--watch", &HostOptions::watch, true, true},
+      {"--fullscreen", &HostOptions::fullscreen, true, false},
+      {"--verbose", &HostOptions::verbose, false, false},
   };
   int i = 1;
   for (; i < argc; ++i) {
@@ -102,8 +101,12 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
                             ? "a file name"
                             : "a value";
     bool HostOptions::*flag = nullptr;
-    for (const Flag& f : flags)
-      if (name == f.name) flag = f.member;
+    for (const Flag& f : flags) {
+      if (name != f.name) continue;
+      if (f.run_control && !run_control)
+        return "option '" + std::string(name) + "' is for the player (wexapro)";
+      flag = f.member;
+    }
     if (!takes_value && !flag)
       return "unknown option '" + std::string(name) + "'";
     if (!takes_value && inline_value)
@@ -119,7 +122,7 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
     if (flag) {
       options.*flag = true;
     } else if (name == "--scaling") {
-      std::optional<Scaling> scaling = ParseScaling(value);
+      std::optional<imaging::Scaling> scaling = imaging::ParseScaling(value);
       if (!scaling)
         return "option '--scaling' takes sharp, nearest or integer, not '" +
                std::string(value) + "'";
@@ -161,8 +164,13 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc,
   return options;
 }
 
-std::string HostOptionsHelp() {
-  return "  --headless             run without a window, on a virtual clock\n"
+std::string HostOptionsHelp(bool run_control) {
+  const char* hold_default =
+      run_control ? "                         (default 3; with --loop, before it plays\n"
+                    "                         again: default 5)\n"
+                  : "                         (default 3)\n";
+  return std::string(
+         "  --headless             run without a window, on a virtual clock\n"
          "                         (the same run gives the same pixels)\n"
          "  --events FILE          scripted input for a headless run, one\n"
          "                         event a line (exit status 3 when the\n"
@@ -175,9 +183,8 @@ std::string HostOptionsHelp() {
          "                         show's time)\n"
          "  --slides DIR|FILE.pdf  save each screen a wait begins on: PNG files\n"
          "                         and index.html in DIR, or a PDF handout\n"
-         "  --hold SECONDS         how long a recording's last screen stays\n"
-         "                         (default 3; with --loop, before it plays\n"
-         "                         again: default 5)\n"
+         "  --hold SECONDS         how long a recording's last screen stays\n") +
+         hold_default +
          "  --screenshot-scale native|sharp\n"
          "                         screenshots (this one and Ctrl+F5): the\n"
          "                         exact paletted picture (native, the\n"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/hosts/scaling.h"
+#include "imaging/scaling.h"
 
 namespace platform::hosts {
 
@@ -32,7 +32,7 @@ struct HostOptions {
   // before a loop plays again).
   std::optional<double> hold;
   bool no_mouse = false;
-  Scaling scaling = Scaling::kSharp;  // --scaling sharp|nearest|integer
+  imaging::Scaling scaling = imaging::Scaling::kSharp;  // --scaling sharp|nearest|integer
   bool screenshot_sharp = false;      // --screenshot-scale sharp
   bool help = false;        // --help was given
   // Run control in the window (see run_control.h).
@@ -45,9 +45,11 @@ struct HostOptions {
 };
 
 // Options come before the program's own arguments; "--" ends them. Returns
-// the options, or a one-line error message for a bad command line.
-std::variant<HostOptions, std::string> ParseHostOptions(int argc,
-                                                        char** argv);
+// the options, or a one-line error message for a bad command line. Without
+// `run_control` (the designer) --present, --loop and --watch are refused as
+// the player's.
+std::variant<HostOptions, std::string> ParseHostOptions(int argc, char** argv,
+                                                        bool run_control = true);
 
 // Whether `name` (as "--name") is a host option that takes a value.
 bool HostOptionTakesValue(std::string_view name);
@@ -58,8 +60,9 @@ bool HostOptionTakesValue(std::string_view name);
 bool VersionAsked(int argc, char** argv,
                   std::initializer_list<std::string_view> own_with_value = {});
 
-// The option lines printed by --help (each ends with a line end).
-std::string HostOptionsHelp();
+// The option lines printed by --help (each ends with a line end); with
+// `run_control`, --hold also says what it does for --loop.
+std::string HostOptionsHelp(bool run_control = true);
 // The lines for --present, --loop and --watch (the player's).
 std::string RunControlOptionsHelp();
 

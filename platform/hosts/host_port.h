@@ -78,7 +78,6 @@ class HostPort {
   MousePort mouse() { return MousePort(m_->mouse_); }
   const MouseDriver& mouse_driver() const { return m_->mouse_; }
   DisplayPort display() { return DisplayPort(m_->display_); }
-  const Display& screen() const { return m_->display_; }
   const ModeInfo& mode() const { return m_->display_.mode(); }
 
  private:

@@ -1,10 +1,11 @@
 #include "platform/hosts/key_translator.h"
 
-#include <cctype>
 #include <optional>
 #include <string>
 
 #include "platform/hosts/keys.h"
+#include "text/ascii.h"
+#include "text/code_page_437.h"
 
 namespace platform::hosts {
 
@@ -155,12 +156,12 @@ void KeyTranslator::Flush(std::vector<Key>& out) {
 }
 
 void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
-  std::string cp = Utf8ToCp437(utf8);
+  std::string cp = text::Utf8ToCp437(utf8);
   if (pending_alt_) {
     pending_alt_ = false;
     bool own_char = cp.size() == 1 &&
-                    std::tolower(uint8_t(cp[0])) ==
-                        std::tolower(pending_alt_char_);
+                    text::AsciiLower(cp[0]) ==
+                        text::AsciiLower(char(pending_alt_char_));
     if (own_char) {
       if (pending_alt_key_.scan || pending_alt_key_.ascii)
         out.push_back(pending_alt_key_);

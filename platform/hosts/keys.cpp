@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "text/ascii.h"
+
 namespace platform::hosts {
 
 namespace {
@@ -98,12 +100,6 @@ constexpr KeypadOperator kKeypadOperators[] = {
     {'/', {47, 53}, {0, 149}, {0, 164}},
 };
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(uint8_t(c)));
-  return out;
-}
-
 struct KeyName {
   const char* name;
   SpecialKey key;
@@ -186,7 +182,7 @@ std::optional<Key> KeyByName(std::string_view name) {
   Modifiers mods;
   // Prefixes; a lone "+" after them is the character itself.
   while (name.size() > 1) {
-    std::string head = Lower(name.substr(0, std::min<size_t>(name.size(), 6)));
+    std::string head = text::AsciiLower(name.substr(0, std::min<size_t>(name.size(), 6)));
     if (head.rfind("shift+", 0) == 0 && name.size() > 6) {
       mods.shift = true;
       name.remove_prefix(6);
@@ -217,7 +213,7 @@ std::optional<Key> KeyByName(std::string_view name) {
     }
     return CharKeyCode(ch, mods);
   }
-  std::string lower = Lower(name);
+  std::string lower = text::AsciiLower(name);
   for (const KeyName& k : kKeyNames)
     if (lower == k.name) return SpecialKeyCode(k.key, mods);
   return std::nullopt;

@@ -1,5 +1,5 @@
 // The PC keyboard as a host sees it: which character and scan code each key
-// gives, alone and with Shift, Ctrl or Alt, and code page 437.
+// gives, alone and with Shift, Ctrl or Alt.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page_437.h"
 #include "platform/keyboard.h"
 
 namespace platform::hosts {

@@ -15,12 +15,20 @@
 #include <filesystem>
 #include <iostream>
 
+#include "imaging/geometry.h"
+#include "platform/hosts/frame_view.h"
 #include "platform/hosts/library_log.h"
+#include "platform/hosts/png_file.h"
 #include "platform/hosts/run_control.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/speaker.h"
 
 namespace platform::hosts {
+
+using imaging::PlanView;
+using imaging::Scaler;
+using imaging::Scaling;
+using imaging::View;
 
 struct SdlHost::Sdl {
   SDL_Window* window = nullptr;
@@ -113,8 +121,8 @@ bool SoftwareGl(SDL_Renderer* renderer) {
 SdlHost::SdlHost(HostPort port, const std::string& title)
     : port_(port),
       sdl_(std::make_unique<Sdl>()),
-      start_(Clock::now()),
-      pacer_(start_) {
+      clock_(Clock::now()),
+      pacer_(clock_.opened()) {
   LibraryOutput quiet;  // the video libraries' own messages
   SDL_LogSetOutputFunction(
       [](void*, int, SDL_LogPriority, const char* message) {
@@ -172,7 +180,7 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
     usable_h = std::max(240, usable.h - 48);
   }
   int w = 0, h = 0;
-  DefaultWindowSize(port_.mode().width, usable_w, usable_h, w, h);
+  imaging::DefaultWindowSize(port_.mode().width, usable_w, usable_h, w, h);
   // Made hidden: a window shown before its renderer exists flashes. Where
   // a GPU may exist, an OpenGL renderer draws (made for OpenGL from the
   // start, or the renderer would replace the window); where only a
@@ -231,9 +239,9 @@ SdlHost::SdlHost(HostPort port, const std::string& title)
 
 SdlHost::~SdlHost() { port_.Detach(*this); }
 
-double SdlHost::Now() {
-  return std::chrono::duration<double>(Clock::now() - start_).count();
-}
+double SdlHost::Now() { return clock_.Program(Clock::now()); }
+
+double SdlHost::ShowTime() const { return clock_.Show(Clock::now()); }
 
 double SdlHost::SecondsSinceMidnight() {
   auto now = std::chrono::system_clock::now();
@@ -273,14 +281,16 @@ void SdlHost::Release(HostPort port) {
 void SdlHost::TakeOver(HostPort port, double now) {
   Release(port);
   port_.Attach(*this);
-  start_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(now));
-  // A replay hands over at its slide: shown now. A fresh run shows its
-  // first frame when one is due (it has drawn nothing yet).
-  if (now > 0)
+  clock_.SetProgram(now, Clock::now());
+  // A replay hands over at its slide's wait: shown now, and for a
+  // recording that slide again. A fresh run shows its first frame when one
+  // is due (it has drawn nothing yet).
+  if (now > 0) {
     Present(true);
-  else
+    if (observer_) observer_->WaitBegins(ShowTime());
+  } else {
     retake_ = true;
+  }
 }
 
 void SdlHost::Hold() {
@@ -300,7 +310,7 @@ void SdlHost::WaitBegins() {
   if (!observer_) return;
   // A recorded slide is shown at once, as it is.
   if (pacer_.PageChanged(Current(), Clock::now())) Present(false);
-  observer_->WaitBegins(Now());
+  observer_->WaitBegins(ShowTime());
 }
 
 bool SdlHost::WaitEnded() { return control_ && control_->wait_ended(); }
@@ -444,7 +454,7 @@ void SdlHost::MapMouse(int wx, int wy, int& x, int& y) {
   double sy = wh > 0 ? double(oh) / wh : 1.0;
   const ModeInfo& mode = port_.mode();
   View view = PlanView(scaling_, ow, oh, mode.width, mode.height);
-  OutputToMode(view.out, mode.width, mode.height, (wx + 0.5) * sx,
+  imaging::OutputToMode(view.out, mode.width, mode.height, (wx + 0.5) * sx,
                (wy + 0.5) * sy, x, y);
 }
 
@@ -529,9 +539,7 @@ void SdlHost::Present(bool force) {
     pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
     d.TakeFrame(frame_);
     RenderFrame(frame_, blink, image_);
-    if (observer_)
-      observer_->Frame(image_,
-                       std::chrono::duration<double>(now - start_).count());
+    if (observer_) observer_->Frame(image_, clock_.Show(now));
   }
   bool pointer = current.pointer;
   // The pointer is where the driver has it, as the program sees it.
@@ -623,28 +631,16 @@ void SdlHost::PaintSoftware(bool full) {
   }
   if (shown_.size() != argb_.size()) full = true;
   // The source pixels that changed since the window was drawn.
-  int x0 = 0, x1 = sw, y0 = 0, y1 = sh;
+  imaging::Rect changed{0, 0, sw, sh};
   if (!full) {
-    x0 = sw, x1 = 0, y0 = sh, y1 = 0;
-    for (int y = 0; y < sh; ++y) {
-      const uint32_t* a = argb_.data() + size_t(y) * sw;
-      const uint32_t* b = shown_.data() + size_t(y) * sw;
-      if (std::equal(a, a + sw, b)) continue;
-      y0 = std::min(y0, y);
-      y1 = y + 1;
-      int l = 0, r = sw;
-      while (a[l] == b[l]) ++l;
-      while (a[r - 1] == b[r - 1]) --r;
-      x0 = std::min(x0, l);
-      x1 = std::max(x1, r);
-    }
-    if (y0 >= y1) return;
+    changed = imaging::ChangedRect(argb_.data(), shown_.data(), sw, sh);
+    if (changed.empty()) return;
   }
   const View& v = g.scaler.view();
   int c0 = 0, c1 = v.out.w, r0 = 0, r1 = v.out.h;
   if (!full) {
-    g.scaler.OutputSpan(false, x0, x1, c0, c1);
-    g.scaler.OutputSpan(true, y0, y1, r0, r1);
+    g.scaler.OutputSpan(false, changed.x, changed.x + changed.w, c0, c1);
+    g.scaler.OutputSpan(true, changed.y, changed.y + changed.h, r0, r1);
   }
   const bool direct = surface->format->BytesPerPixel == 4 &&
                       (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
@@ -722,7 +718,7 @@ void SdlHost::Yield() {
 
 void SdlHost::Beep(double hz, double seconds) {
   seconds = std::clamp(seconds, 0.0, 10.0);
-  if (observer_) observer_->Beep(Now(), hz, seconds);
+  if (observer_) observer_->Beep(ShowTime(), hz, seconds);
   if (control_) control_->Busy();
   Clock::time_point start = Clock::now();
   sdl_->speaker.Start(hz, seconds);
@@ -749,7 +745,7 @@ void SdlHost::Beep(double hz, double seconds) {
 // Recording: observer hooks.
 void SdlHost::set_observer(FrameObserver* observer) {
   observer_ = observer;
-  if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, Now());
+  if (observer_ && !image_.pixels.empty()) observer_->Frame(image_, ShowTime());
 }
 
 void SdlHost::SetTitle(const std::string& title) {
@@ -776,10 +772,10 @@ void SdlHost::Finish() {
       d.PeekFrame(frame);
       Image picture;
       RenderFrame(frame, pacer_.BlinkOn(Clock::now()), picture);
-      observer->Frame(picture, Now());
+      observer->Frame(picture, ShowTime());
     }
     try {
-      observer->Finish(Now());
+      observer->Finish(ShowTime());
     } catch (const HostFailure&) {
       save();
       throw;

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "imaging/scaling.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_observer.h"
 #include "platform/hosts/frame_pacer.h"
-#include "platform/hosts/frame_view.h"
 #include "platform/hosts/host_port.h"
 #include "platform/hosts/key_translator.h"
 #include "platform/hosts/mouse_queue.h"
-#include "platform/hosts/scaling.h"
 #include "platform/hosts/signals.h"
+#include "platform/hosts/window_clock.h"
 #include "platform/hosts/window_module.h"
 
 union SDL_Event;
@@ -43,14 +43,15 @@ class SdlHost : public WindowHost {
   // Screenshots (Finish's and Ctrl+F5's) as the window shows the picture,
   // an RGB PNG at 4:3, instead of the native paletted one.
   void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
-  void set_scaling(Scaling scaling);
+  void set_scaling(imaging::Scaling scaling);
   // Presenter keys, loops and reloads (not owned; null: none).
   void set_run_control(RunControl* control) override { control_ = control; }
   void SetFullscreen(bool on);
 
   // Run control's runs, each on a fresh machine. TakeOver: attaches to
-  // `port`'s machine, its clock reading `now` from here on, and shows it.
-  // Release: lets go of the old machine and keeps `port` for the screen,
+  // `port`'s machine, its clock reading `now` from here on, and shows it
+  // (`now` > 0: a replay hands over at a slide's wait, which a recording
+  // is told of). The recording's clock runs on regardless. Release: lets go of the old machine and keeps `port` for the screen,
   // without attaching (a replay host has the machine until it hands over).
   void TakeOver(HostPort port, double now) override;
   void Release(HostPort port) override;
@@ -93,6 +94,7 @@ class SdlHost : public WindowHost {
   void WriteShot(const Image& picture, const std::string& path);
   void ThrowIfClosed();
   Picture Current() const;  // what the window would show now
+  double ShowTime() const;  // the recording's clock, now
 
   // This module's own handlers (the program's copy of the signal state is
   // not this module's), for the window's lifetime.
@@ -102,11 +104,11 @@ class SdlHost : public WindowHost {
   std::unique_ptr<Sdl> sdl_;
   std::string screenshot_;
   bool screenshot_sharp_ = false;
-  Scaling scaling_ = Scaling::kSharp;
+  imaging::Scaling scaling_ = imaging::Scaling::kSharp;
   bool fullscreen_ = false;
   bool managed_ = true;  // a window manager carried out the fullscreen
   int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
-  Clock::time_point start_;
+  WindowClock clock_;
   bool closed_ = false;
   bool retake_ = false;  // the next due frame is taken whatever changed
   bool close_thrown_ = false;

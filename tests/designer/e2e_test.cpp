@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "designer/objects.h"
@@ -13,6 +15,7 @@
 #include "platform/hosts/png_file.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
@@ -268,22 +271,47 @@ TEST_F(DesignerEndToEnd, ClosingTheWindowEndsLikeEsc) {
   EXPECT_EQ(File(), ButtonRecord(100, 50, "OK"));
 }
 
+// What cannot be written to ends the designer at once with the reason and
+// status 1: only a regular file is the output (a FIFO without a reader
+// would block the designer for ever, a device swallow the design).
 TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
   fs::create_directory(dir_ / "temp.wex");
-  Result r = Design("key esc\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot create temp.wex: Is a directory"),
-            std::string::npos)
-      << r.err;
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.wex").c_str(), 0644), 0);
+  const struct {
+    std::vector<std::string> options;
+    std::string said;
+  } cases[] = {
+      {{}, "cannot open temp.wex for writing: it is a folder, not a regular file"},
+      {{"--output", "fifo.wex"},
+       "cannot open fifo.wex for writing: it is a FIFO, not a regular file"},
+      {{"--output", "/dev/full"},
+       "cannot open /dev/full for writing: it is a character device, not a "
+       "regular file"},
+  };
+  for (const auto& c : cases) {
+    Result r = Design("key esc\n", c.options);
+    EXPECT_EQ(r.status, 1) << test_support::Describe(r);
+    EXPECT_EQ(r.err, "wexavis: " + c.said + "\n");
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.wex"));
   fs::remove(dir_ / "temp.wex");
 
-  if (!fs::exists("/dev/full")) return;
-  fs::create_symlink("/dev/full", dir_ / "temp.wex");
-  r = Design("key f3\nmove 100 50\npress\nrelease\ntype OK\nkey enter\n"
-             "key esc\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("temp.wex: No space left on device"), std::string::npos)
-      << r.err;
+  // A disk that takes no more (here a file size limit of 1 KiB): the record
+  // that does not fit is reported, the ones before it are whole.
+  std::string events;
+  for (int i = 0; i < 40; ++i)
+    events += "key f3\nmove 100 50\npress\nrelease\ntype B\nkey enter\n";
+  dir_.Write("events.txt", events + "key esc\n");
+  Result r = test_support::Exec(
+      {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+       WEXAVIS_PATH, "--headless", "--events", "events.txt"},
+      dir_.path());
+  EXPECT_EQ(r.status, 1) << test_support::Describe(r);
+  EXPECT_EQ(r.err, "wexavis: cannot write a record to temp.wex: File too large\n");
+  const std::string record = ButtonRecord(100, 50, "B");
+  std::string fit;
+  while (fit.size() + record.size() <= 1024) fit += record;
+  EXPECT_EQ(dir_.Read("temp.wex"), fit);
 }
 
 TEST_F(DesignerEndToEnd, CommandLine) {
@@ -293,7 +321,19 @@ TEST_F(DesignerEndToEnd, CommandLine) {
                            "--no-mouse", "F2", "F3", "Esc", "Alt+Enter",
                            "Ctrl+F5"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  // The player's run control is neither offered nor mentioned.
+  for (const char* word : {"--present", "--loop", "--watch"})
+    EXPECT_EQ(help.out.find(word), std::string::npos) << word;
   EXPECT_FALSE(fs::exists(dir_ / "temp.wex"));
+
+  // Refused as the player's, headless too (not as "for the window").
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--headless", "--loop"}, {"--present"},
+        {"--watch", "--headless"}}) {
+    Result r = Exec(WEXAVIS_PATH, args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find("is for the player (wexapro)"), std::string::npos) << r.err;
+  }
 
   Result extra = Exec(WEXAVIS_PATH, {"--headless", "design.wex"});
   EXPECT_EQ(extra.status, 2);

@@ -6,13 +6,7 @@
 
 #include "script/item_reader.h"
 #include "tests/support/pixels.h"
-
-namespace script {
-
-void PrintTo(const Window& w, std::ostream* os) { *os << Record(w); }
-void PrintTo(const Button& b, std::ostream* os) { *os << Record(b); }
-
-}  // namespace script
+#include "tests/support/print.h"
 
 namespace designer {
 namespace {

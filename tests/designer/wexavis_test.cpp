@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,14 @@
 
 #include "designer/edit_field.h"
 #include "designer/objects.h"
+#include "files/io.h"
 #include "script/item_reader.h"
 #include "script/objects.h"
 #include "platform/colours.h"
 #include "tests/support/pixels.h"
 #include "platform/hosts/host_port.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/widgets.h"
 
@@ -53,7 +56,8 @@ class DesignerRun : public testing::Test {
     static const platform::Display screen = [] {
       platform::Machine m;
       ScriptedHost host(m, ScriptedHost::AtEnd::kClose);
-      OutputFile file("/dev/null");
+      TempDir dir;
+      OutputFile file((dir / "temp.wex").string());
       Wexavis w(m, file);
       w.StartUp();
       return m.display();
@@ -440,18 +444,20 @@ TEST_F(DesignerRun, ClosingTheWindowKeepsEveryPlacedRecord) {
   EXPECT_EQ(File(), ButtonRecord(100, 50, "OK"));
 }
 
-TEST_F(DesignerRun, FileThatCannotBeCreatedEndsBeforeTheScreenChanges) {
+TEST_F(DesignerRun, FileThatCannotBeOpenedEndsBeforeTheScreenChanges) {
   fs::create_directory(path_);
   std::ostringstream err;
   EXPECT_EQ(RunWexavis(machine_, err, path_.string()), 1);
-  EXPECT_EQ(err.str(),
-            "wexavis: cannot create " + path_.string() + ": Is a directory\n");
+  EXPECT_EQ(err.str(), "wexavis: cannot open " + path_.string() +
+                           " for writing: it is a folder, not a regular file\n");
   EXPECT_EQ(display().mode().number, 0);
 }
 
 TEST_F(DesignerRun, FullDiskEndsWithAReport) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", path_);
+  files::IoOverride full({.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  }});
   host_.AddKey(kF3);
   host_.Add(MouseStep(100, 50, 0));
   host_.Add(MouseStep(100, 50, 1));

@@ -3,6 +3,7 @@
 // while the mouse button is held.
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +23,10 @@
 #include "designer/objects.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/users.h"
 
 namespace designer {
 namespace {
@@ -121,21 +127,18 @@ TEST_F(WexavisFaults, KilledWithSigkillKeepsEveryRecordWhole) {
 class SmallDisk : public WexavisFaults {
  protected:
   void SetUp() override {
-    mount_ = dir_ / "disk";
-    fs::create_directory(mount_);
-    if (::mount("tmpfs", mount_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                "size=16k,mode=0755") != 0)
-      GTEST_SKIP() << "cannot mount a small file system here: "
-                   << std::strerror(errno);
-    mounted_ = true;
+    disk_ = std::make_unique<test_support::SmallDisk>(dir_ / "disk", 16);
+    mount_ = disk_->path();
+    if (!disk_->mounted())
+      WEXA_SKIP("cannot mount a small file system here: " << disk_->error());
   }
   void TearDown() override {
-    if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
+    disk_.reset();
     WexavisFaults::TearDown();
   }
 
+  std::unique_ptr<test_support::SmallDisk> disk_;
   fs::path mount_;
-  bool mounted_ = false;
 };
 
 TEST_F(SmallDisk, FullDiskEndsWithTheReportAndEarlierRecordsIntact) {
@@ -259,6 +262,38 @@ TEST_F(WexavisFaults, OutputFileAndItsKeptCopy) {
   EXPECT_NE(r.err.find("wexavis: cannot keep designs/my.wex as designs/my.wex~"),
             std::string::npos) << r.err;
   EXPECT_EQ(dir_.Read("designs/my.wex"), "a design");
+
+  // An output file that cannot be written is found first: the older copy
+  // is not replaced (for root, as another user: root writes any file).
+  fs::remove(dir_ / "designs/my.wex~");
+  dir_.Write("designs/my.wex", "the design");
+  dir_.Write("designs/my.wex~", "an older design");
+  ASSERT_EQ(::chmod((dir_ / "designs/my.wex").c_str(), 0444), 0);
+  if (IsRoot()) {
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    for (const char* name : {"designs", "designs/my.wex", "designs/my.wex~"})
+      ASSERT_EQ(::chown((dir_ / name).c_str(), kOtherUid, kOtherGid), 0) << name;
+  }
+  std::vector<std::string> as_user = Argv("key esc\n");
+  as_user.insert(as_user.begin() + 1, {"--output", "designs/my.wex"});
+  r = Exec(Unprivileged(as_user), dir_.path(), 60);
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "wexavis: cannot open designs/my.wex for writing: "
+                   "Permission denied\n");
+  EXPECT_EQ(dir_.Read("designs/my.wex"), "the design");
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), "an older design");
+  ASSERT_EQ(::chmod((dir_ / "designs/my.wex").c_str(), 0644), 0);
+
+  // A designer killed while it made the copy left the file it was writing
+  // beside it; the next start removes it.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  dir_.Write("designs/.wexa-" + std::to_string(gone) + "-my.wex~", "half a copy");
+  r = run("key esc\n", {"--output", "designs/my.wex"});
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(Entries(dir_ / "designs"), (std::set<std::string>{"my.wex", "my.wex~"}));
+  EXPECT_EQ(dir_.Read("designs/my.wex~"), "the design");
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--output"}, {"--output="},

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/host.h"
+#include "tests/support/print.h"
 
 namespace platform::hosts {
 namespace {
@@ -20,8 +21,7 @@ std::string Describe(const std::vector<Event>& events) {
   for (const Event& e : events) {
     switch (e.kind) {
       case Event::Kind::kKey:
-        out += "key " + std::to_string(e.key.ascii) + ";" +
-               std::to_string(e.key.scan);
+        out += "key " + test_support::KeyText(e.key);
         break;
       case Event::Kind::kMove:
         out += "move " + std::to_string(e.x) + "," + std::to_string(e.y);

@@ -5,52 +5,6 @@
 namespace platform::hosts {
 namespace {
 
-TEST(FrameViewTest, LetterboxIsTheLargestCentred4By3) {
-  struct { int w, h; Rect r; } cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},
-      {1920, 1080, {240, 0, 1440, 1080}},   // bars left and right
-      {800, 1000, {0, 200, 800, 600}},      // bars above and below
-      {1441, 1080, {0, 0, 1440, 1080}},     // odd spare pixel
-      {1, 1, {0, 0, 1, 1}},
-      {0, 100, {}},
-  };
-  for (auto c : cases)
-    EXPECT_EQ(Letterbox(c.w, c.h), c.r) << c.w << "x" << c.h;
-}
-
-TEST(FrameViewTest, OutputPointsMapToModePixelsAndClamp) {
-  Rect view = Letterbox(1920, 1080);  // 240..1679 across
-  struct { double px, py; int x, y; } cases[] = {
-      {240, 0, 0, 0},              // top left of the picture
-      {1679.9, 1079.9, 639, 349},  // bottom right
-      {960, 540, 320, 175},        // centre
-      {100, 500, 0, 162},          // on the left bar: clamped
-      {1900, -20, 639, 0},
-      {242.25, 3.1, 1, 1},         // 2.25 output pixels per mode pixel across
-  };
-  for (auto c : cases) {
-    int x = -1, y = -1;
-    OutputToMode(view, 640, 350, c.px, c.py, x, y);
-    EXPECT_EQ(x, c.x) << c.px << "," << c.py;
-    EXPECT_EQ(y, c.y) << c.px << "," << c.py;
-  }
-}
-
-TEST(FrameViewTest, DefaultWindowIsTwiceTheWidthShrunkToFit) {
-  struct { int mode_w, uw, uh, w, h; } cases[] = {
-      {640, 0, 0, 1280, 960},
-      {720, 1920, 1032, 1376, 1032},  // height-bound
-      {720, 1264, 976, 1264, 948},    // width-bound
-      {320, 1920, 1080, 640, 480},
-  };
-  for (auto c : cases) {
-    int w = 0, h = 0;
-    DefaultWindowSize(c.mode_w, c.uw, c.uh, w, h);
-    EXPECT_EQ(w, c.w) << c.mode_w << " in " << c.uw << "x" << c.uh;
-    EXPECT_EQ(h, c.h) << c.mode_w << " in " << c.uw << "x" << c.uh;
-  }
-}
-
 Image Flat(int w, int h, uint8_t index) {
   Image image;
   image.width = w;

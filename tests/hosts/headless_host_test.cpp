@@ -1,6 +1,7 @@
 #include "platform/hosts/headless_host.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -234,6 +235,61 @@ TEST_F(HeadlessTest, ARecordingEndsOnTheVisiblePageAfterAFlipNoTurnShowed) {
   host_->Finish();
   ASSERT_FALSE(frames.shown.empty());
   EXPECT_EQ(DumpImage(frames.shown.back(), 0, 0, 2, 1), Block({"90"}));
+}
+
+// A PNG of any kind read as 8-bit RGB, row by row.
+struct RgbPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  Rgb At(int x, int y) const {
+    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+RgbPicture ReadRgbPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  RgbPicture p;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return p;
+  }
+  image.format = PNG_FORMAT_RGB;
+  p.width = int(image.width);
+  p.height = int(image.height);
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr))
+    ADD_FAILURE() << path << ": " << image.message;
+  return p;
+}
+
+// --screenshot-scale sharp: the picture as a window of the default size
+// shows it, 4:3, each pixel doubled across (a whole multiple: no blend at a
+// column edge) and spread over 960 / 350 rows down.
+TEST_F(HeadlessTest, ASharpShotIsThePictureEnlargedAsTheWindowShowsIt) {
+  machine_.display().SetMode(9);
+  machine_.display().FilledBox(0, 0, 319, 349, 1);
+  machine_.display().FilledBox(320, 0, 639, 349, 14);
+  machine_.display().FilledBox(0, 175, 639, 175, 15);  // one row across
+  Start("");
+  host_->set_screenshot_sharp(true);
+  host_->set_screenshot(Path("sharp.png"));
+  host_->Finish();
+  RgbPicture p = ReadRgbPng(Path("sharp.png"));
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 960);
+  const Rgb blue{0x00, 0x00, 0xAA}, yellow{0xFF, 0xFF, 0x55}, white{0xFF, 0xFF, 0xFF};
+  for (int y : {0, 100, 959}) {
+    EXPECT_EQ(p.At(0, y), blue) << y;
+    EXPECT_EQ(p.At(639, y), blue) << y;
+    EXPECT_EQ(p.At(640, y), yellow) << y;
+    EXPECT_EQ(p.At(1279, y), yellow) << y;
+  }
+  // Row 175 lands at 175 * 960 / 350 = 480, 2.7 rows high: its middle is
+  // white, and rows well above and below it are not touched.
+  EXPECT_EQ(p.At(100, 481), white);
+  EXPECT_EQ(p.At(100, 476), blue);
+  EXPECT_EQ(p.At(100, 486), blue);
 }
 
 TEST_F(HeadlessTest, TextModeShotIsTheRenderedScreen) {

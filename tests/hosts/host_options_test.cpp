@@ -30,8 +30,8 @@ std::string Describe(const std::variant<HostOptions, std::string>& r) {
   if (!o.record.empty()) out += "record=" + o.record + " ";
   if (!o.slides.empty()) out += "slides=" + o.slides + " ";
   if (o.hold) out += "hold=" + std::to_string(*o.hold) + " ";
-  if (o.scaling == Scaling::kNearest) out += "nearest ";
-  if (o.scaling == Scaling::kInteger) out += "integer ";
+  if (o.scaling == imaging::Scaling::kNearest) out += "nearest ";
+  if (o.scaling == imaging::Scaling::kInteger) out += "integer ";
   if (o.screenshot_sharp) out += "shot-sharp ";
   out += "[";
   for (size_t i = 0; i < o.args.size(); ++i) out += (i ? "|" : "") + o.args[i];

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/print.h"
+
 namespace platform::hosts {
 namespace {
 
@@ -28,7 +30,7 @@ const Input kFlush{Input::kFlush};
 std::string Show(const std::vector<Key>& keys) {
   std::string out;
   for (Key k : keys)
-    out += std::to_string(k.ascii) + ";" + std::to_string(k.scan) + " ";
+    out += test_support::KeyText(k) + " ";
   return out;
 }
 
@@ -37,6 +39,33 @@ struct Case {
   std::vector<Input> inputs;
   std::vector<Key> keys;
 };
+
+// The keys a fresh translator gives for `inputs`.
+std::vector<Key> Translate(const std::vector<Input>& inputs) {
+  KeyTranslator t;
+  std::vector<Key> got;
+  for (const Input& in : inputs) {
+    switch (in.kind) {
+      case Input::kDown: {
+        SDL_KeyboardEvent e{};
+        e.type = SDL_KEYDOWN;
+        e.repeat = in.repeat;
+        e.keysym.scancode = in.code;
+        e.keysym.sym = in.sym;
+        e.keysym.mod = in.mod;
+        t.KeyDown(e, got);
+        break;
+      }
+      case Input::kText:
+        t.Text(in.text, got);
+        break;
+      case Input::kFlush:
+        t.Flush(got);
+        break;
+    }
+  }
+  return got;
+}
 
 TEST(KeyTranslator, EventsGiveBiosCodes) {
   const Case cases[] = {
@@ -102,30 +131,85 @@ TEST(KeyTranslator, EventsGiveBiosCodes) {
         Down(SDL_SCANCODE_F5, 0, KMOD_LCTRL)},
        {}},
   };
-  for (const Case& c : cases) {
-    KeyTranslator t;
-    std::vector<Key> got;
-    for (const Input& in : c.inputs) {
-      switch (in.kind) {
-        case Input::kDown: {
-          SDL_KeyboardEvent e{};
-          e.type = SDL_KEYDOWN;
-          e.repeat = in.repeat;
-          e.keysym.scancode = in.code;
-          e.keysym.sym = in.sym;
-          e.keysym.mod = in.mod;
-          t.KeyDown(e, got);
-          break;
-        }
-        case Input::kText:
-          t.Text(in.text, got);
-          break;
-        case Input::kFlush:
-          t.Flush(got);
-          break;
-      }
-    }
-    EXPECT_EQ(Show(got), Show(c.keys)) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Show(Translate(c.inputs)), Show(c.keys)) << c.what;
+}
+
+// Each key of the PC keyboard, as SDL reports it on a US layout, gives the
+// BIOS code (character; scan code) the PC gives for it: the keys without a
+// character, the keypad with Num Lock, the character keys alone (their
+// text follows the key), with Ctrl and with Alt.
+TEST(KeyTranslator, EveryKeyGivesItsBiosCode) {
+  struct Row {
+    SDL_Scancode code;
+    Uint16 mod;
+    const char* text;  // what SDL sends as text after the key, if anything
+    Key key;
+  };
+  const Row rows[] = {
+      {SDL_SCANCODE_ESCAPE, 0, "", {27, 1}},
+      {SDL_SCANCODE_BACKSPACE, 0, "", {8, 14}},
+      {SDL_SCANCODE_TAB, 0, "", {9, 15}},
+      {SDL_SCANCODE_TAB, KMOD_LSHIFT, "", {0, 15}},
+      {SDL_SCANCODE_F1, 0, "", {0, 59}},
+      {SDL_SCANCODE_F4, 0, "", {0, 62}},
+      {SDL_SCANCODE_F6, 0, "", {0, 64}},
+      {SDL_SCANCODE_F7, 0, "", {0, 65}},
+      {SDL_SCANCODE_F8, 0, "", {0, 66}},
+      {SDL_SCANCODE_F9, 0, "", {0, 67}},
+      {SDL_SCANCODE_F10, 0, "", {0, 68}},
+      {SDL_SCANCODE_F11, 0, "", {0, 133}},
+      {SDL_SCANCODE_F12, 0, "", {0, 134}},
+      {SDL_SCANCODE_F1, KMOD_LCTRL, "", {0, 94}},
+      {SDL_SCANCODE_F1, KMOD_LALT, "", {0, 104}},
+      {SDL_SCANCODE_HOME, 0, "", {0, 71}},
+      {SDL_SCANCODE_UP, 0, "", {0, 72}},
+      {SDL_SCANCODE_PAGEUP, 0, "", {0, 73}},
+      {SDL_SCANCODE_LEFT, 0, "", {0, 75}},
+      {SDL_SCANCODE_RIGHT, 0, "", {0, 77}},
+      {SDL_SCANCODE_END, 0, "", {0, 79}},
+      {SDL_SCANCODE_DOWN, 0, "", {0, 80}},
+      {SDL_SCANCODE_PAGEDOWN, 0, "", {0, 81}},
+      {SDL_SCANCODE_INSERT, 0, "", {0, 82}},
+      {SDL_SCANCODE_DELETE, 0, "", {0, 83}},
+      {SDL_SCANCODE_KP_9, KMOD_NUM, "", {'9', 73}},
+      {SDL_SCANCODE_KP_4, KMOD_NUM, "", {'4', 75}},
+      {SDL_SCANCODE_KP_6, KMOD_NUM, "", {'6', 77}},
+      {SDL_SCANCODE_KP_2, KMOD_NUM, "", {'2', 80}},
+      {SDL_SCANCODE_KP_3, KMOD_NUM, "", {'3', 81}},
+      {SDL_SCANCODE_KP_0, KMOD_NUM, "", {'0', 82}},
+      {SDL_SCANCODE_KP_PERIOD, KMOD_NUM, "", {'.', 83}},
+      {SDL_SCANCODE_KP_MINUS, 0, "", {'-', 74}},
+      {SDL_SCANCODE_KP_PLUS, 0, "", {'+', 78}},
+      {SDL_SCANCODE_0, 0, "0", {'0', 11}},
+      {SDL_SCANCODE_MINUS, 0, "-", {'-', 12}},
+      {SDL_SCANCODE_EQUALS, 0, "=", {'=', 13}},
+      {SDL_SCANCODE_LEFTBRACKET, 0, "[", {'[', 26}},
+      {SDL_SCANCODE_RIGHTBRACKET, 0, "]", {']', 27}},
+      {SDL_SCANCODE_SEMICOLON, 0, ";", {';', 39}},
+      {SDL_SCANCODE_APOSTROPHE, 0, "'", {'\'', 40}},
+      {SDL_SCANCODE_GRAVE, 0, "`", {'`', 41}},
+      {SDL_SCANCODE_BACKSLASH, 0, "\\", {'\\', 43}},
+      {SDL_SCANCODE_COMMA, 0, ",", {',', 51}},
+      {SDL_SCANCODE_PERIOD, 0, ".", {'.', 52}},
+      {SDL_SCANCODE_SLASH, 0, "/", {'/', 53}},
+      {SDL_SCANCODE_SPACE, 0, " ", {' ', 57}},
+      {SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL, "", {27, 26}},
+      {SDL_SCANCODE_BACKSLASH, KMOD_LCTRL, "", {28, 43}},
+      {SDL_SCANCODE_NONUSBACKSLASH, KMOD_LCTRL, "", {28, 43}},
+      {SDL_SCANCODE_RIGHTBRACKET, KMOD_LCTRL, "", {29, 27}},
+      {SDL_SCANCODE_6, KMOD_LCTRL, "", {30, 7}},
+      {SDL_SCANCODE_MINUS, KMOD_LCTRL, "", {31, 12}},
+      {SDL_SCANCODE_2, KMOD_LCTRL, "", {0, 3}},
+      {SDL_SCANCODE_SPACE, KMOD_LCTRL, "", {32, 57}},
+      {SDL_SCANCODE_0, KMOD_LALT, "", {0, 129}},
+      {SDL_SCANCODE_MINUS, KMOD_LALT, "", {0, 130}},
+      {SDL_SCANCODE_EQUALS, KMOD_LALT, "", {0, 131}},
+  };
+  for (const Row& r : rows) {
+    std::vector<Input> inputs{Down(r.code, 0, r.mod)};
+    if (*r.text) inputs.push_back(Text(r.text));
+    EXPECT_EQ(Show(Translate(inputs)), Show({r.key}))
+        << SDL_GetScancodeName(r.code) << " with modifiers " << r.mod;
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/print.h"
+
 namespace platform::hosts {
 namespace {
 
 std::string Show(std::optional<Key> k) {
   if (!k) return "dropped";
-  return std::to_string(k->ascii) + ";" + std::to_string(k->scan);
+  return test_support::KeyText(*k);
 }
 
 struct NameCase {
@@ -76,45 +78,6 @@ TEST(KeysTest, CharacterKeysCarryTheirScanCodes) {
   EXPECT_EQ(Show(CharKeyCode('Q', {.alt = true})), "0;16");
   EXPECT_EQ(Show(CharKeyCode(0x82, {})), "130;0");  // é typed: no key of its own
   EXPECT_EQ(Show(CharKeyCode(0x82, {.alt = true})), "dropped");
-}
-
-TEST(KeysTest, Cp437TableRoundTrip) {
-  struct { uint32_t cp; int code; } cases[] = {
-      {'A', 'A'}, {0x00E9, 0x82}, {0x00C7, 0x80}, {0x00FC, 0x81},
-      {0x00DF, 0xE1}, {0x03B2, 0xE1}, {0x2591, 0xB0}, {0x2588, 0xDB},
-      {0x00A0, 0xFF}, {0x25A0, 0xFE}, {0x263A, 1}, {0x2302, 127},
-      {0x20AC, -1}, {0x4E00, -1},
-  };
-  for (auto c : cases) {
-    auto got = UnicodeToCp437(c.cp);
-    EXPECT_EQ(got ? int(*got) : -1, c.code) << std::hex << c.cp;
-  }
-  // Every code 128-255 is reachable.
-  std::array<int, 256> hits{};
-  for (uint32_t cp = 128; cp < 0x10000; ++cp)
-    if (auto c = UnicodeToCp437(cp); c && *c >= 128) ++hits[*c];
-  for (int c = 128; c < 256; ++c) EXPECT_GE(hits[size_t(c)], 1) << c;
-}
-
-TEST(KeysTest, Utf8ToCp437DropsWhatItCannotShow) {
-  EXPECT_EQ(Utf8ToCp437("caf\xC3\xA9"), "caf\x82");
-  EXPECT_EQ(Utf8ToCp437("\xE2\x96\x91x"), "\xB0x");
-  EXPECT_EQ(Utf8ToCp437("a\xE2\x82\xAC" "b"), "ab");     // euro sign
-  EXPECT_EQ(Utf8ToCp437("a\xC3"), "a");                  // cut off
-  EXPECT_EQ(Utf8ToCp437("\xFFz\xC3(x"), "z(x");          // stray bytes
-  EXPECT_EQ(Utf8ToCp437("\xF0\x9F\x98\x80!"), "!");      // outside the BMP
-}
-
-// Each code's character and back, for every code but 0 (shown blank);
-// the UTF-8 of one-, two- and three-byte characters.
-TEST(KeysTest, Cp437ToUtf8GivesTheCharactersShown) {
-  for (int c = 1; c < 256; ++c) {
-    auto back = UnicodeToCp437(Cp437ToUnicode(uint8_t(c)));
-    EXPECT_EQ(back ? int(*back) : -1, c) << c;
-  }
-  EXPECT_EQ(Cp437ToUnicode(0), uint32_t(' '));
-  EXPECT_EQ(Cp437ToUtf8("caf\x82 \x01\xCD"), "caf\xC3\xA9 \xE2\x98\xBA\xE2\x95\x90");
-  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8("\x9C\xE3\x7F")), "\x9C\xE3\x7F");
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 app_name=wexapro
-command -v import >/dev/null && command -v convert >/dev/null ||
-  { echo "SKIP: imagemagick not installed"; exit 77; }
+needs import convert  # ImageMagick
 xvfb_session wexapro-present
 cd "$work"
 

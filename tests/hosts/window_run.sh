@@ -2,13 +2,13 @@
 # wexapro in a real window under Xvfb: the window shows the script's cyan
 # screen (after a beep, silent here) and, resized, keeps it at 4:3; Ctrl+F5
 # saves it as wexa-0001.png; a key press ends the program with exit status
-# 0. Usage: window_run.sh WEXAPRO
+# 0. Without a sound device it plays silent, the sound library's messages
+# shown only with --verbose. Usage: window_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 app_name=wexapro
-command -v import >/dev/null && command -v convert >/dev/null ||
-  { echo "SKIP: imagemagick not installed"; exit 77; }
+needs import convert  # ImageMagick
 xvfb_session wexapro-window
 
 cd "$work"
@@ -61,4 +61,25 @@ echo "Ctrl+F5 saved wexa-0001.png ($size)"
 xdotool key --window "$wid" space 2>/dev/null || true
 app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
-echo "PASS: a key press ended it with exit status 0"
+echo "a key press ended it with exit status 0"
+xdotool keyup space  # the release found no window
+
+# A sound device that cannot be opened: the run goes on silent, and the
+# sound library's complaints reach stderr only with --verbose, each line
+# marked as the library's.
+for verbose in "" --verbose; do
+  SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice start_app WexaBASIC "$wexapro" $verbose hello
+  picture_in_window
+  await_cyan 100 || fail "no cyan screen without a sound device ($verbose)"
+  close_window
+  app_ended || fail "still running after the window was closed"
+  [ "$status" -eq 0 ] || fail "exit status $status ($verbose)"
+  if [ -z "$verbose" ]; then
+    [ ! -s err.txt ] || fail "the sound library's complaints shown without --verbose"
+  else
+    grep -q '^wexapro: library: ALSA lib .*nosuchdevice' err.txt ||
+      fail "--verbose shows no line of the sound library"
+    ! grep -qv '^wexapro: library: ' err.txt || fail "--verbose: a line not marked"
+  fi
+done
+echo "PASS: the sound library's complaints only with --verbose, marked"

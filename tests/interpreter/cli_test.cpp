@@ -1,5 +1,6 @@
 // The built wexapro binary, run headless.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -96,10 +97,61 @@ TEST_F(Cli, ExitStatuses) {
     EXPECT_EQ(Wexapro({"--headless", option, value, "--utf8", "fine"}), 0)
         << option << ": " << Read("err.txt");
 
+  // Options that cannot go together, and one that needs a script, are
+  // refused before anything plays.
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } refused[] = {
+      {{"--check", "--screenshot", "deck", "fine"}, 2,
+       "wexapro: '--check' plays nothing: no '--events' or '--screenshot'\n"},
+      {{"--check", "--slides", "deck", "fine"}, 2,
+       "wexapro: '--check' plays nothing: no '--record' or '--slides'\n"},
+      {{"--present"}, 2, "wexapro: option '--present' needs a script\n"},
+  };
+  for (auto& r : refused) {
+    EXPECT_EQ(Wexapro(r.args), r.status) << r.args[0] << " " << r.args[1];
+    EXPECT_EQ(Read("err.txt").substr(0, Read("err.txt").find('\n') + 1), r.message);
+    EXPECT_FALSE(fs::exists(dir_.path() / "deck"));
+  }
+  EXPECT_EQ(Wexapro({"--headless", "--version", "fine"}), 0);
+  EXPECT_EQ(Read("out.txt").rfind("wexapro ", 0), 0u) << Read("out.txt");
+
   EXPECT_EQ(Wexapro({"--help"}), 0);
   EXPECT_EQ(Read("out.txt").rfind("Usage: wexapro [options] [--] [filename[.wex]]", 0), 0u);
   EXPECT_NE(Read("out.txt").find("--screenshot"), std::string::npos);
   EXPECT_NE(Read("out.txt").find("Alt+Enter"), std::string::npos);
+}
+
+// A script whose reads fail (EIO: a process's own /proc/self/mem is a
+// regular file whose first page is not mapped) is reported with the cause,
+// by the player and by the checker, and ends with status 1.
+TEST_F(Cli, AScriptThatCannotBeReadIsReported) {
+  fs::create_symlink("/proc/self/mem", dir_.path() / "mem.wex");
+  EXPECT_EQ(Wexapro({"--headless", "mem"}), 1);
+  EXPECT_EQ(Read("err.txt"), "mem.wex:1:1: error: cannot read the script: Input/output error\n");
+  EXPECT_EQ(Wexapro({"--check", "mem.wex"}), 1);
+  EXPECT_NE(Read("out.txt").find("mem.wex: error: cannot read it: Input/output error\n"),
+            std::string::npos)
+      << Read("out.txt") << Read("err.txt");
+}
+
+// Without a display the window is refused with advice, also when SDL would
+// fall back to a driver that shows nothing (asked for only as a fallback).
+TEST_F(Cli, WithoutADisplayTheWindowIsRefused) {
+  Write("fine.wex", "BEEP\r\n");
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  for (const char* drivers : {"x11", "x11,dummy", "x11,offscreen"}) {
+    ::setenv("SDL_VIDEODRIVER", drivers, 1);
+    EXPECT_EQ(Wexapro({"fine"}), 1) << drivers;
+    EXPECT_EQ(Read("err.txt"),
+              "wexapro: cannot open a window (no display found: DISPLAY is not set); "
+              "use --headless to run without one\n")
+        << drivers;
+  }
+  ::unsetenv("SDL_VIDEODRIVER");
 }
 
 // The examples play to their end without a failure.

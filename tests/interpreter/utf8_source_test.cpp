@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/fixtures.h"
 #include "tests/support/pixels.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
@@ -26,8 +28,25 @@ struct Decoded {
   std::vector<std::pair<int64_t, uint32_t>> replaced;
 };
 
-Decoded Decode(const std::string& input, bool force, size_t read_size) {
-  MemorySource inner(input);
+// The file, at most `most` bytes a read.
+class ShortReads : public script::ByteSource {
+ public:
+  ShortReads(std::string data, size_t most) : data_(std::move(data)), most_(most) {}
+  size_t Read(char* buffer, size_t size) override {
+    size_t n = std::min({size, most_, data_.size() - pos_});
+    data_.copy(buffer, n, pos_);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::string data_;
+  size_t most_, pos_ = 0;
+};
+
+Decoded Decode(const std::string& input, bool force, size_t read_size,
+               size_t file_read_size = SIZE_MAX) {
+  ShortReads inner(input, file_read_size);
   Decoded d;
   Utf8Source source(inner, force, [&](int64_t at, uint32_t cp) {
     d.replaced.emplace_back(at, cp);
@@ -58,15 +77,35 @@ TEST(Utf8Source, Cases) {
        {{0, Utf8Source::kMalformed + 0xE0}, {1, Utf8Source::kMalformed + 0x80},
         {2, Utf8Source::kMalformed + 0xAF}}},
       {"only part of the mark", "\xEF\xBB", false, "\xEF\xBB", {}},
+      {"characters of every length", "\xEF\xBB\xBF" "a\xC3\xA9\xE2\x96\x88\xF0\x9F\x98\x80" "b",
+       false, "a\x82\xDB?b", {{3, 0x1F600}}},
       {"empty", "", false, "", {}},
   };
   for (const Case& c : cases) {
     for (size_t read_size : {size_t(1), size_t(2), size_t(4096)}) {
-      Decoded d = Decode(c.input, c.force, read_size);
-      EXPECT_EQ(d.bytes, c.want) << c.name << " reads of " << read_size;
-      EXPECT_EQ(d.replaced, c.replaced) << c.name << " reads of " << read_size;
+      // The file's reads may stop inside a character.
+      for (size_t file_read_size : {size_t(1), size_t(2), SIZE_MAX}) {
+        Decoded d = Decode(c.input, c.force, read_size, file_read_size);
+        EXPECT_EQ(d.bytes, c.want)
+            << c.name << " reads of " << read_size << ", " << file_read_size;
+        EXPECT_EQ(d.replaced, c.replaced)
+            << c.name << " reads of " << read_size << ", " << file_read_size;
+      }
     }
   }
+}
+
+// A source whose reads stop inside a character (a pipe, a slow disk): the
+// character is still decoded whole.
+TEST(Utf8Source, ReadsEndingInsideACharacter) {
+  test_support::TrickleSource inner("\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x96\x88\xC3");
+  std::vector<uint32_t> replaced;
+  Utf8Source source(inner, false,
+                    [&](int64_t, uint32_t cp) { replaced.push_back(cp); });
+  std::string bytes, chunk(64, '\0');
+  while (size_t n = source.Read(chunk.data(), chunk.size())) bytes.append(chunk, 0, n);
+  EXPECT_EQ(bytes, "Caf\x82 \xDB?");
+  EXPECT_EQ(replaced, std::vector<uint32_t>{Utf8Source::kMalformed + 0xC3});
 }
 
 // Played headless: the screen equals one drawn with the code page 437 text.

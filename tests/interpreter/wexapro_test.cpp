@@ -137,6 +137,20 @@ TEST_F(InTempDir, NotFoundIsReportedOnScreenAndStderrWithStatus1) {
   EXPECT_EQ(run.err.str(), "wexapro: " + message + "\n");
 }
 
+// On stderr the name is escaped to one line of UTF-8; the screen shows it
+// as it is.
+TEST_F(InTempDir, NotFoundOnStderrIsOneLine) {
+  Session run;
+  run.Go("a\nb\xFF");
+  EXPECT_EQ(run.status, 1);
+  const std::string message =
+      "Error while loading a\nb\xFF.wex.  File could not be found.";
+  EXPECT_EQ(RowText(run.machine.display(), 3, 1, int(message.size())), message);
+  EXPECT_EQ(run.err.str(),
+            "wexapro: Error while loading a\\nb\\xFF.wex.  File could not be "
+            "found.\n");
+}
+
 TEST_F(InTempDir, SlashQuestionWithABlankIsAName) {
   Session run;
   run.Go("/? ");
@@ -445,6 +459,37 @@ TEST_F(InTempDir, FailureInGraphicsModeIsAFramedReport) {
   EXPECT_EQ(run.machine.display().PaletteRegister(0), 1) << "left as set";
 }
 
+// With fewer than 16 colours the report is black with its text in the
+// mode's last colour, and a background the script set goes back to black:
+// the screen holds those, and the title bar's colour 1, alone.
+TEST_F(InTempDir, FailureInAModeOfFewColoursIsBlackWithTheLastColour) {
+  struct {
+    const char* screen;
+    int last;
+  } modes[] = {{"SCREEN\r\n1\r\nCOLOR\r\n1, 0\r\n", 3},  // blue background
+               {"SCREEN\r\n2\r\n", 1},
+               {"SCREEN\r\n11\r\n", 1}};
+  for (auto& m : modes) {
+    SCOPED_TRACE(m.screen);
+    Write("few.wex", std::string(m.screen) + "LOCATE\r\n0, 5\r\n");
+    Session run;
+    run.host.AnswerKeyWaits(1);
+    run.Go("few");
+    EXPECT_EQ(run.status, 1) << run.err.str();
+    const platform::Display& d = run.machine.display();
+    EXPECT_EQ(d.PaletteRegister(0), 0) << "the background back to black";
+    int text = 0, other = 0;
+    for (int y = 0; y < d.mode().height; ++y)
+      for (int x = 0; x < d.mode().width; ++x) {
+        const int c = d.PixelAt(d.visible_page(), x, y);
+        if (c == m.last) ++text;
+        else if (c != 0 && c != kBlue) ++other;
+      }
+    EXPECT_GT(text, 200) << "the report's text";
+    EXPECT_EQ(other, 0);
+  }
+}
+
 TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
   Write("FAIL.wex", "PRINT;\r\n");
   Session run;
@@ -452,6 +497,22 @@ TEST_F(InTempDir, ClosingTheWindowAfterAFailureKeepsStatus1) {
   run.host.close = true;
   run.Go("fail");
   EXPECT_EQ(run.status, 1);
+}
+
+// A UTF-8 script's text in the stderr line is the text written, the path
+// escaped; the screen shows the code page 437 characters as before.
+TEST_F(InTempDir, FailureOnStderrIsOneLineOfTheTextWritten) {
+  Write("a\nb.wex", "\xEF\xBB\xBF" "CLS\r\nLOCATE\r\n3, 99999\xC3\xA9\t\r\n");
+  Session run;
+  run.host.AnswerKeyWaits(1);
+  run.Go("a\nb");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.str(),
+            "a\\nb.wex:3:4: error: Overflow: argument 2 of LOCATE, "
+            "'99999\xC3\xA9\\t', does not fit an integer (-32768 to 32767)\n");
+  const platform::Display& d = run.machine.display();
+  EXPECT_EQ(RowText(d, 11, 11, 20), "a\nb.wex, line 3, col");
+  EXPECT_EQ(RowText(d, 12, 11, 42), "argument 2 of LOCATE, '99999\x82\\t', does not");
 }
 
 // In text mode the report is a box of frame characters, white on red.

@@ -4,7 +4,8 @@
 # then purges it and checks that nothing is left behind.
 #
 # It installs a system package, so it runs only as root (CI runs it on a
-# throwaway machine) and is not a ctest test.
+# throwaway machine) and is not a ctest test. Where it cannot run it says so
+# and exits 0, or with WEXA_NO_SKIP set (CI: nothing may be skipped) fails.
 # Usage: tests/package/package_test.sh [build-dir]   (default: build-package)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,6 +13,10 @@ root=$PWD
 build=${1:-build-package}
 
 skip() {
+  if [ -n "${WEXA_NO_SKIP:-}" ]; then
+    echo "FAILED: the package test cannot run, and WEXA_NO_SKIP is set: $*" >&2
+    exit 1
+  fi
   echo "package test skipped: $*"
   exit 0
 }
@@ -147,7 +152,7 @@ wexapro --headless|Show.WEX demo.wex talks
 wexapro --screenshot|shot.png talks
 wexapro --events|Show.WEX demo.wex notes.txt shot.png talks
 wexapro -- --headless|Show.WEX demo.wex talks
-wexavis|-- --events --headless --help --no-mouse --scaling --screenshot --screenshot-scale --version
+wexavis|-- --events --fullscreen --headless --help --hold --no-mouse --output --record --scaling --screenshot --screenshot-scale --slides --verbose --version -V -h
 END
 
 # --- purge: every file the package listed is gone ---

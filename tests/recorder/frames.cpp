@@ -217,7 +217,6 @@ float Peak(const DecodedVideo& d, double from, double to) {
   return peak;
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
 Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
                   const std::filesystem::path& dir) {
   std::string stem = (dir / ("page" + std::to_string(page))).string();
@@ -231,6 +230,5 @@ Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
   p.data = s.substr(size_t(used) + 1);
   return p;
 }
-#endif
 
 }  // namespace recorder::test

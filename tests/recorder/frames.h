@@ -62,7 +62,9 @@ DecodedVideo DecodeVideo(const std::filesystem::path& file);
 // The loudest |sample| from `from` to before `to` (seconds).
 float Peak(const DecodedVideo& d, double from, double to);
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
+// poppler-utils' pdftoppm and pdfinfo were found when the tests were built.
+inline bool HavePoppler() { return PDFTOPPM[0] != '\0' && PDFINFO[0] != '\0'; }
+
 // A binary PPM (P6) as rows of RGB.
 struct Ppm {
   int width = 0, height = 0;
@@ -76,7 +78,6 @@ struct Ppm {
 // point), its file kept in `dir`.
 Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
                   const std::filesystem::path& dir);
-#endif
 
 using test_support::ReadFile;
 

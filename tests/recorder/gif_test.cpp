@@ -177,6 +177,28 @@ TEST(GifSinkTest, AScreenLongerThanTheDelayFieldIsSplit) {
   EXPECT_EQ(TotalDelay(g), 100100);
 }
 
+// No piece of a split screen is shorter than viewers show as it is: one
+// centisecond past the field's limit would play as ten.
+TEST(GifSinkTest, NoPieceOfASplitScreenIsShorterThanTheLeastDelay) {
+  test_support::TempDir temp;
+  auto pal = Ega16();
+  auto a = Screen(64, 32, pal, 3, "A"), b = Screen(64, 32, pal, 5, "B");
+  for (int64_t cs : {int64_t(65535), int64_t(65536), int64_t(65537),
+                     int64_t(2 * 65535 + 1), int64_t(3 * 65535 + 1)}) {
+    const auto file = temp.path() / ("s" + std::to_string(cs) + ".gif");
+    Record(file, {{a, 0}, {b, double(cs) / 100}}, double(cs + 100) / 100, 0);
+    Gif g = ReadGif(file);
+    int64_t shown_a = 0;
+    for (const GifImage& im : g.images) {
+      EXPECT_GE(im.delay_cs, GifSink::kMinDelayCs) << cs;
+      if (im.canvas.pixels == a.pixels) shown_a += im.delay_cs;
+    }
+    EXPECT_EQ(shown_a, cs) << cs;
+    EXPECT_EQ(g.images.back().canvas.pixels, b.pixels) << cs;
+    EXPECT_EQ(TotalDelay(g), cs + 100) << cs;
+  }
+}
+
 TEST(GifSinkTest, AFrameOfAnotherSizeIsFittedIntoTheFirst) {
   test_support::TempDir temp;
   auto dir = temp.path();

@@ -17,39 +17,6 @@ namespace {
 
 using namespace recorder::test;
 
-TEST(LetterboxTest, TheLargestCentredRectShownAt4By3) {
-  struct Case {
-    int w, h;
-    double pixel_aspect;
-    Rect r;
-  };
-  const Case cases[] = {
-      {1920, 1080, 1.0, {240, 0, 1440, 1080}},  // a wide window
-      {800, 800, 1.0, {0, 100, 800, 600}},       // a tall one
-      {1280, 960, 1.0, {0, 0, 1280, 960}},
-      {101, 100, 1.0, {0, 12, 101, 75}},
-      {640, 350, 35.0 / 48, {0, 0, 640, 350}},   // an area itself shown at 4:3
-      {320, 200, 5.0 / 6, {0, 0, 320, 200}},
-      {640, 480, 35.0 / 48, {0, 65, 640, 350}},  // these pixels, 480 rows
-      {0, 10, 1.0, {}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(Letterbox(c.w, c.h, c.pixel_aspect), c.r) << c.w << "x" << c.h;
-}
-
-TEST(LetterboxTest, SampleAspectShowsAnySizeAt4By3) {
-  struct Case {
-    int w, h, num, den;
-  };
-  for (Case c : {Case{640, 350, 35, 48}, Case{320, 200, 5, 6},
-                 Case{640, 480, 1, 1}, Case{321, 201, 268, 321}}) {
-    int num, den;
-    SampleAspect(c.w, c.h, num, den);
-    EXPECT_EQ(num, c.num) << c.w << "x" << c.h;
-    EXPECT_EQ(den, c.den) << c.w << "x" << c.h;
-  }
-}
-
 TEST(FactoryTest, TheExtensionChoosesTheSink) {
   test_support::TempDir temp;
   auto dir = temp.path();
@@ -104,6 +71,7 @@ TEST(FactoryTest, BadFramesAreRefused) {
   test_support::TempDir temp;
   GifSink sink(temp.path() / "bad.gif", 0);
   EXPECT_THROW(sink.Frame({4, 5, px, pal}, 0), RecorderError);
+  EXPECT_THROW(sink.Frame({0, 4, {}, pal}, 0), RecorderError);
   EXPECT_THROW(sink.Frame({4, 4, px, {}}, 0), RecorderError);
   px[5] = 16;  // outside 16 colours
   EXPECT_THROW(sink.Frame({4, 4, px, pal}, 0), RecorderError);

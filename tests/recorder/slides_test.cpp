@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
 
 #include "frames.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "recorder/slides_sink.h"
 
@@ -44,7 +46,7 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   auto dir = temp.path() / "slides";  // created by the sink
   ThreeSlides show;
   {
-    SlidesDirSink sink(dir, "tour<1>");
+    SlidesDirSink sink(dir, "tour<1> & \"more\"");
     show.Play(sink);
     EXPECT_EQ(sink.slides(), 3);
   }
@@ -59,7 +61,8 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   EXPECT_FALSE(std::filesystem::exists(dir / "slide-004.png"));
   std::string html = ReadFile(dir / "index.html");
   for (const char* want : {"<img src=\"slide-001.png\"", "<img src=\"slide-003.png\"",
-                           "<figcaption>3</figcaption>", "tour&lt;1&gt;",
+                           "<figcaption>3</figcaption>",
+                           "tour&lt;1&gt; &amp; &quot;more&quot;",
                            "aspect-ratio", "pixelated"}) {
     if (std::string(want) == "aspect-ratio") {
       // 4:3 by the box the image is drawn in.
@@ -72,6 +75,66 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   EXPECT_EQ(html.find("http"), std::string::npos) << "no external resources";
 }
 
+// Into the folder of an earlier, longer export: its later slides go, and
+// nothing else does (names the sink never writes, a folder, other files).
+TEST(SlidesTest, TheLaterSlidesOfAnEarlierExportAreRemoved) {
+  test_support::TempDir temp;
+  const std::vector<std::string> stale = {"slide-003.png", "slide-005.png",
+                                          "slide-999.png", "slide-1000.png",
+                                          "slide-12345678901234567890.png"};
+  const std::vector<std::string> kept = {
+      "slide-000.png", "slide-0004.png", "slide-04.png", "slide-6.png",
+      "Slide-007.png", "slide-007.PNG", "slide-007.png~", "slide--07.png",
+      "slide-+07.png", "slide-.png", "notes.txt", "slide-008.png/inside"};
+  for (const auto& name : stale) temp.Write("slides/" + name, "old");
+  for (const auto& name : kept) temp.Write("slides/" + name, "mine");
+  std::filesystem::create_symlink("slide-005.png", temp / "slides/slide-010.png");
+  std::filesystem::create_symlink(temp / "slides/notes.txt",
+                                  temp / "slides/slide-011.png");
+  {
+    SlidesDirSink sink(temp / "slides", "");
+    sink.Frame(Screen(8, 8, Ega16(), 1).View(), 0);
+    sink.WaitBegins(0.5);
+    sink.Frame(Screen(8, 8, Ega16(), 2).View(), 1);
+    sink.WaitBegins(1.5);
+    sink.Finish(2);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(temp / "slides"))
+    if (!e.is_directory())
+      names.push_back(e.path().lexically_relative(temp / "slides").string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> want = kept;
+  want.insert(want.end(), {"index.html", "slide-001.png", "slide-002.png"});
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names, want);
+  // Links go as links: notes.txt, one's target, is among those kept.
+  for (const auto& name : kept) EXPECT_EQ(temp.Read("slides/" + name), "mine") << name;
+}
+
+// A slide or the contact sheet whose name a folder has taken: the failure
+// names the file and the cause.
+TEST(SlidesTest, AFileThatCannotBeCreatedIsNamed) {
+  test_support::TempDir temp;
+  const auto dir = temp.path() / "slides";
+  const Rgb pal[] = {{0, 0, 0}, {255, 255, 255}};
+  std::vector<uint8_t> px(4 * 4, 1);
+  for (const char* taken : {"slide-001.png", "index.html"}) {
+    SCOPED_TRACE(taken);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / taken);
+    SlidesDirSink sink(dir, "");
+    try {
+      sink.Frame({4, 4, px, pal}, 0);
+      sink.WaitBegins(0);
+      sink.Finish(1);
+      ADD_FAILURE() << "no error";
+    } catch (const RecorderError& e) {
+      EXPECT_EQ(e.what(), "cannot create " + (dir / taken).string() + ": Is a directory");
+    }
+  }
+}
+
 TEST(SlidesTest, NoWaitIsAnError) {
   test_support::TempDir temp;
   auto dir = temp.path() / "empty";
@@ -80,9 +143,8 @@ TEST(SlidesTest, NoWaitIsAnError) {
   EXPECT_THROW(sink.Finish(1), RecorderError);
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
-
 TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
   test_support::TempDir temp;
   auto dir = temp.path();
   auto pdf = dir / "handout.pdf";
@@ -124,8 +186,6 @@ TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
     EXPECT_EQ(img.At(int(x0) - 2, int(y0) - 2), (Rgb{255, 255, 255}));
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace recorder

@@ -30,7 +30,7 @@ TEST(VideoSinkTest, ThirtyFramesASecondAt4By3WithTheBeeps) {
     auto pal = Ega16();
     auto black = Screen(640, 350, pal, 0), white = Screen(640, 350, pal, 15);
     {
-      VideoSink sink(file, k.kind);
+      VideoSink sink(file, k.kind, 0);
       for (int i = 0; i < 175; ++i) {
         if (i == 35) sink.Beep(10.5, 440, 0.2);
         sink.Frame((i < 70 ? black : white).View(), 10 + i / 70.0);
@@ -54,6 +54,35 @@ TEST(VideoSinkTest, ThirtyFramesASecondAt4By3WithTheBeeps) {
   }
 }
 
+// A show that ends as its last screen appears (a program ending on a key
+// wait): that screen is the last frame, held for the hold time after the end.
+TEST(VideoSinkTest, TheLastScreenEndsTheVideoAndIsHeld) {
+  struct Case {
+    double hold;
+    int frames;  // 30 black (0 to 1 s), then white
+  };
+  const Case kCases[] = {{0, 31}, {2, 90}, {0.5, 45}};
+  for (const Kind& k : kKinds) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(k.name) + " hold " + std::to_string(c.hold));
+      test_support::TempDir temp;
+      auto file = temp.path() / (std::string("end.") + k.name);
+      auto pal = Ega16();
+      {
+        VideoSink sink(file, k.kind, c.hold);
+        sink.Frame(Screen(640, 350, pal, 0).View(), 4);
+        sink.Frame(Screen(640, 350, pal, 15).View(), 5);
+        sink.Finish(5);
+      }
+      DecodedVideo d = DecodeVideo(file);
+      EXPECT_EQ(d.frames, c.frames);
+      ASSERT_EQ(d.luma.size(), size_t(c.frames));
+      EXPECT_LT(d.luma[29], 40);
+      EXPECT_GT(d.luma.back(), 200);
+    }
+  }
+}
+
 // Odd sizes are coded one larger; the aspect is that of the picture.
 TEST(VideoSinkTest, OddSizesAreCodedEven) {
   for (const Kind& k : kKinds) {
@@ -62,7 +91,7 @@ TEST(VideoSinkTest, OddSizesAreCodedEven) {
     auto file = temp.path() / (std::string("odd.") + k.name);
     auto f = Screen(321, 201, Ega16(), 2);
     {
-      VideoSink sink(file, k.kind);
+      VideoSink sink(file, k.kind, 0);
       sink.Frame(f.View(), 0);
       sink.Finish(0.1);
     }
@@ -80,7 +109,7 @@ TEST(VideoSinkTest, AFrameOfAnotherSizeKeepsTheFirstSize) {
   auto file = temp.path() / "m.mp4";
   auto ramp = Ramp256();
   {
-    VideoSink sink(file, VideoKind::kMp4);
+    VideoSink sink(file, VideoKind::kMp4, 0);
     sink.Frame(Screen(640, 350, Ega16(), 0).View(), 0);
     sink.Frame(Screen(320, 200, ramp, 255).View(), 0.5);
     sink.Finish(1);

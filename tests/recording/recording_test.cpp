@@ -12,6 +12,8 @@
 #include "recorder/letterbox.h"
 #include "recorder/slides_sink.h"
 #include "tests/support/run.h"
+#include "tests/support/skip.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace recorder {
@@ -124,10 +126,57 @@ TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
     // WebM keeps the aspect as a display size in whole pixels.
     EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
                 4.0 / 3.0, 0.002);
-    EXPECT_NEAR(v.frames, kEnd * 30, 1);
+    EXPECT_NEAR(v.frames, (kEnd + 3) * 30, 1);  // --hold's default 3 s
     EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
     EXPECT_GT(Peak(v, 2.05, 2.25), 0.1f);  // the BEEP at about 2 s
     EXPECT_LT(Peak(v, 0.2, 1.8), 0.01f);
+  }
+}
+
+// The gif's images' delays added up, in seconds.
+double GifSeconds(const Gif& gif) {
+  int64_t sum = 0;
+  for (const GifImage& image : gif.images) sum += image.delay_cs;
+  return double(sum) / 100;
+}
+
+// A script that ends on its last screen, shown as its final key wait begins
+// (a run that then ends for want of input ends there): every format ends on
+// that screen and holds it. A on black, B on yellow, so the videos' luma
+// tells them apart.
+TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
+  WriteFile(dir_ / "ab.wex",
+            "SCREEN\r\n9\r\nCOLOR\r\n15, 0\r\nCLS\r\n"
+            "LOCATE\r\n10, 10\r\nPRINT \"Slide A\"\r\nSLEEP\r\n2\r\n"
+            "COLOR\r\n0, 62\r\nCLS\r\n"
+            "LOCATE\r\n10, 10\r\nPRINT \"Slide B\"\r\n");
+  for (const char* hold : {"3", "0.5", "0"}) {
+    SCOPED_TRACE(std::string("--hold ") + hold);
+    const double held = std::stod(hold);
+    Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                      {"--headless", "--hold", hold, "--record", "ab.gif",
+                       "--screenshot", "end.png", "ab.wex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Gif gif = ReadGif(dir_ / "ab.gif");
+    ASSERT_EQ(gif.images.size(), 3u);  // the loading screen, A, B
+    OwnedFrame end = ReadPalettedPng(dir_ / "end.png"), want;
+    FitFrame(end.View(), gif.width, gif.height, want);
+    EXPECT_TRUE(gif.images.back().canvas.pixels == want.pixels);
+    const double shown = GifSeconds(gif);
+    EXPECT_NEAR(gif.images.back().delay_cs / 100.0, held, 0.011);
+    for (const char* name : {"ab.webm", "ab.mp4"}) {
+      SCOPED_TRACE(name);
+      r = RunIn(dir_, WEXAPRO_PATH,
+                {"--headless", "--hold", hold, "--record", name, "ab.wex"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      DecodedVideo v = DecodeVideo(dir_ / name);
+      // As long as the GIF; without a hold, one frame of B after it.
+      EXPECT_NEAR(v.frames, shown * 30 + (held > 0 ? 0 : 1), 1);
+      ASSERT_GT(v.luma.size(), 60u);
+      EXPECT_GT(v.luma.back(), 150) << "B, on yellow";
+      const double a = shown - held - 1;  // in the middle of A
+      EXPECT_LT(v.luma[size_t(a * 30)], 40) << "A, on black";
+    }
   }
 }
 
@@ -150,8 +199,8 @@ TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
   }
 }
 
-#if defined(PDFTOPPM) && defined(PDFINFO)
 TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
   Outcome r = Play({"--slides", "handout.pdf", "--record", "show.gif"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "show.gif"));
@@ -176,7 +225,6 @@ TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
     }
   EXPECT_EQ(bad, 0);
 }
-#endif
 
 TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
   struct {
@@ -202,6 +250,79 @@ TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));
   }
+}
+
+// An output every write fails on (a link to /dev/full): the run ends with
+// status 1, naming the file and the cause, and what is no regular file is
+// left where it is (removing it as root would delete the device).
+TEST_F(RecordingTest, AnOutputThatTakesNoBytesEndsTheRunAndIsLeftAlone) {
+  if (!fs::exists("/dev/full")) WEXA_SKIP("no /dev/full");
+  struct {
+    std::vector<std::string> options;
+    const char* link;
+  } cases[] = {
+      {{"--record", "full.gif"}, "full.gif"},
+      {{"--record", "full.webm"}, "full.webm"},
+      {{"--record", "full.mp4"}, "full.mp4"},
+      {{"--slides", "full.pdf"}, "full.pdf"},
+      {{"--slides", "deck"}, "deck/slide-001.png"},
+      {{"--screenshot", "full.png"}, "full.png"},
+  };
+  fs::create_directory(dir_ / "deck");
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink("/dev/full", dir_ / c.link);
+    Outcome r = Play(c.options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(std::string("wexapro: cannot write ")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.link), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / c.link));
+  }
+  // A handout so small that its bytes go out only when the file is closed;
+  // the final screenshot is still written.
+  WriteFile(dir_ / "cls.wex", "CLS\r\n");
+  fs::create_symlink("/dev/full", dir_ / "small.pdf");
+  Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                    {"--headless", "--slides", "small.pdf", "--screenshot", "end.png", "cls"});
+  EXPECT_EQ(r.status, 1);
+  // (A sanitized build's leak checker may add its own lines after it.)
+  EXPECT_EQ(r.err.rfind("wexapro: cannot write small.pdf: No space left on device\n", 0), 0u)
+      << r.err;
+  EXPECT_GT(ReadPalettedPng(dir_ / "end.png").width, 0);
+}
+
+// A disk that fills during the run: status 1, the file and the cause named,
+// no part-written file left behind (the slides written before it stay).
+TEST_F(RecordingTest, AFullDiskEndsTheRunAndLeavesNoPartFile) {
+  test_support::SmallDisk disk(dir_ / "disk", 128);
+  if (!disk.mounted())
+    WEXA_SKIP("cannot mount a small file system here: " << disk.error());
+  struct {
+    const char* option;
+    const char* output;  // on the disk
+    const char* failed;  // the file named
+  } cases[] = {
+      {"--record", "show.gif", "show.gif"},
+      {"--record", "show.webm", "show.webm"},
+      {"--record", "show.mp4", "show.mp4"},
+      {"--slides", "show.pdf", "show.pdf"},
+      {"--slides", "deck", "deck/slide-002.png"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    disk.LeaveFree(disk.block());  // one slide's PNG fits, no recording does
+    const std::string output = "disk/" + std::string(c.output);
+    Outcome r = Play({c.option, output});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("wexapro: cannot write disk/" + std::string(c.failed)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / c.failed));
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "disk/deck/slide-001.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "disk/deck/index.html"));
 }
 
 // The recorder is a module beside the program, loaded only for a recording:
@@ -231,6 +352,34 @@ TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));
     EXPECT_FALSE(fs::exists(dir_ / "show.gif"));
   }
+}
+
+// A module that is there but broken (not a library, or another module in
+// its place) fails what needs it with the loader's reason, naming the file.
+TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
+  const fs::path bin = dir_ / "broken" / "bin", lib = dir_ / "broken" / "lib" / "wexabasic";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(WEXAPRO_PATH, bin / "wexapro");
+  fs::permissions(bin / "wexapro", fs::perms::owner_all);
+  const std::string program = (bin / "wexapro").string();
+  const fs::path built = fs::path(WEXAPRO_PATH).parent_path() / ".." / "lib" / "wexabasic";
+  const std::string shown = bin.string() + "/../lib/wexabasic/";  // as the loader names it
+  WriteFile(lib / "libwexa-window.so", "not a library\n");
+  fs::copy_file(built / "libwexa-window.so", lib / "libwexa-record.so");
+  Outcome record = RunIn(dir_, program.c_str(),
+                         {"--headless", "--events", "shots.txt", "--record", "show.gif",
+                          "three.wex"});
+  EXPECT_EQ(record.status, 1);
+  EXPECT_EQ(record.err,
+            "wexapro: cannot record (" + shown + "libwexa-record.so has no recorder)\n");
+  Outcome window = RunIn(dir_, program.c_str(), {"three.wex"});
+  EXPECT_EQ(window.status, 1);
+  EXPECT_EQ(window.err.rfind("wexapro: cannot open a window (" + shown + "libwexa-window.so: ", 0),
+            0u)
+      << window.err;
+  EXPECT_NE(window.err.find("); use --headless to run without one\n"), std::string::npos)
+      << window.err;
 }
 
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# A recording in a real window under Xvfb: wexapro shows a script that
+# Recordings in a real window under Xvfb. wexapro shows a script that
 # changes its screen after a SLEEP, a key ends it, and the GIF and the
-# slides hold both screens at their real times. Usage: window_run.sh WEXAPRO
+# slides hold both screens at their real times. Then a presented deck,
+# Right, Right, Left, Right, Esc: the GIF and the slides hold every slide
+# shown, in the order shown, going back included. Usage: window_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 app_name=wexapro
-command -v ffprobe >/dev/null || { echo "SKIP: ffprobe not installed"; exit 77; }
+needs identify convert import  # ImageMagick
 xvfb_session wexapro-recording
 
 cd "$work"
@@ -17,19 +19,77 @@ wid=$(window_of WexaBASIC) || true
 [ -n "$wid" ] || fail "no window"
 sleep 2.5  # the loading pause, "One" for half a second, then "Two"
 xdotool windowfocus --sync "$wid"
-xdotool key --window "$wid" space 2>/dev/null || true
+# The key that ends it through XTEST to the focused window: a release sent
+# to a window that is gone would leave it held for the next window.
+xdotool key space
 app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 # The loading screen, the cyan screen, "One", "Two" (at least three
-# distinct pictures), lasting as long as the run did in real time.
-frames=$(ffprobe -v error -count_frames -select_streams v:0 \
-  -show_entries stream=nb_read_frames -of csv=p=0 two.gif)
+# distinct pictures), lasting as long as the run did in real time: each
+# frame's delay, in hundredths of a second.
+delays=$(identify -format '%T\n' two.gif) || fail "identify cannot read two.gif"
+frames=$(wc -l <<<"$delays")
 [ "$frames" -ge 3 ] || fail "two.gif has $frames frames"
-length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 two.gif)
+length=$(awk '{ t += $1 } END { printf "%.2f", t / 100 }' <<<"$delays")
 awk -v d="$length" 'BEGIN { exit !(d >= 5 && d <= 30) }' ||
   fail "two.gif lasts $length s, not the run's 2.5 s or more and the 3 s hold"
 [ -s slides/slide-001.png ] && [ -s slides/slide-002.png ] ||
   fail "slides: $(ls slides)"
 [ ! -e slides/slide-003.png ] || fail "more slides than waits: $(ls slides)"
-echo "PASS: two.gif has $frames frames over $length s; two slides"
+echo "two.gif has $frames frames over $length s; two slides"
+
+# Waits up to 10 s for picture pixel (600, 300) to show colour $1.
+await() {
+  for _ in $(seq 100); do
+    seen=$(screen_colour $(( X + $(window_x 600) )) $(( Y + $(window_y 300) )))
+    [ "$seen" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the window shows $seen, not $1"
+}
+blue='#0000AA' green='#00AA00' red='#AA0000'
+for colour in 1 2 4; do
+  printf 'SCREEN\r\n9\r\nCOLOR\r\n15, %s\r\nCLS\r\nSLEEP\r\n600\r\n' $colour
+done >deck.wex
+# The last run's window first goes (X may give the new one its id).
+for _ in $(seq 100); do
+  xdotool search --name '^WexaBASIC$' >/dev/null 2>&1 || break
+  sleep 0.05
+done
+"$wexapro" --present --record deck.gif --slides shown deck >out.txt 2>err.txt &
+app_pid=$!
+wid=$(window_of WexaBASIC) || true
+[ -n "$wid" ] || fail "no window"
+xdotool windowfocus --sync "$wid"
+picture_in_window
+await "$blue"
+for step in "Right $green" "Right $red" "Left $green" "Right $red"; do
+  sleep 0.6
+  xdotool key --window "$wid" "${step% *}"
+  await "${step#* }"
+done
+sleep 0.6
+xdotool key Escape
+app_ended || fail "still running after Esc"
+[ "$status" -eq 0 ] || fail "exit status $status"
+# Each image's colour at (600, 300) of the 720 x 400 GIF and its delay in
+# centiseconds; consecutive images of one colour are one screen.
+screens=$(convert deck.gif -coalesce -format '%[hex:p{600,300}] %T\n' info: |
+  awk 'NR > 1 && $1 "" != last { print last, sum; sum = 0 }
+       { last = $1 ""; sum += $2 } END { print last, sum }')
+shown=$(awk '{ printf "%s ", $1 }' <<<"$screens")
+[ "$shown" = "000000 0000AA 00AA00 AA0000 00AA00 AA0000 " ] ||
+  fail "deck.gif shows $shown, not the loading screen, then slides 1, 2, 3, 2, 3"
+# Each slide after the first was up for 0.6 s and more; the last holds for
+# the 3 s hold too.
+read -r s2 s3 again last < <(tail -4 <<<"$screens" | awk '{ printf "%s ", $2 } END { print "" }')
+(( s2 >= 50 && s3 >= 50 && again >= 50 && last >= 350 )) ||
+  fail "deck.gif's last screens last $s2, $s3, $again and $last cs"
+slides=
+for png in shown/slide-*.png; do
+  slides+="$(convert "$png" -format '%[hex:p{600,300}]' info:) "
+done
+[ "$slides" = "0000AA 00AA00 AA0000 00AA00 AA0000 " ] ||
+  fail "the slides show $slides, not slides 1, 2, 3, 2, 3"
+echo "PASS: two.gif and its slides; deck.gif shows $shown"

@@ -12,20 +12,9 @@
 #include "script/item_reader.h"
 #include "script/objects.h"
 #include "tests/support/pixels.h"
+#include "tests/support/print.h"
 
 namespace script {
-
-void PrintTo(const Window& w, std::ostream* os) {
-  *os << "Window{" << w.fill << ", " << w.x1 << ", " << w.y1 << ", " << w.x2
-      << ", " << w.y2 << ", \"" << w.caption << "\", " << w.caption_color
-      << ", " << w.caption_reserved << ", " << w.caption_shadow << ", "
-      << w.style << "}";
-}
-void PrintTo(const Button& b, std::ostream* os) {
-  *os << "Button{" << b.x << ", " << b.y << ", " << b.pressed << ", \""
-      << b.caption << "\", " << b.outline << "}";
-}
-
 namespace {
 
 using test_support::HexBytes;
@@ -102,6 +91,13 @@ TEST(Records, CaptionQuotingRule) {
       {"a\"b,c", nullptr},         // a quote and a comma
       {" a\"b", nullptr},          // a quote and a leading blank
       {"a\"b ", nullptr},          // a quote and a trailing blank
+      // Line ends end an unquoted item (an LF is dropped); quotes keep them.
+      {"two\r\nlines", "\"two\r\nlines\"\r\n"},
+      {"\r", "\"\r\"\r\n"},
+      {"a\nb", "\"a\nb\"\r\n"},
+      {"\"\n", nullptr},          // a quote and a line end
+      {"a\"b\r", nullptr},
+      {"end\x1a", nullptr},        // Ctrl-Z ends the script
   };
   for (const Case& c : cases) {
     if (c.line) {
@@ -121,7 +117,8 @@ TEST(Records, CaptionQuotingRule) {
 // apart: a caption is written exactly when a line reads back as it, plain,
 // quoted or after a tab, and then its line does.
 TEST(Records, CaptionIsRefusedOnlyWhenNoFormReadsBack) {
-  const std::string alphabet = " ,\"a'\t";
+  // NUL is dropped and Ctrl-Z ends the script wherever they stand.
+  const std::string alphabet(" ,\"a'\t\r\n\0\x1a", 10);
   std::vector<std::string> captions = {""};
   for (size_t begin = 0, length = 1; length <= 4; ++length) {
     size_t end = captions.size();
@@ -142,7 +139,7 @@ TEST(Records, CaptionIsRefusedOnlyWhenNoFormReadsBack) {
       ++written;
     }
   }
-  EXPECT_GT(written, 1000);
+  EXPECT_GT(written, 3000);
 }
 
 const Window kWindows[] = {

@@ -57,4 +57,11 @@ std::string ReadFile(const fs::path& file) {
   return s.str();
 }
 
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 }  // namespace test_support

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace test_support {
@@ -43,5 +44,7 @@ class InDirectory {
 
 void WriteFile(const fs::path& file, const std::string& bytes);
 std::string ReadFile(const fs::path& file);
+// The names of what a directory holds.
+std::set<std::string> Entries(const fs::path& dir);
 
 }  // namespace test_support

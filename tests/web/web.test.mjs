@@ -109,15 +109,45 @@ function nativePng(example) {
   return out;
 }
 
-// The CSS point at the centre of mode pixel (x, y) of a w x h mode, on a
-// canvas of the given CSS size (the picture letterboxed in device pixels).
-async function modePoint(page, x, y, w = 640, h = 350) {
-  return page.evaluate((x, y, w, h) => {
-    const s = document.getElementById("screen").getBoundingClientRect();
-    const dpr = window.devicePixelRatio;
-    const v = Wexa.letterbox(Math.round(s.width * dpr), Math.round(s.height * dpr));
-    return { x: s.left + (v.x + (x + 0.5) * v.w / w) / dpr, y: s.top + (v.y + (y + 0.5) * v.h / h) / dpr };
-  }, x, y, w, h);
+// The CSS point at the centre of mode pixel (x, y) of a w x h mode, where
+// the page draws it: in `view` (stage pixels; by default the one the page
+// draws with).
+async function modePoint(page, x, y, w = 640, h = 350, view = null) {
+  return page.evaluate((x, y, w, h, view) => {
+    const stage = document.getElementById("screen"), s = stage.getBoundingClientRect();
+    const v = view || window.wexaDesigner.screen.view;
+    const sx = s.width / stage.width, sy = s.height / stage.height;
+    return { x: s.left + (v.x + (x + 0.5) * v.w / w) * sx, y: s.top + (v.y + (y + 0.5) * v.h / h) * sy };
+  }, x, y, w, h, view);
+}
+
+// The largest 4:3 rectangle centred in w x h, an axis whose bars would be
+// less than a pixel each side taken whole: where the window draws a
+// picture.
+function windowPicture(w, h) {
+  let r = w * 3 > h * 4 ? { w: Math.floor(h * 4 / 3), h } : { w, h: Math.floor(w * 3 / 4) };
+  r = { x: Math.floor((w - r.w) / 2), y: Math.floor((h - r.h) / 2), ...r };
+  if (w - r.w < 2) Object.assign(r, { x: 0, w });
+  if (h - r.h < 2) Object.assign(r, { y: 0, h });
+  return r;
+}
+
+// Where the designer's pointer arrow has its tip in the picture (mode
+// pixels), looked for within 4 pixels of (x, y); null when not there.
+async function pointerTip(page, x, y) {
+  return page.evaluate((x, y) => {
+    const p = window.wexaDesigner.screen.picture.getContext("2d");
+    const d = p.getImageData(x - 4, y - 4, 12, 12).data;
+    const is = (i, j, v) => i >= 0 && j >= 0 && i < 12 && j < 12 &&
+      [0, 1, 2].every((k) => d[(j * 12 + i) * 4 + k] === v);
+    // The arrow's first rows: B / BB / BWB (black edge, white body).
+    for (let j = 0; j < 9; j++)
+      for (let i = 0; i < 9; i++)
+        if (is(i, j, 0) && is(i, j + 1, 0) && is(i + 1, j + 1, 0) && is(i, j + 2, 0) &&
+            is(i + 1, j + 2, 255) && is(i + 2, j + 2, 0))
+          return { x: x - 4 + i, y: y - 4 + j };
+    return null;
+  }, x, y);
 }
 
 // The file a click on `selector` downloads.
@@ -330,7 +360,9 @@ test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
   assert.deepEqual(await stored("current"), want);
-  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);  // one store a record
+  // One store a record: temp.wex as made (empty, its folder synced) is not
+  // stored over the design kept before.
+  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);
 
   // After a reload, the design is still temp.wex until the new run's first
   // record, which makes it the previous design.
@@ -475,22 +507,24 @@ test("a phone: no sideways scroll at 360 px, the picture as wide as the screen, 
   for (const file of ["index.html", "designer.html"]) {
     const page = await open("/O2/" + file, phone);
     await page.waitForFunction(() => (window.wexaPlayer || window.wexaDesigner).screen.running, { timeout: 30000 });
+    // The picture's size in CSS pixels, as the page draws it on its canvas.
+    const picture = () => page.evaluate(() => {
+      const s = (window.wexaPlayer || window.wexaDesigner).screen, c = s.stage, v = s.view;
+      return v ? [v.w * c.clientWidth / c.width, v.h * c.clientHeight / c.height] : [0, 0];
+    });
+    await page.waitForFunction(() => (window.wexaPlayer || window.wexaDesigner).screen.view, { timeout: 5000 });
     const r = await page.evaluate(() => {
-      const c = document.getElementById("screen").getBoundingClientRect();
       const bar = document.getElementById("keybar");
-      const v = Wexa.letterbox(c.width, c.height);
-      return { overflow: document.documentElement.scrollWidth - innerWidth, picture: v.w,
+      return { overflow: document.documentElement.scrollWidth - innerWidth,
         keys: bar.hidden ? 0 : bar.querySelectorAll("button").length };
     });
     assert.equal(r.overflow, 0, file);
-    assert.equal(r.picture, 360, file);
+    assert.ok((await picture())[0] >= 0.95 * 360, `${file}: ${await picture()}`);
     assert.ok(r.keys >= 4, file);
     // Held sideways: the picture as tall as the screen.
     await page.setViewport({ ...phone, width: 640, height: 360 });
-    await page.waitForFunction(() => {
-      const c = document.getElementById("screen").getBoundingClientRect();
-      return Wexa.letterbox(c.width, c.height).h === innerHeight;
-    }, { timeout: 5000 });
+    for (let i = 0; i < 50 && (await picture())[1] < 0.95 * 360; i++) await new Promise((r) => setTimeout(r, 50));
+    assert.ok((await picture())[1] >= 0.95 * 360, `${file} sideways: ${await picture()}`);
     await page.close();
   }
   // The key bar's Enter ends the help screen's key wait.
@@ -526,4 +560,34 @@ test("serve-web.sh: precompressed files with their Content-Encoding; a taken por
   } finally {
     serving.kill();
   }
+});
+
+// The picture is drawn as the window draws it (no lone border column), and
+// the pointer lands on the mode pixel drawn under it.
+test("designer: the pointer maps through the view the picture is drawn in", async () => {
+  const page = await open("/O2/designer.html", { width: 800, height: 600, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  // A stage one pixel wider than 4:3: a letterbox would leave one column.
+  await page.evaluate(() => Object.assign(document.getElementById("box").style,
+    { flex: "none", width: "641px", height: "480px" }));
+  const want = windowPicture(641, 480);
+  assert.deepEqual(want, { x: 0, y: 0, w: 641, h: 480 });
+  await page.waitForFunction((w) => {
+    const v = window.wexaDesigner.screen.view;
+    return v && v.w === w.w && v.h === w.h;
+  }, { timeout: 5000 }, want);
+  assert.deepEqual(await page.evaluate(() => window.wexaDesigner.screen.view),
+    { ...want, kx: 1, ky: 1 });
+  for (const [x, y] of [[320, 100], [100, 200], [600, 300], [5, 30]]) {
+    const p = await modePoint(page, x, y, 640, 350, want);
+    await page.mouse.move(p.x, p.y);
+    await page.waitForFunction(() => !window.wexaDesigner.screen.queue.length);
+    let tip = null;
+    for (let i = 0; i < 50 && !(tip && tip.x === x && tip.y === y); i++) {
+      await new Promise((r) => setTimeout(r, 20));
+      tip = await pointerTip(page, x, y);
+    }
+    assert.deepEqual(tip, { x, y }, `pointer at mode pixel ${x},${y}`);
+  }
+  await page.close();
 });

@@ -71,13 +71,6 @@ testing::AssertionResult SameArea(const Picture& actual, int x0, int y0,
   return SamePicture(actual, expected);
 }
 
-platform::Display Mode9(uint8_t background) {
-  platform::Display display;
-  display.SetMode(9);
-  display.FilledBox(0, 0, 639, 349, background);
-  return display;
-}
-
 uint8_t GlyphRow(uint8_t code, int row) {
   return code < 128 ? platform::fonts::kRom8x8[code * 8 + row]
                     : platform::fonts::kVga8x8[code * 8 + row];

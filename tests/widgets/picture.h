@@ -11,10 +11,12 @@
 
 #include "platform/colours.h"
 #include "platform/display.h"
+#include "tests/support/fixtures.h"
 
 namespace widgets::test {
 
 using namespace platform::colours;
+using test_support::Mode9;
 
 struct Picture {
   int width = 0, height = 0;
@@ -50,9 +52,6 @@ std::string HexBlock(const Picture& p, int x0, int y0, int w, int h);
 // the count of differing pixels, the first, and both blocks from there.
 testing::AssertionResult SamePicture(const Picture& actual,
                                      const Picture& expected);
-
-// A mode 9 display, page 0 filled with `background`.
-platform::Display Mode9(uint8_t background);
 
 // The glyph row the bitmap letters use for a code (ROM table below 128,
 // upper half of the 8x8 code page 437 set above).

@@ -49,6 +49,9 @@
         syncfs(mount, populate, done) {
           let bytes;
           try { bytes = FS.readFile("/design/temp.wex"); } catch (e) { return done(e); }
+          // The file as made (empty, its folder synced) replaces nothing:
+          // the stored design stays until the run's first record.
+          if (!stored && bytes.length === 0) return done(null);
           // The first record of a run: the design stored before becomes
           // the previous one.
           Wexa.designs.store(bytes, !stored).then(() => {

@@ -3,15 +3,6 @@
 "use strict";
 
 const Wexa = (() => {
-  // The largest 4:3 rectangle centred in w x h (as the hosts' Letterbox).
-  function letterbox(w, h) {
-    if (w <= 0 || h <= 0) return { x: 0, y: 0, w: 0, h: 0 };
-    let rw, rh;
-    if (w * 3 > h * 4) { rh = h; rw = Math.max(1, Math.floor(h * 4 / 3)); }
-    else { rw = w; rh = Math.max(1, Math.floor(w * 3 / 4)); }
-    return { x: Math.floor((w - rw) / 2), y: Math.floor((h - rh) / 2), w: rw, h: rh };
-  }
-
   // The load's steps on the page's timeline (the benchmark reads them).
   const mark = (name) => {
     const t = performance.now();
@@ -43,8 +34,9 @@ const Wexa = (() => {
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
-  // One screen: `stage` is the canvas the picture is letterboxed into,
-  // `keyboard` a hidden text input for on-screen keyboards.
+  // One screen: `stage` is the canvas the picture is drawn into, where the
+  // program's module says (its _wexa_view), `keyboard` a hidden text input
+  // for on-screen keyboards.
   class Screen {
     constructor(stage, keyboard) {
       this.stage = stage;
@@ -58,6 +50,9 @@ const Wexa = (() => {
       this.turns = 0;
       this.drawnAt = -1e9;   // when the canvas was last drawn (rAF time)
       this.enlarged = document.createElement("canvas");
+      this.module = null;  // the program's, the last one run
+      this.view = null;    // where the picture is drawn on the stage
+      this.viewFor = "";   // the sizes this.view was asked for
       this.queue = [];
       this.waker = null;
       this.stop = false;
@@ -122,11 +117,13 @@ const Wexa = (() => {
         (e.getModifierState("NumLock") ? 16 : 0);
     }
 
+    // The point in the stage's own pixels, which the program maps through
+    // the view the picture is drawn in.
     pointerInts(e, button) {
-      const r = this.stage.getBoundingClientRect();
-      return [button, Math.round((e.clientX - r.left) * 64), Math.round((e.clientY - r.top) * 64),
-        Math.round(r.width * 64), Math.round(r.height * 64),
-        Math.round((window.devicePixelRatio || 1) * 1000)];
+      const s = this.stage, r = s.getBoundingClientRect();
+      const sx = r.width > 0 ? s.width / r.width : 1, sy = r.height > 0 ? s.height / r.height : 1;
+      return [button, Math.round((e.clientX - r.left) * sx * 64), Math.round((e.clientY - r.top) * sy * 64),
+        s.width, s.height, 0];
     }
 
     listen() {
@@ -227,6 +224,19 @@ const Wexa = (() => {
       return this.shown;
     }
 
+    // Where the program's module puts a p.width x p.height picture on a
+    // dw x dh stage: {x, y, w, h, kx, ky}, asked again when a size changes.
+    viewOf(dw, dh, p) {
+      const key = [dw, dh, p.width, p.height].join(" ");
+      if (this.module && key !== this.viewFor) {
+        const at = this.module._wexa_view(dw, dh, p.width, p.height) >> 2;
+        const v = this.module.HEAP32.subarray(at, at + 6);
+        this.view = { x: v[0], y: v[1], w: v[2], h: v[3], kx: v[4], ky: v[5] };
+        this.viewFor = key;
+      }
+      return this.module ? this.view : null;
+    }
+
     // Integer enlargement without smoothing, then smooth to the exact size.
     draw() {
       const s = this.stage, p = this.shown;
@@ -235,9 +245,12 @@ const Wexa = (() => {
         [Math.round(s.clientWidth * dpr), Math.round(s.clientHeight * dpr)];
       if (!dw || !dh) return;
       if (s.width !== dw || s.height !== dh) { s.width = dw; s.height = dh; }
-      const view = letterbox(dw, dh);
-      const kx = Math.max(1, Math.floor(view.w / p.width));
-      const ky = Math.max(1, Math.floor(view.h / p.height));
+      const c = s.getContext("2d");
+      c.fillStyle = "#000";
+      c.fillRect(0, 0, dw, dh);
+      const view = this.viewOf(dw, dh, p);
+      if (!view) return;  // no program yet: no picture either
+      const { kx, ky } = view;
       // Enlarged by 1: the picture itself (a copy of it would cost a pass).
       let m = p;
       if (kx > 1 || ky > 1) {
@@ -250,9 +263,6 @@ const Wexa = (() => {
         mc.imageSmoothingEnabled = false;
         mc.drawImage(p, 0, 0, m.width, m.height);
       }
-      const c = s.getContext("2d");
-      c.fillStyle = "#000";
-      c.fillRect(0, 0, dw, dh);
       c.imageSmoothingEnabled = true;
       c.imageSmoothingQuality = "high";
       c.drawImage(m, view.x, view.y, view.w, view.h);
@@ -476,6 +486,8 @@ const Wexa = (() => {
     screen.loading = false;
     mark("instantiated");
     Object.assign(hostProxy, screen.host((s) => { exitStatus = s; }));
+    screen.module = module;
+    screen.viewFor = "";
     prepare(module);
     screen.stop = false;
     screen.running = true;
@@ -551,5 +563,5 @@ const Wexa = (() => {
   const own = document.currentScript && document.currentScript.dataset.program;
   if (own) program(...own.split(" "));
 
-  return { Screen, program, run, scriptName, designs, downloadBytes, letterbox, build: jspi ? "jspi" : "asyncify" };
+  return { Screen, program, run, scriptName, designs, downloadBytes, build: jspi ? "jspi" : "asyncify" };
 })();
