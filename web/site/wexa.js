@@ -195,11 +195,12 @@ const Wexa = (() => {
       if (this.firstFrameAt === undefined) return this.flush();
       if (this.frameRequested) return;
       this.frameRequested = true;
-      // While the program computes (its waits take no time), every other
-      // refresh: each canvas drawn costs the page a paint, which the
-      // program's own drawing would wait for.
+      // While the program computes (its waits take no time), every third
+      // refresh: each canvas drawn costs the page a paint and a commit to
+      // the compositor, which the program's own drawing would wait for. A
+      // program that waits (a key, SLEEP) is shown at every refresh.
       const step = (t) => {
-        if (this.busy && t - this.drawnAt < 1.5 * this.refresh) return requestAnimationFrame(step);
+        if (this.busy && t - this.drawnAt < 2.5 * this.refresh) return requestAnimationFrame(step);
         this.frameRequested = false;
         this.drawnAt = t;
         this.flush();
