@@ -407,7 +407,10 @@ test("a key or a tap while the program loads reaches it; the load shows its prog
     if (how === "key") await page.keyboard.press("KeyQ");
     else await page.touchscreen.tap(400, 300);
     release();
-    const r = await ended(page);
+    const r = await ended(page).catch(async (e) => {
+      throw new Error(`${how} ${build}: ${e.message}: ${JSON.stringify(await page.evaluate(() =>
+        ({ phase: wexaPlayer.phase, waiting: wexaPlayer.screen.keyWaiting, queue: wexaPlayer.screen.queue.length })))}`);
+    });
     assert.deepEqual([r.phase, r.status], ["ended", 0], `${how} ${build}`);
     assert.equal(await page.$eval("#loading", (l) => l.hidden), true);
     await page.close();
