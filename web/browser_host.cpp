@@ -298,12 +298,14 @@ class BrowserHost : public platform::Host {
   }
 
   // A tap before the program's first key wait (while it loads, say)
-  // continues that wait.
+  // continues that wait: input that comes now, so this turn takes no nap.
   void HeldTap() {
     waited_for_key_ = true;
     if (!tap_held_) return;
     tap_held_ = false;
-    if (!port_.mouse_driver().pointer_visible()) EnterKey();
+    if (port_.mouse_driver().pointer_visible()) return;
+    ++inputs_;
+    EnterKey();
   }
 
   void EnterKey() {
