@@ -5,6 +5,7 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
+  const designer = Wexa.program("wexavis", "createWexaVis", "wexa_design");
   const screen = new Wexa.Screen($("screen"), $("keys"));
   const message = $("message");
   const state = window.wexaDesigner = { phase: "loading", status: null, errors: [], saves: 0, screen };
@@ -35,10 +36,12 @@
   // a reload loses nothing and Download gives what is stored.
   async function start() {
     message.hidden = true;
+    Page.clearNotices();
     state.phase = "loading";
-    $("screen").focus();
+    Page.focusScreen(screen);
+    Page.loading(designer);
     let stored = false;  // by this run
-    const runs = Wexa.run(screen, window.createWexaVis, "wexavis.wasm", (m) => {
+    const runs = Wexa.run(screen, designer, (m) => {
       state.phase = "running";
       const FS = m.FS;
       // The in-memory file system, with a sync that stores temp.wex.
@@ -63,7 +66,7 @@
       FS.mkdir("/design");
       FS.mount(Stored, {}, "/design");
       FS.chdir("/design");
-    }, (m) => m.ccall("wexa_design", "number", [], [], { async: true }));
+    }, [], (line) => { if (/: warning: /.test(line)) Page.notice(line); });
     current = runs;
     let result;
     try {
@@ -96,12 +99,16 @@
     const cur = await Wexa.designs.get("current");
     window.open("index.html?design=" + (cur.length ? "current" : "kept"), "_blank");
   };
-  $("fullscreen").onclick = () => screen.toggleFullscreen();
-  if (matchMedia("(pointer: coarse)").matches) $("touchkeys").classList.remove("hidden");
-  $("touchkeys").onclick = () => $("keys").focus();
-  for (const b of document.querySelectorAll("header button")) b.addEventListener("click", () => b.blur());
+  $("notice").querySelector("button").onclick = Page.clearNotices;
+  Page.controls(screen);
+  Page.keyBar(screen, ["keyboard", ["F2", "F2", "F2", "F2, a window"], ["F3", "F3", "F3", "F3, a button"],
+    ["Enter", "Enter", "Enter"], ["⌫", "Backspace", "Backspace", "Backspace"], ["Esc", "Escape", "Escape", "Escape"]]);
+  // A button pressed with the mouse gives the keys back to the picture.
+  for (const b of document.querySelectorAll("header button"))
+    b.addEventListener("click", (e) => { if (e.detail) Page.focusScreen(screen); });
 
   refreshButtons().then(start, (e) => {
+    screen.idle();
     state.phase = "error";
     message.textContent = "The browser's storage cannot be used: " + e;
     message.hidden = false;
