@@ -209,9 +209,11 @@ void Editor::HandleKey(const std::string& key, uint8_t flags) {
     return;
   }
   const size_t n = design_.size();
-  if (key == keys::kTab && n > 0)
+  // Tab, or N where Tab moves the focus (a browser): the next object;
+  // Shift+Tab or Shift+N the previous one.
+  if ((key == keys::kTab || key == "n") && n > 0)
     return Select(selection_ ? (*selection_ + 1) % n : 0);
-  if (key == keys::kShiftTab && n > 0)
+  if ((key == keys::kShiftTab || key == "N") && n > 0)
     return Select(selection_ ? (*selection_ + n - 1) % n : n - 1);
   if (!selection_) return;
 
@@ -558,7 +560,7 @@ void Editor::UpdateTitle() {
     title += "nothing selected";
   }
   title += snap_ ? " - snap on" : " - snap off";
-  title += " - F2 window, F3 button, F4 select, Tab next, arrows move "
+  title += " - F2 window, F3 button, F4 select, Tab or N next, arrows move "
            "(Shift: 8), Del delete, Enter caption, ";
   if (o && std::holds_alternative<script::Window>(*o))
     title += "F fill, C caption colour, S shadow, T title style, ";

@@ -49,7 +49,7 @@ void PrintHelp(std::ostream& out) {
          "Keys with --edit (also F2, F3, Enter and Esc as above):\n"
          "  F4         select tool: click an object to select it, drag it to\n"
          "             move it, drag a window's corner to resize it\n"
-         "  Tab        selects the next object (Shift+Tab the previous)\n"
+         "  Tab, N     selects the next object (Shift+Tab, Shift+N the previous)\n"
          "  arrows     move the selection 1 pixel (Shift: 8)\n"
          "  Enter      edits the selection's caption (undob cancels)\n"
          "  Del        deletes the selection (Backspace too)\n"

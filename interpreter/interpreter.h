@@ -83,6 +83,9 @@ class Interpreter {
   virtual void Draw(const script::Window& window);
   virtual void Draw(const script::Button& button);
 
+  // A checker going on after a refused SCREEN keeps the value before it.
+  void set_screen_mode(int16_t mode) { screen_mode_ = mode; }
+
   // What the commands run on and read from (a checker's too).
   platform::Machine& machine_;
   script::ItemReader& reader_;

@@ -64,11 +64,13 @@ const Case kCases[] = {
        m.Move(0, 2, 8);
        m.Move(1, 0, -1);
      }},
-    {"Shift+Tab from no selection selects the last",
-     "key shift+tab\nkey shift+left\nkey shift+tab\nkey left\n",
+    {"Shift+Tab from no selection selects the last; N and Shift+N as Tab",
+     "key shift+tab\nkey shift+left\nkey shift+tab\nkey left\nkey n\nkey n\n"
+     "key shift+n\nkey down\n",
      [](Model& m) {
        m.Move(2, -8, 0);
        m.Move(1, -1, 0);
+       m.Move(2, 0, 1);  // N to 2, N round to 0, Shift+N back to 2
      }},
     {"a click on the empty surface clears the selection",
      "key tab\nmove 600 60\npress\nrelease\nkey right\n", [](Model&) {}},

@@ -7,13 +7,16 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
+  const designer = Wexa.program("wexavis", "createWexaVis", "wexa_design");
+  // The same program started at its editor's entry.
+  const editor = Object.assign({}, designer, { entry: "wexa_edit" });
   const screen = new Wexa.Screen($("screen"), $("keys"));
   const message = $("message");
   const state = window.wexaDesigner = { phase: "loading", status: null, errors: [], saves: 0, screen };
   let current = null;
-  // The file in /design the program makes (temp.wex) or edits.
+  // The file in /design the program makes (temp.wex) or edits, and its
+  // name kept with the design for "Edit this design" after a reload.
   let designFile = "temp.wex";
-  // Its name is kept with the design, for "Edit this design" after a reload.
   const nameKey = "wexavis-design-name";
   function keepName() { try { localStorage.setItem(nameKey, designFile); } catch (_) {} }
 
@@ -45,17 +48,17 @@
 
   // The program empties its temp.wex when it starts, as it does natively;
   // the stored one stays until the program's first record replaces it, so
-  // a reload loses nothing and Download gives what is stored.
-  // `edit`: {name, bytes}, the file to edit; otherwise the designer makes
-  // temp.wex.
+  // a reload loses nothing and Download gives what is stored. `edit`:
+  // {name, bytes}, a file to edit, already stored as the design.
   async function start(edit = null) {
     message.hidden = true;
-    state.phase = "loading";
     state.file = designFile;
-    $("screen").focus();
-    // By this run (an opened file is stored before it starts).
-    let stored = Boolean(edit);
-    const runs = Wexa.run(screen, window.createWexaVis, "wexavis.wasm", (m) => {
+    Page.clearNotices();
+    state.phase = "loading";
+    Page.focusScreen(screen);
+    Page.loading(designer);
+    let stored = Boolean(edit);  // by this run
+    const runs = Wexa.run(screen, edit ? editor : designer, (m) => {
       state.phase = "running";
       const FS = m.FS;
       // The in-memory file system, with a sync that stores temp.wex.
@@ -63,6 +66,9 @@
         syncfs(mount, populate, done) {
           let bytes;
           try { bytes = FS.readFile("/design/" + designFile); } catch (e) { return done(e); }
+          // The file as made (empty, its folder synced) replaces nothing:
+          // the stored design stays until the run's first record.
+          if (!stored && bytes.length === 0) return done(null);
           // The first record of a run: the design stored before becomes
           // the previous one.
           Wexa.designs.store(bytes, !stored).then(() => {
@@ -78,8 +84,7 @@
       FS.mount(Stored, {}, "/design");
       FS.chdir("/design");
       if (edit) FS.writeFile("/design/" + edit.name, edit.bytes);
-    }, (m) => edit ? m.ccall("wexa_edit", "number", ["string"], [edit.name], { async: true })
-      : m.ccall("wexa_design", "number", [], [], { async: true }));
+    }, edit ? [edit.name] : [], (line) => { if (/: warning: /.test(line)) Page.notice(line); });
     current = runs;
     let result;
     try {
@@ -113,10 +118,16 @@
     const cur = await Wexa.designs.get("current");
     window.open("index.html?design=" + (cur.length ? "current" : "kept"), "_blank");
   };
-  $("fullscreen").onclick = () => screen.toggleFullscreen();
-  if (matchMedia("(pointer: coarse)").matches) $("touchkeys").classList.remove("hidden");
-  $("touchkeys").onclick = () => $("keys").focus();
-  for (const b of document.querySelectorAll("header button")) b.addEventListener("click", () => b.blur());
+  $("notice").querySelector("button").onclick = Page.clearNotices;
+  Page.controls(screen);
+  Page.keyBar(screen, ["keyboard", ["F2", "F2", "F2", "F2, a window"], ["F3", "F3", "F3", "F3, a button"],
+    ["Enter", "Enter", "Enter"], ["⌫", "Backspace", "Backspace", "Backspace"], ["Esc", "Escape", "Escape", "Escape"],
+    // The editor's: the select tool, the next object, delete.
+    ["F4", "F4", "F4", "F4, select"], ["Tab", "Tab", "Tab", "Tab, the next object"],
+    ["Del", "Delete", "Delete", "Delete"]]);
+  // A button pressed with the mouse gives the keys back to the picture.
+  for (const b of document.querySelectorAll("header button"))
+    b.addEventListener("click", (e) => { if (e.detail) Page.focusScreen(screen); });
 
   // Editing: a .wex picked or dropped becomes the design (the one before it
   // is kept as the previous design) and is opened in the editor; "Edit
@@ -135,6 +146,7 @@
       await Wexa.designs.store(bytes, true);
       await edit(Wexa.scriptName(file.name), bytes);
     }
+    $("openEdit").onclick = () => $("openFile").click();
     $("openFile").onchange = (e) => {
       if (e.target.files[0]) editFile(e.target.files[0]);
       e.target.value = "";
@@ -156,6 +168,7 @@
   }
 
   refreshButtons().then(() => start(), (e) => {
+    screen.idle();
     state.phase = "error";
     message.textContent = "The browser's storage cannot be used: " + e;
     message.hidden = false;
