@@ -24,11 +24,9 @@ namespace {
 namespace colours = platform::colours;
 
 // The editor's panel: the designer's, across the bottom of the screen, on
-// top of the design. Its bottom edge lies below the screen and is clipped.
-constexpr int32_t kPanelLeft = 1, kPanelTop = 333;
-constexpr int32_t kPanelRight = 638, kPanelBottom = 350;
-constexpr int32_t kPanelTextX = 6, kPanelTextY = 338;
-constexpr size_t kPanelColumns = size_t(kPanelRight - 2 - kPanelTextX) / 8;
+// top of the design; its letters from column 6.
+constexpr int32_t kPanelRight = 638;
+constexpr size_t kPanelColumns = size_t(kPanelRight - 2 - 6) / 8;
 
 // A corner's handle: a square kHandle pixels out from the corner, taken
 // by a press up to kHandleReach pixels from it.
@@ -126,22 +124,18 @@ std::string TitleText(std::string_view cp437) {
   return out;
 }
 
-const char* ToolName(Tool tool) {
+// Each tool's name on the panel and in the title.
+struct ToolNames {
+  const char* panel;
+  const char* title;
+};
+ToolNames NamesOf(Tool tool) {
   switch (tool) {
-    case Tool::kSelect: return "SELECT";
-    case Tool::kWindow: return "WINDOW";
-    case Tool::kButton: return "BUTTON";
+    case Tool::kSelect: return {"SELECT", "select tool"};
+    case Tool::kWindow: return {"WINDOW", "window tool"};
+    case Tool::kButton: return {"BUTTON", "button tool"};
   }
-  return "";
-}
-
-const char* ToolTitle(Tool tool) {
-  switch (tool) {
-    case Tool::kSelect: return "select tool";
-    case Tool::kWindow: return "window tool";
-    case Tool::kButton: return "button tool";
-  }
-  return "";
+  return {"", ""};
 }
 
 // Kind, the frame's top left, its size and the caption.
@@ -513,7 +507,7 @@ const Object* Editor::Shown() const {
 }
 
 std::string Editor::PanelText() const {
-  std::string left = ToolName(tool_);
+  std::string left = NamesOf(tool_).panel;
   if (snap_) left += " SNAP";
   if (const Object* o = Shown()) {
     const Summary s = SummaryOf(*o);
@@ -537,19 +531,12 @@ void Editor::DrawPanel() {
 }
 
 void Editor::PaintPanel(const std::string& text) {
-  platform::Display& display = machine_.display();
-  display.FilledBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
-                    colours::kLightGrey);
-  display.Box(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, colours::kWhite);
-  display.Box(kPanelLeft + 1, kPanelTop + 1, kPanelRight - 1, kPanelBottom - 1,
-              colours::kDarkGrey);
-  int32_t x = kPanelTextX;
-  widgets::DrawBigText(display, text, x, kPanelTextY, colours::kWhite, 0, 0);
+  ShowPanel(machine_.display(), text, kPanelRight);
 }
 
 void Editor::UpdateTitle() {
   std::string title = std::string(kTitle) + " (wexavis) - " + file_.path() +
-                      " - " + ToolTitle(tool_) + " - ";
+                      " - " + NamesOf(tool_).title + " - ";
   const Object* o = Shown();
   if (o) {
     const Summary s = SummaryOf(*o);

@@ -23,7 +23,7 @@ constexpr int kGridRight = 638, kGridBottom = 347;
 
 // The status panel in the bottom-left corner; its bottom edge lies on row
 // 350, below the screen, and is clipped.
-constexpr int32_t kPanelLeft = 1, kPanelTop = 333;
+constexpr int32_t kPanelLeft = 1;
 constexpr int32_t kPanelRight = 200, kPanelBottom = 350;
 constexpr int32_t kToolNameX = 6, kToolNameY = 338;
 
@@ -41,14 +41,18 @@ constexpr int32_t kSurfaceStyle = 0;
 }  // namespace
 
 void ShowToolName(platform::Display& display, const std::string& name) {
-  display.FilledBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
+  ShowPanel(display, name, kPanelRight);
+}
+
+void ShowPanel(platform::Display& display, const std::string& text,
+               int32_t right) {
+  display.FilledBox(kPanelLeft, kPanelTop, right, kPanelBottom,
                     colours::kLightGrey);
-  display.Box(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
-              colours::kWhite);
-  display.Box(kPanelLeft + 1, kPanelTop + 1, kPanelRight - 1,
-              kPanelBottom - 1, colours::kDarkGrey);
+  display.Box(kPanelLeft, kPanelTop, right, kPanelBottom, colours::kWhite);
+  display.Box(kPanelLeft + 1, kPanelTop + 1, right - 1, kPanelBottom - 1,
+              colours::kDarkGrey);
   int32_t x = kToolNameX;
-  widgets::DrawBigText(display, name, x, kToolNameY, colours::kWhite, 0, 0);
+  widgets::DrawBigText(display, text, x, kToolNameY, colours::kWhite, 0, 0);
 }
 
 void DrawGrid(platform::Display& display) {

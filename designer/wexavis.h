@@ -32,6 +32,11 @@ inline constexpr int kGridLeft = 3, kGridTop = 40, kGridStep = 10;
 
 // The status panel in the bottom-left corner of the active page.
 void ShowToolName(platform::Display& display, const std::string& name);
+// The same panel, `right` its right column, holding `text`.
+void ShowPanel(platform::Display& display, const std::string& text,
+               int32_t right);
+// The panel's top row (it reaches to the bottom of the screen).
+inline constexpr int32_t kPanelTop = 333;
 // The dotted grid: a white pixel at (gx - 1, gy - 1) and a black one at
 // (gx, gy) for gy = 40, 50, ... 340 and gx = 3, 13, ... 633.
 void DrawGrid(platform::Display& display);

@@ -44,21 +44,21 @@ root=$(pwd)
 wexavis=$(realpath "$build/designer/wexavis")
 session=$(mktemp -d)
 trap 'rm -rf "$session"' EXIT
-if (cd "$session" && "$wexavis" --headless \
-      --events "$root/docs/designer-session.events" \
-      --record "$root/docs/images/designer-session.gif" >/dev/null); then
-  echo docs/images/designer-session.gif
-else
-  echo "docs/designer-session.events: recording failed (exit status $?)" >&2
-  status=1
-fi
+# record_session NAME [OPTIONS...]: wexavis in the scratch folder on
+# docs/NAME.events, recorded as docs/images/NAME.gif.
+record_session() {
+  local name=$1
+  shift
+  if (cd "$session" && "$wexavis" --headless "$@" \
+        --events "$root/docs/$name.events" \
+        --record "$root/docs/images/$name.gif" >/dev/null); then
+    echo "docs/images/$name.gif"
+  else
+    echo "docs/$name.events: recording failed (exit status $?)" >&2
+    status=1
+  fi
+}
+record_session designer-session
 cp docs/editor-session.wex "$session/menu.wex"
-if (cd "$session" && "$wexavis" --headless --edit menu.wex \
-      --events "$root/docs/editor-session.events" \
-      --record "$root/docs/images/editor-session.gif" >/dev/null); then
-  echo docs/images/editor-session.gif
-else
-  echo "docs/editor-session.events: recording failed (exit status $?)" >&2
-  status=1
-fi
+record_session editor-session --edit menu.wex
 exit $status

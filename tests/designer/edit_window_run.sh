@@ -16,30 +16,26 @@ xdotool windowfocus --sync "$wid"
 sleep 0.3
 
 picture_in_window
-move() {  # to picture pixel x, y
-  xdotool mousemove --window "$wid" "$(window_x "$1")" "$(window_y "$2")"
-  sleep 0.1
-}
 
 # The button (topmost under the pointer) dragged by 40, 20.
-move 120 110
+move_to 120 110
 xdotool mousedown 1; sleep 0.2
-move 140 120
-move 160 130
+move_to 140 120
+move_to 160 130
 xdotool mouseup 1; sleep 0.2
 # The window selected by a click on its title bar, then its lower right
 # corner handle dragged by 50, 50.
-move 250 45
+move_to 250 45
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.2
 title=$(xdotool getwindowname "$wid")
 case $title in
   *' - select tool - window at 20, 40, 281 x 161, "Main" - '*) ;;
   *) fail "title [$title] does not name the selected window" ;;
 esac
-move 300 200
+move_to 300 200
 xdotool mousedown 1; sleep 0.2
-move 320 230
-move 350 250
+move_to 320 230
+move_to 350 250
 xdotool mouseup 1; sleep 0.3
 xdotool key Escape
 

@@ -146,25 +146,12 @@
       await Wexa.designs.store(bytes, true);
       await edit(Wexa.scriptName(file.name), bytes);
     }
-    $("openEdit").onclick = () => $("openFile").click();
-    $("openFile").onchange = (e) => {
-      if (e.target.files[0]) editFile(e.target.files[0]);
-      e.target.value = "";
-    };
+    Page.openFiles($("openEdit"), $("openFile"), $("box"), editFile);
     $("editCurrent").onclick = async () => {
       let name = "temp.wex";
       try { name = Wexa.scriptName(localStorage.getItem(nameKey) || name); } catch (_) {}
       edit(name, await Wexa.designs.get("current"));
     };
-    const box = $("box");
-    box.addEventListener("dragover", (e) => { e.preventDefault(); box.classList.add("drop"); });
-    box.addEventListener("dragleave", () => box.classList.remove("drop"));
-    box.addEventListener("drop", (e) => {
-      e.preventDefault();
-      box.classList.remove("drop");
-      const f = e.dataTransfer.files[0];
-      if (f) editFile(f);
-    });
   }
 
   refreshButtons().then(() => start(), (e) => {
