@@ -381,7 +381,8 @@ test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a
   await page.close();
 });
 
-test("designer: a picked .wex is edited as natively, every change stored", async () => {
+for (const [build, prepare] of [["JSPI", null], ["Asyncify", withoutJspi]])
+test(`designer, ${build}: a picked .wex is edited as natively, every change stored`, async () => {
   const design = "' kept\r\nBOX,7,20,40,300,200,Main,15,0,0,1\r\n\r\nBUTTON,100,100,0,OK,7\r\nBEEP\r\n";
   // [key, modifiers]: N (Tab moves the focus in a browser), a nudge,
   // Shift+Right by 8, undone and redone, the next object deleted, Esc.
@@ -400,8 +401,9 @@ test("designer: a picked .wex is edited as natively, every change stored", async
 
   const picked = path.join(tmp, "design.wex");
   fs.writeFileSync(picked, design);
-  const page = await open("/O2/designer.html");
+  const page = await open("/O2/designer.html", undefined, prepare);
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
   const input = await page.$("#openFile");
   await input.uploadFile(picked);
   await page.waitForFunction(() => window.wexaDesigner.file === "design.wex" &&
