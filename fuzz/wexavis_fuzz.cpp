@@ -37,6 +37,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/design.h"
@@ -268,7 +269,7 @@ bool KeepsTheText(const std::string& bytes) {
     if (at == std::string::npos) return false;
     at += std::string_view(text).size();
   }
-  return bytes.size() >= 15 && bytes.compare(bytes.size() - 15, 15, "\x1a after Ctrl-Z") == 0;
+  return std::string_view(bytes).ends_with("\x1a after Ctrl-Z");
 }
 
 // The editor's file plays to its end, and what it holds reads again as a
