@@ -58,6 +58,15 @@ int16_t NextStyle(int16_t s, int step) {
   return int16_t((shown + step + 3) % 3);
 }
 
+// The grid's dot nearest to `v` on an axis whose dots are kGridStep apart
+// from `first` (a half step rounds up).
+int NearestDot(int v, int first) {
+  const int from = v - first;
+  const int down = from >= 0 ? from / kGridStep : -((-from + kGridStep - 1) / kGridStep);
+  const int base = first + down * kGridStep;
+  return v - base < kGridStep - (v - base) ? base : base + kGridStep;
+}
+
 // `object` moved by (dx, dy), as far as its numbers go.
 Object Moved(const Object& object, int64_t dx, int64_t dy) {
   Object moved = object;
@@ -158,11 +167,7 @@ Summary SummaryOf(const Object& object) {
 }  // namespace
 
 void Editor::StartUp() {
-  platform::Display& display = machine_.display();
-  mouse.BuildMouseCode();
-  display.SetMode(kDesignMode);
-  mouse_found_ = mouse.MouseReset() == -1;
-  if (!mouse_found_) display.Print("Mouse not found", true);
+  mouse_found_ = StartDisplayAndMouse(machine_, mouse);
   Redraw();
   mouse.MouseShow();
   UpdateTitle();
@@ -351,21 +356,8 @@ void Editor::LayerAbove(std::optional<size_t> skip) {
         above_[size_t(y * kScreenWidth + x)] = c;
 }
 
-int Editor::SnapX(int x) const {
-  if (!snap_) return x;
-  const int from = x - kGridLeft;
-  const int down = from >= 0 ? from / kGridStep : -((-from + kGridStep - 1) / kGridStep);
-  const int base = kGridLeft + down * kGridStep;
-  return x - base < kGridStep - (x - base) ? base : base + kGridStep;
-}
-
-int Editor::SnapY(int y) const {
-  if (!snap_) return y;
-  const int from = y - kGridTop;
-  const int down = from >= 0 ? from / kGridStep : -((-from + kGridStep - 1) / kGridStep);
-  const int base = kGridTop + down * kGridStep;
-  return y - base < kGridStep - (y - base) ? base : base + kGridStep;
-}
+int Editor::SnapX(int x) const { return snap_ ? NearestDot(x, kGridLeft) : x; }
+int Editor::SnapY(int y) const { return snap_ ? NearestDot(y, kGridTop) : y; }
 
 void Editor::MoveDrag(size_t i) {
   const Object start = design_.object(i);
@@ -555,12 +547,7 @@ void Editor::UpdateTitle() {
     title += "P pressed, O outline, ";
   title += "Ctrl+D duplicate, PgUp/PgDn order, G snap, Ctrl+Z undo, "
            "Ctrl+Y redo, Esc quit - ";
-  title += mouse_found_ ? "pointer " + std::to_string(MouseX) + ", " +
-                              std::to_string(MouseY)
-                        : std::string("no mouse");
-  if (title == title_) return;
-  title_ = std::move(title);
-  machine_.SetTitle(title_);
+  ShowTitle(machine_, std::move(title), mouse_found_, MouseX, MouseY, title_);
 }
 
 std::unique_ptr<Design> ReadDesign(const EditFile& file, std::ostream& err) {

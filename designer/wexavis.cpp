@@ -71,12 +71,18 @@ void DrawSurface(platform::Display& display) {
   DrawGrid(display);
 }
 
-void Wexavis::StartUp() {
-  platform::Display& display = machine_.display();
+bool StartDisplayAndMouse(platform::Machine& machine, MouseLayer& mouse) {
+  platform::Display& display = machine.display();
   mouse.BuildMouseCode();
   display.SetMode(kDesignMode);
-  mouse_found_ = mouse.MouseReset() == -1;
-  if (!mouse_found_) display.Print("Mouse not found", true);
+  const bool found = mouse.MouseReset() == -1;
+  if (!found) display.Print("Mouse not found", true);
+  return found;
+}
+
+void Wexavis::StartUp() {
+  platform::Display& display = machine_.display();
+  mouse_found_ = StartDisplayAndMouse(machine_, mouse);
   DrawSurface(display);
   ShowToolName(display, "No Tool Selected");
   mouse.MouseShow();
@@ -90,12 +96,16 @@ void Wexavis::UpdateTitle() {
                        : CurrentTool == "button" ? "button tool"
                                                  : "no tool") +
                       " - F2 window, F3 button, Esc quit - ";
-  title += mouse_found_ ? "pointer " + std::to_string(MouseX) + ", " +
-                              std::to_string(MouseY)
-                        : std::string("no mouse");
-  if (title == title_) return;
-  title_ = std::move(title);
-  machine_.SetTitle(title_);
+  ShowTitle(machine_, std::move(title), mouse_found_, MouseX, MouseY, title_);
+}
+
+void ShowTitle(platform::Machine& machine, std::string title, bool mouse_found,
+               int16_t x, int16_t y, std::string& shown) {
+  title += mouse_found ? "pointer " + std::to_string(x) + ", " + std::to_string(y)
+                       : std::string("no mouse");
+  if (title == shown) return;
+  shown = std::move(title);
+  machine.SetTitle(shown);
 }
 
 void Wexavis::MainLoop() {

@@ -40,9 +40,18 @@ inline constexpr int32_t kPanelTop = 333;
 // The dotted grid: a white pixel at (gx - 1, gy - 1) and a black one at
 // (gx, gy) for gy = 40, 50, ... 340 and gx = 3, 13, ... 633.
 void DrawGrid(platform::Display& display);
+// Builds the mouse routine, switches to the design mode and resets the
+// mouse; without one, prints "Mouse not found" (the surface covers it) and
+// returns false.
+bool StartDisplayAndMouse(platform::Machine& machine, MouseLayer& mouse);
 // The design surface on the active page: one full-screen window with the
 // program's title, covered with the grid.
 void DrawSurface(platform::Display& display);
+
+// Sets the window's title to `title` and the pointer's position ("no
+// mouse" without one), when that differs from `shown`, which then holds it.
+void ShowTitle(platform::Machine& machine, std::string title, bool mouse_found,
+               int16_t x, int16_t y, std::string& shown);
 
 // Shows `prompt` on the prompt page over a copy of the design page and
 // reads a caption into `field_text` (the field starting with `initial`),
