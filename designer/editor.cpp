@@ -13,6 +13,7 @@
 #include "interpreter/diagnostic.h"
 #include "platform/colours.h"
 #include "script/item_reader.h"
+#include "text/ascii.h"
 #include "text/code_page_437.h"
 #include "text/utf8.h"
 #include "widgets/objects.h"
@@ -195,7 +196,10 @@ void Editor::HandleKey(const std::string& key, uint8_t flags) {
             : key == keys::kF3 ? Tool::kButton : Tool::kSelect;
     return;
   }
-  if (key == "g" || key == "G") {
+  // A letter key, in lower case; upper case (Shift) turns a property back.
+  const char letter = key.size() == 1 ? text::AsciiLower(key[0]) : '\0';
+  const int turn = key.size() == 1 && key[0] != letter ? -1 : 1;
+  if (letter == keys::kSnap) {
     snap_ = !snap_;
     return;
   }
@@ -210,9 +214,9 @@ void Editor::HandleKey(const std::string& key, uint8_t flags) {
   const size_t n = design_.size();
   // Tab, or N where Tab moves the focus (a browser): the next object;
   // Shift+Tab or Shift+N the previous one.
-  if ((key == keys::kTab || key == "n") && n > 0)
+  if ((key == keys::kTab || (letter == keys::kNext && turn > 0)) && n > 0)
     return Select(selection_ ? (*selection_ + 1) % n : 0);
-  if ((key == keys::kShiftTab || key == "N") && n > 0)
+  if ((key == keys::kShiftTab || (letter == keys::kNext && turn < 0)) && n > 0)
     return Select(selection_ ? (*selection_ + n - 1) % n : n - 1);
   if (!selection_) return;
 
@@ -236,20 +240,17 @@ void Editor::HandleKey(const std::string& key, uint8_t flags) {
     return;
   }
 
-  // The properties: lower case forward, upper case (Shift) back.
-  if (key.size() != 1) return;
-  const char letter = char(key[0] | 0x20);
-  const int turn = key[0] >= 'A' && key[0] <= 'Z' ? -1 : 1;
+  // The properties.
   Object changed = now;
   if (auto* b = std::get_if<script::Button>(&changed)) {
-    if (letter == 'p') b->pressed = b->pressed == 0 ? 1 : 0;
-    if (letter == 'o') b->outline = b->outline == kOutline ? kNoOutline : kOutline;
+    if (letter == keys::kPressed) b->pressed = b->pressed == 0 ? 1 : 0;
+    if (letter == keys::kOutline) b->outline = b->outline == kOutline ? kNoOutline : kOutline;
   } else {
     auto& w = std::get<script::Window>(changed);
-    if (letter == 'f') w.fill = NextColour(w.fill, turn);
-    if (letter == 'c') w.caption_color = NextColour(w.caption_color, turn);
-    if (letter == 's') w.caption_shadow = w.caption_shadow == 0 ? 1 : 0;
-    if (letter == 't') w.style = NextStyle(w.style, turn);
+    if (letter == keys::kFill) w.fill = NextColour(w.fill, turn);
+    if (letter == keys::kCaptionColour) w.caption_color = NextColour(w.caption_color, turn);
+    if (letter == keys::kShadow) w.caption_shadow = w.caption_shadow == 0 ? 1 : 0;
+    if (letter == keys::kStyle) w.style = NextStyle(w.style, turn);
   }
   if (changed != now) Change(design_.Set(i, std::move(changed)));
 }

@@ -32,6 +32,19 @@ inline constexpr std::string_view kCtrlD = "\x04"sv;
 inline constexpr std::string_view kCtrlY = "\x19"sv;
 inline constexpr std::string_view kCtrlZ = "\x1a"sv;  // with Shift: redo
 
+// Letters, taken in either case (Shift turns a property back): the grid's
+// snap; the next object (as Tab, where a browser keeps Tab); a button's
+// pressed look and outline; a window's fill, caption colour, shadow and
+// title style.
+inline constexpr char kSnap = 'g';
+inline constexpr char kNext = 'n';
+inline constexpr char kPressed = 'p';
+inline constexpr char kOutline = 'o';
+inline constexpr char kFill = 'f';
+inline constexpr char kCaptionColour = 'c';
+inline constexpr char kShadow = 's';
+inline constexpr char kStyle = 't';
+
 // Shift held when the key was pressed (Machine::KeyFlags).
 constexpr bool Shifted(uint8_t flags) {
   return (flags & platform::key_flags::kShift) != 0;
