@@ -8,7 +8,9 @@ std::string Machine::KeyRead() {
   Turn(Service::kKeyboard, key_idle_);
   auto key = keyboard_.Pop();
   key_idle_ = !key.has_value();
-  return key ? KeyString(*key) : std::string();
+  if (!key) return std::string();
+  key_flags_ = key->flags;
+  return KeyString(*key);
 }
 
 bool Machine::KeyAvailable() {

@@ -367,20 +367,22 @@ class BrowserHost : public platform::Host {
     mods.shift = bits & kShift;
     mods.ctrl = bits & kCtrl;
     mods.alt = bits & kAlt;
+    // Kept with every key this press gives.
+    const uint8_t flags = platform::hosts::KeyFlagsOf(mods);
     if (auto special = SpecialOf(code)) {
-      if (auto k = platform::hosts::SpecialKeyCode(*special, mods)) PushKey(*k);
+      if (auto k = platform::hosts::SpecialKeyCode(*special, mods)) PushKey(*k, flags);
       return;
     }
     if (char cap = KeypadCap(code)) {
       if (auto k = platform::hosts::KeypadKeyCode(cap, bits & kNumLock, mods))
-        PushKey(*k);
+        PushKey(*k, flags);
       return;
     }
     char us = UsChar(code);
     if ((bits & kAltGraph) || !us || (!mods.ctrl && !mods.alt)) {
       // A typed character (AltGr's too): its text, in code page 437.
       if ((!mods.ctrl || (bits & kAltGraph)) && OneCodePoint(key))
-        TypeText(key);
+        TypeText(key, flags);
       return;
     }
     char layout = 0;
@@ -388,19 +390,21 @@ class BrowserHost : public platform::Host {
       char c = text::AsciiLower(key[0]);
       if (c >= 'a' && c <= 'z') layout = c;
     }
-    if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k);
+    if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k, flags);
   }
 
   // Characters as typed, in code page 437.
-  void TypeText(std::string_view utf8) {
+  void TypeText(std::string_view utf8, uint8_t flags = 0) {
     for (char c : text::Utf8ToCp437(utf8)) {
       uint8_t ch = uint8_t(c);
       if (ch < 32) continue;
-      if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key);
+      if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key, flags);
     }
   }
 
-  void PushKey(Key key) {
+  // `flags`: the keyboard flags of the press the key comes from.
+  void PushKey(Key key, uint8_t flags = 0) {
+    key.flags = flags;
     wexa_key_taken(key.ascii, key.scan);
     keys_.push_back(key);
     DrainKeys();

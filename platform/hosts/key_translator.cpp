@@ -103,6 +103,8 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
   bool left_alt = mod & KMOD_LALT;
   bool right_alt = mod & (KMOD_RALT | KMOD_MODE);
   mods.alt = left_alt || right_alt;
+  // Kept with every key this press gives, its text's too.
+  flags_ = KeyFlagsOf(mods);
 
   // The window's own hotkeys.
   if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
@@ -116,12 +118,12 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
   }
 
   if (auto special = SpecialOf(code)) {
-    if (auto key = SpecialKeyCode(*special, mods)) out.push_back(*key);
+    if (auto key = SpecialKeyCode(*special, mods)) Emit(*key, out);
     suppress_text_ = true;
     return Hotkey::kNone;
   }
   if (char cap = KeypadCap(code)) {
-    if (auto key = KeypadKeyCode(cap, mod & KMOD_NUM, mods)) out.push_back(*key);
+    if (auto key = KeypadKeyCode(cap, mod & KMOD_NUM, mods)) Emit(*key, out);
     suppress_text_ = true;
     return Hotkey::kNone;
   }
@@ -131,7 +133,7 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const SDL_KeyboardEvent& e,
   char layout = (ks.sym >= 'a' && ks.sym <= 'z') ? char(ks.sym) : 0;
   char plain = layout ? layout : us;
   if (mods.ctrl || left_alt) {
-    if (auto key = ChordKeyCode(us, layout, mods)) out.push_back(*key);
+    if (auto key = ChordKeyCode(us, layout, mods)) Emit(*key, out);
     suppress_text_ = true;
   } else if (right_alt) {
     // Right Alt is AltGr on many layouts: if the key then types something
@@ -151,7 +153,7 @@ void KeyTranslator::Flush(std::vector<Key>& out) {
   if (!pending_alt_) return;
   pending_alt_ = false;
   if (pending_alt_key_.scan || pending_alt_key_.ascii)
-    out.push_back(pending_alt_key_);
+    Emit(pending_alt_key_, out);
   suppress_text_ = true;
 }
 
@@ -164,7 +166,7 @@ void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
                         text::AsciiLower(char(pending_alt_char_));
     if (own_char) {
       if (pending_alt_key_.scan || pending_alt_key_.ascii)
-        out.push_back(pending_alt_key_);
+        Emit(pending_alt_key_, out);
       suppress_text_ = true;
       return;
     }
@@ -174,8 +176,13 @@ void KeyTranslator::Text(const char* utf8, std::vector<Key>& out) {
   for (char c : cp) {
     uint8_t ch = uint8_t(c);
     if (ch < 32) continue;
-    if (auto key = CharKeyCode(ch, {})) out.push_back(*key);
+    if (auto key = CharKeyCode(ch, {})) Emit(*key, out);
   }
+}
+
+void KeyTranslator::Emit(Key key, std::vector<Key>& out) const {
+  key.flags = flags_;
+  out.push_back(key);
 }
 
 PresenterKey PresenterKeyOf(SDL_Scancode code, bool ctrl_or_alt) {

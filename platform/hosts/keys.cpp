@@ -123,6 +123,12 @@ constexpr KeyName kKeyNames[] = {
 
 }  // namespace
 
+uint8_t KeyFlagsOf(Modifiers mods) {
+  return uint8_t((mods.shift ? key_flags::kLeftShift : 0) |
+                 (mods.ctrl ? key_flags::kCtrl : 0) |
+                 (mods.alt ? key_flags::kAlt : 0));
+}
+
 std::optional<Key> SpecialKeyCode(SpecialKey key, Modifiers mods) {
   const SpecialCodes& c = kSpecial[size_t(key)];
   // The BIOS looks at Alt first, then Ctrl, then Shift.
@@ -178,8 +184,10 @@ std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods) {
   return CharKeyCode(uint8_t(plain), mods);
 }
 
-std::optional<Key> KeyByName(std::string_view name) {
-  Modifiers mods;
+namespace {
+
+// KeyByName's code; `mods` the prefixes read.
+std::optional<Key> CodeByName(std::string_view name, Modifiers& mods) {
   // Prefixes; a lone "+" after them is the character itself.
   while (name.size() > 1) {
     std::string head = text::AsciiLower(name.substr(0, std::min<size_t>(name.size(), 6)));
@@ -217,6 +225,15 @@ std::optional<Key> KeyByName(std::string_view name) {
   for (const KeyName& k : kKeyNames)
     if (lower == k.name) return SpecialKeyCode(k.key, mods);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Key> KeyByName(std::string_view name) {
+  Modifiers mods;
+  std::optional<Key> key = CodeByName(name, mods);
+  if (key) key->flags = KeyFlagsOf(mods);
+  return key;
 }
 
 }  // namespace platform::hosts

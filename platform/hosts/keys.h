@@ -16,6 +16,10 @@ struct Modifiers {
   bool shift = false, ctrl = false, alt = false;
 };
 
+// The BIOS keyboard flags (platform::key_flags) for these modifiers, which
+// a host records with each key it makes (Shift as the left Shift).
+uint8_t KeyFlagsOf(Modifiers mods);
+
 // Keys that are not typed characters.
 enum class SpecialKey {
   kEnter, kEsc, kBackspace, kTab, kSpace,
@@ -51,7 +55,8 @@ std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods);
 
 // Names used by scripted input: enter esc backspace tab space f1..f12 up down
 // left right home end pgup pgdn ins del, or one printable character;
-// optionally prefixed by shift+ ctrl+ alt+ (any order, any case).
+// optionally prefixed by shift+ ctrl+ alt+ (any order, any case). The key
+// carries the flags of its prefixes.
 std::optional<Key> KeyByName(std::string_view name);
 
 }  // namespace platform::hosts
