@@ -46,10 +46,9 @@ EditFile::EditFile(const std::string& given) {
   };
   if (std::string why = files::NotReplaceable(target_.st); !why.empty())
     refuse(why);
-  // Saved through a new file beside it: the folder must take one, and the
-  // file must be one its owner lets be changed.
-  if (::faccessat(target_.folder.get(), target_.name.c_str(), W_OK, 0) != 0)
-    refuse("it cannot be written (" + files::ErrorText(errno) + ")");
+  // Every save makes a new file beside it: the file must be one its owner
+  // lets be changed, and the folder must take the new one.
+  if (std::string why = files::NotWritable(target_); !why.empty()) refuse(why);
   if (::faccessat(target_.folder.get(), ".", W_OK, 0) != 0)
     refuse("its folder cannot be written, and every save makes a file beside it (" +
            files::ErrorText(errno) + ")");
