@@ -17,6 +17,8 @@ namespace {
 enum class Value {
   kNone,             // a flag
   kFile,             // a file name
+  kOptionalFile,     // a file name that may be left out (the next word,
+                     // unless it is an option)
   kPng,              // a .png file name
   kRecording,        // a .gif, .webm or .mp4 file
   kSlides,           // a directory or a .pdf file
@@ -53,6 +55,8 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--output", "--output FILE", Value::kFile, Kind::kOwn, kDesigner, false,
      nullptr, nullptr, "write the design to FILE, not temp.wex"},
+    {"--edit", "--edit [FILE]", Value::kOptionalFile, Kind::kOwn, kDesigner,
+     false, nullptr, nullptr, "open FILE (temp.wex) and edit it"},
     {"--headless", "--headless", Value::kNone, Kind::kHost, kBoth, false,
      &HostOptions::headless, nullptr,
      "run without a window, on a virtual clock\n"
@@ -158,6 +162,7 @@ const char* Wants(Value value) {
     case Value::kSeconds: return "a number of seconds";
     case Value::kSlides: return "a directory or a .pdf file";
     case Value::kFile:
+    case Value::kOptionalFile:
     case Value::kPng:
     case Value::kRecording: return "a file name";
     default: return "a value";
@@ -225,6 +230,7 @@ std::optional<std::string> Take(const Option& option, std::string_view value,
                std::string(value) + "'";
       break;
     case Value::kFile:
+    case Value::kOptionalFile:
     case Value::kPng:
     case Value::kSlides:
       options.*option.text = value;
@@ -235,6 +241,11 @@ std::optional<std::string> Take(const Option& option, std::string_view value,
 
 bool IsOptionWord(std::string_view arg) {
   return arg.size() >= 3 && arg.substr(0, 2) == "--";
+}
+
+// Whether the word after an option with an optional value is that value.
+bool IsOptionalValue(const char* word) {
+  return word[0] != '-' && word[0] != '\0';
 }
 
 }  // namespace
@@ -249,11 +260,14 @@ bool VersionAsked(int argc, char** argv, Program program) {
     std::string_view arg = argv[i];
     if (arg == "-V" || arg == "--version") return true;
     if (arg == "--" || !IsOptionWord(arg)) return false;
-    bool own_value = std::any_of(
-        std::begin(kOptions), std::end(kOptions), [&](const Option& o) {
-          return o.kind == Kind::kOwn && (o.programs & Bit(program)) &&
-                 o.value != Value::kNone && o.name == arg;
-        });
+    const Option* own = nullptr;
+    for (const Option& o : kOptions)
+      if (o.kind == Kind::kOwn && (o.programs & Bit(program)) && o.name == arg)
+        own = &o;
+    const bool own_value =
+        own && own->value != Value::kNone &&
+        (own->value != Value::kOptionalFile ||
+         (i + 1 < argc && IsOptionalValue(argv[i + 1])));
     if (HostOptionTakesValue(arg) || own_value) ++i;
   }
   return false;
@@ -340,6 +354,19 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, char** argv,
       if (name == "--check") line.check = true;
       if (name == "--fix") line.fix = true;
       if (name == "--utf8") line.utf8 = true;
+      continue;
+    }
+    if (own->value == Value::kOptionalFile) {
+      // The designer's --edit [FILE].
+      if (line.edit) return "option '" + name + "' given twice";
+      line.edit.emplace();
+      if (arg != own->name) {
+        line.edit = std::string(arg.substr(own->name.size() + 1));
+        if (line.edit->empty())
+          return "option '" + name + "=' needs " + Wants(own->value);
+      } else if (i + 1 < argc && IsOptionalValue(argv[i + 1])) {
+        line.edit = argv[++i];
+      }
       continue;
     }
     // The designer's --output FILE.

@@ -57,8 +57,10 @@ struct CommandLine {
   bool check = false;  // --check
   bool fix = false;    // --fix
   bool utf8 = false;   // --utf8
-  // The designer's own: --output FILE (unset: not given).
+  // The designer's own: --output FILE (unset: not given) and --edit [FILE]
+  // (unset: not given; empty: given without its file).
   std::optional<std::string> output;
+  std::optional<std::string> edit;
 };
 
 // Options come before the program's own arguments; "--" ends them. The

@@ -4,8 +4,16 @@
 
 namespace designer {
 
+bool FieldCanHold(std::string_view text, int16_t max_length) {
+  if (int32_t(text.size()) > max_length) return false;
+  for (char c : text)
+    if (uint8_t(c) < 32 || uint8_t(c) > 126) return false;
+  return true;
+}
+
 void EditField(platform::Machine& machine, std::string& field_text,
-               int16_t max_length, int16_t text_color, int16_t cursor_color) {
+               int16_t max_length, int16_t text_color, int16_t cursor_color,
+               std::string_view initial) {
   platform::Display& display = machine.display();
   field_text.clear();
   std::string last_key;
@@ -27,6 +35,12 @@ void EditField(platform::Machine& machine, std::string& field_text,
   int count = 0;
   const std::string enter = platform::KeyReadOf(platform::SpecialKey::kEnter);
   const unsigned backspace = platform::KeyOf(platform::SpecialKey::kBackspace).ascii;
+  if (!initial.empty() && FieldCanHold(initial, max_length)) {
+    field_text = initial;
+    count = int(initial.size());
+    display.SetColor(text_color, std::nullopt);
+    write(field_text, start);
+  }
   while (last_key != enter) {
     display.SetColor(cursor_color, std::nullopt);
     write("_", start + count);

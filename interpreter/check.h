@@ -14,17 +14,24 @@
 
 namespace interpreter {
 
-// The first `keep` diagnostics of one script in the order of their
-// positions, and the number of errors and warnings in all. The check ends
-// at the first error, as the player does; line ends, marks and bytes after
-// Ctrl-Z are looked at in the whole file. `utf8`: as --utf8. Memory stays
-// flat: it grows with `keep`, not with the script.
+// The first `keep` diagnostics of one script, and the number of errors and
+// warnings in all. Every problem is found in one pass: the check reads as
+// the player does up to the player's first error, then goes on as if the
+// failing command were abandoned and the next item read as a command; a
+// diagnostic that may follow from an earlier error has a note saying so.
+// The order is that of the positions, except that a cause of many
+// diagnostics comes first: LF-only line ends (whose knock-ons are counted,
+// not listed: `folded`, told in its note) and UTF-8 without the mark. Line
+// ends, marks and bytes after Ctrl-Z are looked at in the whole file.
+// `utf8`: as --utf8. Memory stays flat: it grows with `keep`, not with the
+// script.
 struct CheckSummary {
   std::vector<Diagnostic> first;
-  int64_t errors = 0, warnings = 0;
+  int64_t errors = 0, warnings = 0;  // folded ones included
+  int64_t folded = 0;
 };
 CheckSummary CheckScript(script::ByteSource& source, bool utf8, size_t keep);
-// Every diagnostic of one script.
+// Every diagnostic of one script (the folded ones are not listed).
 std::vector<Diagnostic> CheckScript(script::ByteSource& source, bool utf8);
 
 // Checks each path as given (regular files only, never waited on); with

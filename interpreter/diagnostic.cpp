@@ -63,11 +63,17 @@ std::string Printable(std::string_view bytes, bool cp437) {
 }
 
 std::string FormatDiagnostic(const std::string& path, const Diagnostic& d) {
-  std::string where = Printable(path) + ":";
-  if (d.line > 0)
-    where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
-  return where + (d.error ? " error: " : " warning: ") +
-         Printable(d.message, d.cp437);
+  const std::string file = Printable(path) + ":";
+  auto where = [&](int64_t line, int64_t column) {
+    return line > 0 ? file + std::to_string(line) + ":" + std::to_string(column) + ":"
+                    : file;
+  };
+  std::string out = where(d.line, d.column) +
+                    (d.error ? " error: " : " warning: ") +
+                    Printable(d.message, d.cp437);
+  for (const Note& n : d.notes)
+    out += "\n" + where(n.line, n.column) + " note: " + Printable(n.message, d.cp437);
+  return out;
 }
 
 std::string LfOnlyMessage() {

@@ -3,17 +3,39 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace interpreter {
 
+// A place that explains a diagnostic: the command an argument belongs to,
+// the earlier error it may follow from, the item a command took.
+struct Note {
+  int64_t line = 0, column = 0;  // as a diagnostic's
+  std::string message;
+  bool operator==(const Note&) const = default;
+};
+
+// A change that mends what a diagnostic says.
+struct Fix {
+  // Every LF that ends a line alone becomes CR LF (what --fix does).
+  bool line_ends = false;
+  // Otherwise `text` goes in before the byte at line:column.
+  int64_t line = 0, column = 0;
+  std::string text = {};
+  bool operator==(const Fix&) const = default;
+};
+
 struct Diagnostic {
   int64_t line = 0, column = 0;  // 1-based; 0 0: the file as a whole
-  bool error = false;            // the player stops here
+  bool error = false;            // the player stops here; else a warning
   std::string message;           // may quote the script's text as read
   // The script is read as UTF-8: the text it quotes is code page 437.
   bool cp437 = false;
+  std::vector<Note> notes = {};
+  std::optional<Fix> fix = {};
   bool operator==(const Diagnostic&) const = default;
 };
 
@@ -26,7 +48,8 @@ struct Diagnostic {
 std::string Printable(std::string_view bytes, bool cp437 = false);
 
 // "path:line:column: error: message" (or "path: warning: ..." for the
-// file as a whole), path and message Printable.
+// file as a whole), then a "path:line:column: note: message" line for each
+// note, path and messages Printable; no line end after the last.
 std::string FormatDiagnostic(const std::string& path, const Diagnostic& d);
 
 // The warning for a script whose line ends are all an LF alone.

@@ -1,5 +1,6 @@
 #include "interpreter/failure.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -7,24 +8,33 @@ namespace interpreter {
 namespace {
 
 // The lowest and highest value the display takes as one colour argument in
-// `mode` (found by asking it); nullopt when it takes none.
+// `mode` (found by asking it, once for every mode); nullopt when it takes
+// none.
 std::optional<std::pair<int, int>> ColourRange(int mode, bool background) {
-  platform::Display probe;
-  probe.SetMode(mode);
-  std::optional<int> low, high;
-  for (int v = 0; v <= 255; ++v) {
-    try {
-      if (background)
-        probe.SetColor(std::nullopt, v);
-      else
-        probe.SetColor(v, std::nullopt);
-      if (!low) low = v;
-      high = v;
-    } catch (const platform::IllegalFunctionCall&) {
+  using Range = std::optional<std::pair<int, int>>;
+  static const std::array<std::array<Range, 2>, 256> ranges = [] {
+    std::array<std::array<Range, 2>, 256> r{};
+    platform::Display probe;
+    for (int m = 0; m < 256; ++m) {
+      if (!platform::FindMode(m)) continue;
+      probe.SetMode(m);
+      for (int b = 0; b < 2; ++b) {
+        for (int v = 0; v <= 255; ++v) {
+          try {
+            if (b)
+              probe.SetColor(std::nullopt, v);
+            else
+              probe.SetColor(v, std::nullopt);
+            if (!r[size_t(m)][size_t(b)]) r[size_t(m)][size_t(b)] = std::make_pair(v, v);
+            r[size_t(m)][size_t(b)]->second = v;
+          } catch (const platform::IllegalFunctionCall&) {
+          }
+        }
+      }
     }
-  }
-  if (!low) return std::nullopt;
-  return std::make_pair(*low, *high);
+    return r;
+  }();
+  return mode >= 0 && mode < 256 ? ranges[size_t(mode)][background ? 1 : 0] : std::nullopt;
 }
 
 std::string ModeList() {
@@ -109,6 +119,37 @@ std::string ScreenText(std::string_view message) {
     else s += c;
   }
   return s;
+}
+
+std::optional<size_t> RefusedArgument(Command command,
+                                      const std::vector<ArgumentRead>& args,
+                                      const platform::ModeInfo& m) {
+  auto outside = [&](size_t i, int64_t low, int64_t high) {
+    return i < args.size() && (args[i].value < double(low) || args[i].value > double(high));
+  };
+  std::optional<size_t> at;
+  switch (command) {
+    case Command::kScreen:
+      at = 0;
+      break;
+    case Command::kColor:
+      if (m.foreground_last < 0) return std::nullopt;
+      if (outside(0, 0, m.foreground_last))
+        at = 0;
+      else if (args.size() > 1 && (m.background == platform::Background::kNone ||
+                                   outside(1, 0, m.background_last)))
+        at = 1;
+      break;
+    case Command::kLocate:
+    case Command::kCenter:
+      // CENTER's column comes from its text.
+      at = outside(0, 1, m.rows) ? 0 : 1;
+      break;
+    default:
+      break;
+  }
+  if (at && *at >= args.size()) return std::nullopt;
+  return at;
 }
 
 std::string FailureDetail(script::ErrorKind kind, const FailureFacts& f) {

@@ -2,7 +2,9 @@
 // player's report and --check share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +37,12 @@ struct FailureFacts {
 // does not fit an integer (-32768 to 32767)", "LOCATE row 0, column 1:
 // mode 9 has rows 1 to 25 and columns 1 to 80", ...
 std::string FailureDetail(script::ErrorKind kind, const FailureFacts& facts);
+
+// Which of the arguments read the display refused in `mode` (the first
+// out of its range), or nullopt when none alone is at fault (BOX in a text
+// mode, a PRINT item too short, a mode with no COLOR).
+std::optional<size_t> RefusedArgument(Command command,
+                                      const std::vector<ArgumentRead>& arguments,
+                                      const platform::ModeInfo& mode);
 
 }  // namespace interpreter

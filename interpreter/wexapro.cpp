@@ -32,8 +32,6 @@ constexpr int kHelpPromptRow = 23;  // help: "Press any key to continue"
 constexpr int kBytesRow = 3;        // loading: the script's size
 // The loading pause in clock ticks (18.2 a second).
 constexpr uint64_t kLoadingPauseTicks = 18;
-// The play screen: mode 9 filled cyan from its corner.
-constexpr int kPlayMode = 9;
 
 void TitleBar(platform::Display& d, const std::string& title) {
   d.SetColor(colours::kWhite, colours::kRed);
@@ -245,27 +243,6 @@ std::string JoinArguments(const std::vector<std::string>& args) {
     tail += args[i];
   }
   return tail;
-}
-
-std::string NormalizeTail(std::string_view tail) {
-  size_t start = tail.find_first_not_of(' ');
-  return text::AsciiUpper(start == std::string_view::npos ? std::string_view()
-                                                         : tail.substr(start));
-}
-
-std::string ScriptName(std::string_view normalized_tail) {
-  std::string name(normalized_tail);
-  size_t slash = name.rfind('/');
-  std::string_view file_name = std::string_view(name).substr(
-      slash == std::string::npos ? 0 : slash + 1);
-  if (!file_name.empty() && file_name.find('.') == std::string_view::npos)
-    name += ".wex";
-  return name;
-}
-
-void StartScreen(platform::Display& display) {
-  display.SetMode(kPlayMode);
-  display.FloodFill(0, 0, colours::kCyan);
 }
 
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,

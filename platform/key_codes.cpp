@@ -61,6 +61,12 @@ constexpr KeypadOperator kKeypadOperators[] = {
 
 }  // namespace
 
+uint8_t KeyFlagsOf(Modifiers mods) {
+  return uint8_t((mods.shift ? key_flags::kLeftShift : 0) |
+                 (mods.ctrl ? key_flags::kCtrl : 0) |
+                 (mods.alt ? key_flags::kAlt : 0));
+}
+
 std::optional<Key> SpecialKeyCode(SpecialKey key, Modifiers mods) {
   const SpecialKeyCodes& c = kSpecialKeys[size_t(key)];
   // The BIOS looks at Alt first, then Ctrl, then Shift.
@@ -116,8 +122,10 @@ std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods) {
   return CharKeyCode(uint8_t(plain), mods);
 }
 
-std::optional<Key> KeyByName(std::string_view name) {
-  Modifiers mods;
+namespace {
+
+// KeyByName's code; `mods` the prefixes read.
+std::optional<Key> CodeByName(std::string_view name, Modifiers& mods) {
   // Prefixes; a lone "+" after them is the character itself.
   while (name.size() > 1) {
     std::string head = text::AsciiLower(name.substr(0, std::min<size_t>(name.size(), 6)));
@@ -155,6 +163,15 @@ std::optional<Key> KeyByName(std::string_view name) {
   for (size_t k = 0; k < std::size(kSpecialKeys); ++k)
     if (lower == kSpecialKeys[k].name) return SpecialKeyCode(SpecialKey(k), mods);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Key> KeyByName(std::string_view name) {
+  Modifiers mods;
+  std::optional<Key> key = CodeByName(name, mods);
+  if (key) key->flags = KeyFlagsOf(mods);
+  return key;
 }
 
 }  // namespace platform

@@ -17,6 +17,10 @@ struct Modifiers {
   bool shift = false, ctrl = false, alt = false;
 };
 
+// The BIOS keyboard flags (key_flags) for these modifiers, which a host
+// records with each key it makes (Shift as the left Shift).
+uint8_t KeyFlagsOf(Modifiers mods);
+
 // Keys that are not typed characters.
 enum class SpecialKey {
   kEnter, kEsc, kBackspace, kTab, kSpace,
@@ -96,7 +100,7 @@ std::optional<Key> ChordKeyCode(char us, char layout, Modifiers mods);
 
 // Names used by scripted input: the special keys' names (kSpecialKeys), or
 // one printable character; optionally prefixed by shift+ ctrl+ alt+ (any
-// order, any case).
+// order, any case). The key carries the flags of its prefixes.
 std::optional<Key> KeyByName(std::string_view name);
 
 }  // namespace platform

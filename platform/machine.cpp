@@ -10,6 +10,7 @@ std::string Machine::KeyRead() {
   key_idle_ = !key.has_value();
   if (!key) return std::string();
   key_wait_ = false;
+  key_flags_ = key->flags;
   return KeyString(*key);
 }
 

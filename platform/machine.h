@@ -34,6 +34,11 @@ class Machine {
   std::string KeyRead();
   // Whether a key waits, without taking it.
   bool KeyAvailable();
+  // The keyboard flags (key_flags: Shift, Ctrl, Alt) as they were when the
+  // key the last KeyRead took was pressed; 0 before any. The BIOS reports
+  // the flags of the moment; kept with each key, they are the same on
+  // every run of the same input.
+  uint8_t KeyFlags() const { return key_flags_; }
 
   // Interrupt 33h. Function 0 also sets the driver's range to the current
   // mode's screen.
@@ -94,6 +99,7 @@ class Machine {
   Keyboard keyboard_;
   MouseDriver mouse_;
   bool key_idle_ = false;
+  uint8_t key_flags_ = 0;
   bool mouse_idle_ = false;
   bool clock_idle_ = false;
   bool key_wait_ = false;  // a key wait began and no key read took a key

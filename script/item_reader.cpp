@@ -324,6 +324,32 @@ bool ItemReader::Fill() {
   return true;
 }
 
+std::string_view ItemReader::Upcoming(size_t n) {
+  n = std::min(n, capacity_);
+  if (end_ - pos_ < n && !ended_) {
+    // What is left moves to the front, and more is read in behind it.
+    if (pos_ > 0) {
+      before_buffer_ = buffer_[pos_ - 1];
+      std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+      base_ += int64_t(pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    while (end_ < n) {
+      size_t got = source_.Read(reinterpret_cast<char*>(buffer_.get()) + end_,
+                                capacity_ - end_);
+      if (got == 0) {
+        ended_ = true;
+        break;
+      }
+      end_ += got;
+    }
+  }
+  std::string_view view(reinterpret_cast<const char*>(buffer_.get()) + pos_,
+                        std::min(n, end_ - pos_));
+  return ScriptBytes(view);
+}
+
 inline int ItemReader::Peek() {
   if (pos_ == end_ && !Fill()) return -1;
   uint8_t c = buffer_[pos_];

@@ -71,6 +71,12 @@ class ItemReader {
   int16_t ReadInteger();
   float ReadReal();
 
+  // The next bytes from the reading position, blanks included, up to `n`
+  // of them: fewer only where the script ends (no byte left, or Ctrl-Z) or
+  // when `n` is more than the buffer holds. Reads no item; the view lasts
+  // until the next call of the reader.
+  std::string_view Upcoming(size_t n);
+
   // Bytes of the source read as items so far (the reading position).
   int64_t offset() const { return base_ + int64_t(pos_); }
   // 1-based line of the reading position; CR LF, a lone CR and a lone LF

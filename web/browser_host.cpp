@@ -9,6 +9,8 @@
 //   beep(hz, seconds)      a square tone
 //   keyTaken(a, s)        (optional) a key went to the keyboard buffer
 //   keyWait(on)            the program is in a key wait, its screen shown
+//   shownText(text)        the text drawn since the last call, as a wait
+//                          begins (UTF-8; see web/shown_text.h)
 //   stopRequested()        the page wants the program ended
 //   exit(status)           the program has ended
 // and the page calls _wexa_view (below) for where the picture goes on its
@@ -24,6 +26,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +42,7 @@
 #include "hosts/core/key_translator.h"
 #include "hosts/core/program_outcome.h"
 #include "web/dom_keys.h"
+#include "web/shown_text.h"
 
 // clang-format off
 EM_JS(double, wexa_now, (), { return Module.wexaHost.now(); });
@@ -61,13 +65,23 @@ EM_JS(void, wexa_key_taken, (int ascii, int scan), {
   if (Module.wexaHost.keyTaken) Module.wexaHost.keyTaken(ascii, scan);
 });
 EM_JS(void, wexa_key_wait, (int on), { Module.wexaHost.keyWait(!!on); });
+EM_JS(void, wexa_shown_text, (const char* text), {
+  Module.wexaHost.shownText(UTF8ToString(text));
+});
 EM_JS(int, wexa_stop_requested, (), {
   return Module.wexaHost.stopRequested() ? 1 : 0;
 });
 EM_JS(void, wexa_exit, (int status), { Module.wexaHost.exit(status); });
+#ifdef WEXA_JSPI
+// A promise: the page makes this import suspending (wexa.js).
+EM_JS(void, wexa_wait, (int ms), {
+  return new Promise(function(wake) { Module.wexaHost.wait(ms, wake); });
+});
+#else
 EM_ASYNC_JS(void, wexa_wait, (int ms), {
   await new Promise(function(wake) { Module.wexaHost.wait(ms, wake); });
 });
+#endif
 // clang-format on
 
 namespace web {
@@ -131,6 +145,7 @@ class BrowserHost : public platform::Host {
     input_.Drain(port_);
     if (service == Service::kMouse) input_.ApplyMouse(port_);
     reading_keys_ = service == Service::kKeyboard && idle;
+    if (reading_keys_) HeldTap();
     MaybePresent(now);
     // Input since this service's last turn: this call may find it, so no
     // nap. A clock read since then (or this one): the program's loop reads
@@ -157,6 +172,8 @@ class BrowserHost : public platform::Host {
   double Now() override { return wexa_now() / 1000; }
 
   double StartOfDay() override { return day_start_; }
+
+  void WaitBegins(platform::WaitKind) override { SayShownText(); }
 
   void Beep(double hz, double seconds) override {
     seconds = hosts::BeepSeconds(seconds);
@@ -189,6 +206,7 @@ class BrowserHost : public platform::Host {
   void Finish() override {
     presenter_.DropLatch();
     Present(true);
+    SayShownText();
   }
 
  private:
@@ -205,7 +223,29 @@ class BrowserHost : public platform::Host {
   void SetKeyWait(bool on) {
     if (on == key_wait_) return;
     key_wait_ = on;
+    if (on) SayShownText();
     wexa_key_wait(on);
+  }
+
+  // The page tells screen readers what the screen shows now.
+  void SayShownText() {
+    std::string text = web::TakeShownText();
+    if (!text.empty()) wexa_shown_text(text.c_str());
+  }
+
+  // A tap before the program's first key wait (while it loads, say)
+  // continues that wait: input that comes now, so this turn takes no nap.
+  void HeldTap() {
+    waited_for_key_ = true;
+    if (!tap_held_) return;
+    tap_held_ = false;
+    if (port_.mouse_driver().pointer_visible()) return;
+    ++inputs_;
+    EnterKey();
+  }
+
+  void EnterKey() {
+    PushKey(platform::KeyOf(platform::SpecialKey::kEnter));
   }
 
   // Takes every event the page has queued.
@@ -242,8 +282,11 @@ class BrowserHost : public platform::Host {
         }
         case kTap:
           // A tap continues a key wait of a program that shows no pointer.
-          if (reading_keys_ && !port_.mouse_driver().pointer_visible())
-            PushKey(platform::KeyOf(platform::SpecialKey::kEnter));
+          if (port_.mouse_driver().pointer_visible()) break;
+          if (reading_keys_)
+            EnterKey();
+          else if (!waited_for_key_)
+            tap_held_ = true;
           break;
       }
     }
@@ -337,6 +380,8 @@ class BrowserHost : public platform::Host {
   InputQueue input_;
   bool reading_keys_ = false;
   bool key_wait_ = false;
+  bool waited_for_key_ = false;  // the program has read keys, idle
+  bool tap_held_ = false;        // a tap before that
   uint64_t inputs_ = 0;       // input events taken
   uint64_t clock_reads_ = 0;  // clock turns
   Seen seen_[3];              // by Service, at its last turn

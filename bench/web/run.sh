@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Web benchmarks: download size, navigation to the first frame, the tab's
 # CPU while a program waits, and a drawing-heavy script against the native
-# build. Builds what is missing first (as tests/web/run.sh does).
+# build, for both builds of the site. Builds the site and what is missing
+# first (as tests/web/run.sh does); exits 1 when a goal is missed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 cmake --build build -j8 --target wexapro >/dev/null
-[ -f build-web/site/index.html ] || scripts/build-web.sh >/dev/null
-[ -d tests/web/node_modules/puppeteer-core ] ||
+scripts/build-web.sh >/dev/null
+[ -f tests/web/node_modules/.package-lock.json ] &&
+  [ ! tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ] ||
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
 NODE_PATH=$PWD/tests/web/node_modules CHROMIUM=${CHROMIUM:-$(command -v chromium)} \
   node bench/web/run.mjs

@@ -92,12 +92,17 @@ char UsChar(PhysicalKey key) {
   }
 }
 
-// Characters as typed, in code page 437.
-void Type(std::string_view utf8, std::vector<platform::Key>& out) {
+// Characters as typed, in code page 437, each with `flags`, the keyboard
+// flags of the press that typed them.
+void Type(std::string_view utf8, uint8_t flags,
+          std::vector<platform::Key>& out) {
   for (char c : text::Utf8ToCp437(utf8)) {
     uint8_t ch = uint8_t(c);
     if (ch < 32) continue;
-    if (auto key = platform::CharKeyCode(ch, {})) out.push_back(*key);
+    if (auto key = platform::CharKeyCode(ch, {})) {
+      key->flags = flags;
+      out.push_back(*key);
+    }
   }
 }
 
@@ -119,6 +124,8 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const KeyStroke& press,
   mods.ctrl = press.ctrl;
   const bool right_alt = press.right_alt || press.alt_graph;
   mods.alt = press.left_alt || right_alt;
+  // Kept with every key this press gives, its text's too.
+  flags_ = platform::KeyFlagsOf(mods);
 
   // The window's own hotkeys.
   if ((code == P::kEnter || code == P::kNumpadEnter) && mods.alt &&
@@ -133,13 +140,13 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const KeyStroke& press,
 
   if (auto special = SpecialOf(code)) {
     if (auto key = platform::SpecialKeyCode(*special, mods))
-      out.push_back(*key);
+      Emit(*key, out);
     suppress_text_ = true;
     return Hotkey::kNone;
   }
   if (char cap = KeypadCap(code)) {
     if (auto key = platform::KeypadKeyCode(cap, press.num_lock, mods))
-      out.push_back(*key);
+      Emit(*key, out);
     suppress_text_ = true;
     return Hotkey::kNone;
   }
@@ -150,7 +157,7 @@ KeyTranslator::Hotkey KeyTranslator::KeyDown(const KeyStroke& press,
   char plain = layout ? layout : us;
   if (mods.ctrl || press.left_alt) {
     if (auto key = platform::ChordKeyCode(us, layout, mods))
-      out.push_back(*key);
+      Emit(*key, out);
     suppress_text_ = true;
   } else if (right_alt) {
     // Right Alt is AltGr on many layouts: if the key then types something
@@ -170,7 +177,7 @@ void KeyTranslator::Flush(std::vector<platform::Key>& out) {
   if (!pending_alt_) return;
   pending_alt_ = false;
   if (pending_alt_key_.scan || pending_alt_key_.ascii)
-    out.push_back(pending_alt_key_);
+    Emit(pending_alt_key_, out);
   suppress_text_ = true;
 }
 
@@ -184,14 +191,14 @@ void KeyTranslator::Text(std::string_view utf8,
                         text::AsciiLower(char(pending_alt_char_));
     if (own_char) {
       if (pending_alt_key_.scan || pending_alt_key_.ascii)
-        out.push_back(pending_alt_key_);
+        Emit(pending_alt_key_, out);
       suppress_text_ = true;
       return;
     }
   } else if (suppress_text_) {
     return;
   }
-  Type(utf8, out);
+  Type(utf8, flags_, out);
 }
 
 void KeyTranslator::KeyWithText(const KeyStroke& press, std::string_view text,
@@ -200,20 +207,22 @@ void KeyTranslator::KeyWithText(const KeyStroke& press, std::string_view text,
   mods.shift = press.shift;
   mods.ctrl = press.ctrl;
   mods.alt = press.left_alt || press.right_alt;
+  flags_ = platform::KeyFlagsOf(mods);
   if (auto special = SpecialOf(press.key)) {
     if (auto key = platform::SpecialKeyCode(*special, mods))
-      out.push_back(*key);
+      Emit(*key, out);
     return;
   }
   if (char cap = KeypadCap(press.key)) {
     if (auto key = platform::KeypadKeyCode(cap, press.num_lock, mods))
-      out.push_back(*key);
+      Emit(*key, out);
     return;
   }
   char us = UsChar(press.key);
   if (press.alt_graph || !us || (!mods.ctrl && !mods.alt)) {
     // A typed character (AltGr's too): its text.
-    if ((!mods.ctrl || press.alt_graph) && OneCodePoint(text)) Type(text, out);
+    if ((!mods.ctrl || press.alt_graph) && OneCodePoint(text))
+      Type(text, flags_, out);
     return;
   }
   char layout = 0;
@@ -221,7 +230,13 @@ void KeyTranslator::KeyWithText(const KeyStroke& press, std::string_view text,
     char c = text::AsciiLower(text[0]);
     if (c >= 'a' && c <= 'z') layout = c;
   }
-  if (auto key = platform::ChordKeyCode(us, layout, mods)) out.push_back(*key);
+  if (auto key = platform::ChordKeyCode(us, layout, mods)) Emit(*key, out);
+}
+
+void KeyTranslator::Emit(platform::Key key,
+                         std::vector<platform::Key>& out) const {
+  key.flags = flags_;
+  out.push_back(key);
 }
 
 PresenterKey PresenterKeyOf(const KeyStroke& press) {

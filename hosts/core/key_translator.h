@@ -80,6 +80,10 @@ class KeyTranslator {
                    std::vector<platform::Key>& out);
 
  private:
+  // Appends `key` with the flags of the press it comes from.
+  void Emit(platform::Key key, std::vector<platform::Key>& out) const;
+
+  uint8_t flags_ = 0;           // the keyboard flags of the last key press
   bool suppress_text_ = false;  // the last key press gave its code already
   bool pending_alt_ = false;    // right Alt chord: Alt code or AltGr text
   platform::Key pending_alt_key_;

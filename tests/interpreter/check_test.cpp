@@ -1,9 +1,12 @@
 // wexapro --check: small scripts and their exact diagnostics.
 #include "interpreter/check.h"
-#include "interpreter/utf8_source.h"
 #include "interpreter/line_ends.h"
+#include "interpreter/utf8_source.h"
+#include "interpreter/wexapro.h"
+#include "platform/machine.h"
 #include "tests/support/bytes.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace interpreter {
 namespace {
@@ -31,6 +35,12 @@ std::string Check(const std::string& script, bool utf8 = false) {
   return out;
 }
 
+std::string Repeated(const std::string& unit, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += unit;
+  return s;
+}
+
 struct Case {
   const char* name;
   std::string script;
@@ -42,13 +52,13 @@ TEST(Check, Diagnostics) {
       {"clean", "SCREEN\r\n9\r\n' fine\r\nCOLOR\r\n14, 1\r\nCLS\r\nBOX\r\n"
                 "7, 10, 10, 300, 200, Window, 15, 0, 1, 0\r\nPRINT \"A\";\r\n",
        ""},
-      {"LF only",
+      {"LF only: the cause first, what follows from it folded",
        "COLOR\n14, 1\nCENTER\n3\nHi\n",
        // "COLOR\n14" is one item, COLOR's arguments run to the end
-       "s:1:1: error: Input past end of file: the file ends after 1 argument "
-       "of COLOR\n"
        "s:1:6: warning: line ends are LF only: the player needs CR LF and reads "
-       "this file as a few long items (wexapro --check --fix converts it)\n"},
+       "this file as a few long items (wexapro --check --fix converts it)\n"
+       "s: note: 1 more diagnostic follows from the line ends (1 error, 0 "
+       "warnings): run wexapro --check --fix, then check again\n"},
       {"mixed line ends", "BEEP\r\nBEEP\nBEEP\r\n",
        "s:2:5: warning: mixed line ends: 1 end in LF alone, the first here; the "
        "player needs CR LF (wexapro --check --fix converts them)\n"},
@@ -63,7 +73,16 @@ TEST(Check, Diagnostics) {
        "nor in ;): it ended at a comma, which ends PRINT's text even inside "
        "quotes, and the rest is skipped (use CENTER, or LOCATE and PRINT "
        "pieces)\n"},
-      {"PRINT without quote or semicolon", "PRINT Hello\r\n",
+      {"PRINT without quotes", "PRINT Hello\r\n",
+       "s:1:1: warning: this PRINT prints nothing: its text has no quotes "
+       "(write PRINT \"Hello\", or PRINT \"Hello\"; to stay on the line)\n"},
+      {"PRINT without text", "PRINT\r\n",
+       "s:1:1: warning: this PRINT prints nothing: it has no text (write PRINT "
+       "\"text\", or PRINT . for a line end)\n"},
+      {"PRINT without its closing quote", "PRINT \"Hello\r\n",
+       "s:1:1: warning: this PRINT prints nothing: its text lacks the closing "
+       "quote\n"},
+      {"PRINT with something after its quote", "PRINT \"x\"y\r\n",
        "s:1:1: warning: this PRINT prints nothing (its item ends neither in \" "
        "nor in ;)\n"},
       {"misspelled keywords", "COLOUR\r\n14, 1\r\nCENTRE\r\n5\r\nBOXX\r\nSLEPP\r\n1\r\n",
@@ -99,43 +118,70 @@ TEST(Check, Diagnostics) {
       {"input past end", "BOX\r\n7, 20, 60\r\n",
        "s:1:1: error: Input past end of file: the file ends after 3 arguments "
        "of BOX\n"},
+      // An error stands at its own item, with its command in a note.
       {"overflow", "LOCATE\r\n3, 99999\r\n",
        "s:2:4: error: Overflow: argument 2 of LOCATE, '99999', does not fit an "
-       "integer (-32768 to 32767)\n"},
+       "integer (-32768 to 32767)\n"
+       "s:1:1: note: the LOCATE it belongs to\n"},
       {"type mismatch", "SLEEP\r\n1.5%\r\n",
        "s:2:1: error: Type mismatch: argument 1 of SLEEP, '1.5%', has a type "
-       "that does not fit a single-precision number\n"},
+       "that does not fit a single-precision number\n"
+       "s:1:1: note: the SLEEP it belongs to\n"},
       {"no such mode", "SCREEN\r\n5\r\n",
-       "s:1:1: error: Illegal function call: SCREEN 5: no such mode (modes: 0, "
-       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
-      {"colour for mode 9", "COLOR\r\n16, 0\r\n",
-       "s:1:1: error: Illegal function call: COLOR 16, 0: mode 9 refuses it "
-       "(foreground 0 to 15, background 0 to 63)\n"},
+       "s:2:1: error: Illegal function call: SCREEN 5: no such mode (modes: 0, "
+       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"
+       "s:1:1: note: the SCREEN it belongs to\n"},
+      {"foreground for mode 9", "COLOR\r\n16, 0\r\n",
+       "s:2:1: error: Illegal function call: COLOR 16, 0: mode 9 refuses it "
+       "(foreground 0 to 15, background 0 to 63)\n"
+       "s:1:1: note: the COLOR it belongs to\n"},
+      {"background for mode 9", "COLOR\r\n1, 99\r\n",
+       "s:2:4: error: Illegal function call: COLOR 1, 99: mode 9 refuses it "
+       "(foreground 0 to 15, background 0 to 63)\n"
+       "s:1:1: note: the COLOR it belongs to\n"},
       {"colour for mode 13: one argument", "SCREEN\r\n13\r\nCOLOR\r\n200\r\nCOLOR\r\n256\r\n",
-       "s:5:1: error: Illegal function call: COLOR 256: mode 13 refuses it "
-       "(foreground 0 to 255, no background)\n"},
-      {"LOCATE off the grid", "LOCATE\r\n0, 5\r\n",
-       "s:1:1: error: Illegal function call: LOCATE row 0, column 5: mode 9 has "
-       "rows 1 to 25 and columns 1 to 80\n"},
+       "s:6:1: error: Illegal function call: COLOR 256: mode 13 refuses it "
+       "(foreground 0 to 255, no background)\n"
+       "s:5:1: note: the COLOR it belongs to\n"},
+      {"LOCATE row", "LOCATE\r\n0, 5\r\n",
+       "s:2:1: error: Illegal function call: LOCATE row 0, column 5: mode 9 has "
+       "rows 1 to 25 and columns 1 to 80\n"
+       "s:1:1: note: the LOCATE it belongs to\n"},
+      {"LOCATE column", "LOCATE\r\n3, 81\r\n",
+       "s:2:4: error: Illegal function call: LOCATE row 3, column 81: mode 9 "
+       "has rows 1 to 25 and columns 1 to 80\n"
+       "s:1:1: note: the LOCATE it belongs to\n"},
       {"CENTER row", "CENTER\r\n26\r\nx\r\n",
-       "s:1:1: error: Illegal function call: CENTER row 26, a text of 1 "
+       "s:2:1: error: Illegal function call: CENTER row 26, a text of 1 "
        "character from column 40: mode 9 has rows 1 to 25 and columns 1 to "
-       "80\n"},
+       "80\n"
+       "s:1:1: note: the CENTER it belongs to\n"},
       {"CENTER text too long", "CENTER\r\n2\r\n" + std::string(81, 'x') + "\r\n",
-       "s:1:1: error: Illegal function call: CENTER row 2, a text of 81 "
+       "s:3:1: error: Illegal function call: CENTER row 2, a text of 81 "
        "characters from column 0: mode 9 has rows 1 to 25 and columns 1 to "
-       "80\n"},
+       "80\n"
+       "s:1:1: note: the CENTER it belongs to\n"},
       {"drawing after a CLS without SCREEN",
        "CLS\r\nBOX\r\n7, 10, 10, 300, 200, W, 15, 0, 1, 0\r\n",
        "s:2:1: error: Illegal function call: BOX draws pixels, and mode 0 is a "
        "text mode (the CLS on line 1 returned to it: no SCREEN came before; "
        "begin the script with SCREEN 9)\n"},
-      {"the check ends at the error", "SCREEN\r\n5\r\nCOLOUR\r\n",
-       "s:1:1: error: Illegal function call: SCREEN 5: no such mode (modes: 0, "
-       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"},
       {"PRINT too short", "PRINT\";\r\n",
        "s:1:1: error: Illegal function call: this PRINT item is too short to "
        "hold its text\n"},
+      {"BOX and BUTTON partly off the screen",
+       "BOX\r\n7, -10, -5, 100, 100, W, 15, 0, 0, 1\r\n"
+       "BOX\r\n7, 600, 300, 650, 360, W, 15, 0, 0, 1\r\n"
+       "BUTTON\r\n600, 10, 0, OK, 7\r\nBUTTON\r\n-5, 340, 0, OK, 7\r\n"
+       "BOX\r\n3, 0, 0, 639, 349, Whole screen, 15, 0, 1, 0\r\n",
+       "s:1:1: warning: BOX runs off the left and top edges of the 640x350 "
+       "screen (x1 -10, y1 -5): that part is not drawn\n"
+       "s:3:1: warning: BOX runs off the right and bottom edges of the 640x350 "
+       "screen (x2 650, y2 360): that part is not drawn\n"
+       "s:5:1: warning: BUTTON runs off the right edge of the 640x350 screen "
+       "(x 600 + width 69): that part is not drawn\n"
+       "s:7:1: warning: BUTTON runs off the left and bottom edges of the "
+       "640x350 screen (x -5, y 340 + height 24): that part is not drawn\n"},
       {"BOX and BUTTON geometry",
        "BOX\r\n7, 700, 10, 800, 100, A, 15, 3, 0, 1\r\n"
        "BOX\r\n7, 10, 10, 10, 100, x, 15, 0, 0, 1\r\n"
@@ -147,14 +193,33 @@ TEST(Check, Diagnostics) {
        "s:6:21: warning: the caption (104 pixels from x1 + 5) is wider than "
        "its window\n"
        "s:7:1: warning: BUTTON lies wholly off the 640x350 screen\n"},
-      {"UTF-8 without the mark", "CENTER\r\n3\r\nCaf\xC3\xA9\r\n",
-       "s:3:4: warning: UTF-8 text (1 character, the first here) in a script "
-       "without the UTF-8 mark: it plays as code page 437; begin the file with "
-       "the mark (EF BB BF) or play it with --utf8\n"},
+      {"UTF-8 without the mark: one diagnostic, first, naming the character",
+       "BEEP\r\n3\r\nCENTER\r\n3\r\nCaf\xC3\xA9 cr\xC3\xA8me\r\n",
+       "s:5:4: warning: UTF-8 text in a script without the UTF-8 mark: '\xC3\xA9' "
+       "here, the first of 2 characters, shows as '\u251C\u2310', its bytes in "
+       "code page 437; begin the file with the mark (EF BB BF) or play it with "
+       "--utf8\n"
+       "s:2:1: warning: '3' is not a command and is skipped with the items "
+       "after it up to the next command; a number where a command is expected: "
+       "an argument too many, or one a command before it did not take\n"},
+      {"what only the UTF-8 bytes cause says so",
+       "CENTER\r\n2\r\n" + Repeated("\xC3\xA9", 41) + "\r\n",
+       "s:3:1: warning: UTF-8 text in a script without the UTF-8 mark: '\xC3\xA9' "
+       "here, the first of 41 characters, shows as '\u251C\u2310', its bytes in "
+       "code page 437; begin the file with the mark (EF BB BF) or play it with "
+       "--utf8\n"
+       "s:3:1: error: Illegal function call: CENTER row 2, a text of 82 "
+       "characters from column 0: mode 9 has rows 1 to 25 and columns 1 to 80\n"
+       "s:1:1: note: the CENTER it belongs to\n"
+       "s:3:1: note: it follows from the UTF-8 text without the mark: counted "
+       "in characters, the text fits\n"},
       {"UTF-8 with the mark", "\xEF\xBB\xBF" "CENTER\r\n3\r\nCaf\xC3\xA9 \xE2\x82\xAC\r\n",
        "s:3:6: warning: U+20AC has no code page 437 form: shown as ?\n"},
       {"bytes after Ctrl-Z", "BEEP\r\n\x1A" "COLOUR\r\n",
        "s:2:1: warning: 8 bytes after Ctrl-Z (code 26), which ends the script: "
+       "they are never read\n"},
+      {"no character after Ctrl-Z is shown", "\xEF\xBB\xBF" "BEEP\r\n\x1A\xFF\r\n",
+       "s:2:1: warning: 3 bytes after Ctrl-Z (code 26), which ends the script: "
        "they are never read\n"},
       {"a binary chunk", std::string("BEEP\r\n\0\0\x01\x02", 10),
        "s:2:1: warning: '\\x01\\x02' is not a command and is skipped with the items "
@@ -178,6 +243,303 @@ TEST(Check, Diagnostics) {
   EXPECT_EQ(Check("CENTER\r\n3\r\nCaf\xC3\xA9 \xE2\x82\xAC\r\n", true),
             "s:3:6: warning: U+20AC has no code page 437 form: shown as ?\n")
       << "--utf8";
+}
+
+// A command short of arguments takes the next command's item: told at the
+// command, with the item it took; the command taken is checked as well (a
+// hypothesis: the player does not run it, so what it would do wrong is a
+// warning), up to an item the player would run.
+TEST(Check, ACommandShortOfArguments) {
+  const Case cases[] = {
+      {"its last argument takes the next command, which is checked too",
+       "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n1, 400, 200, 700, 380, Off, 15, 0, 1, 0\r\n",
+       "s:1:1: warning: BUTTON has 4 of its 5 arguments: it takes the next "
+       "command, 'BOX' on line 3, as its outline (argument 5)\n"
+       "s:3:1: note: the item it takes\n"
+       "s:3:1: warning: BOX runs off the right and bottom edges of the 640x350 "
+       "screen (x2 700, y2 380): that part is not drawn\n"
+       "s:1:1: note: the player does not run this BOX: the BUTTON here takes it "
+       "as its outline (argument 5)\n"},
+      {"an argument before its last: the rest are the next command's",
+       "BOX\r\n7, 10, 10, 300\r\nBUTTON\r\n100, 50, 0, OK, 7, 8, Nine\r\n"
+       "COLOUR\r\nBEEP\r\n",
+       "s:1:1: warning: BOX has 4 of its 10 arguments: it takes the next "
+       "command, 'BUTTON' on line 3, as its y2 (argument 5), and the items after "
+       "it as the rest\n"
+       "s:3:1: note: the item it takes\n"
+       "s:5:1: warning: 'COLOUR' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean COLOR?\n"},
+      {"a text argument takes a command written as one",
+       "CENTER\r\n5\r\nBEEP\r\nCOLOR\r\n1, 2\r\n",
+       "s:1:1: warning: CENTER has 1 of its 2 arguments: it takes the next "
+       "command, 'BEEP' on line 3, as its text (argument 2)\n"
+       "s:3:1: note: the item it takes\n"},
+      {"texts that only begin like a command are texts",
+       "CENTER\r\n6\r\nColorful sunset\r\nCENTER\r\n7\r\nPrint this\r\n"
+       "BUTTON\r\n10, 10, 0, Beep, 7\r\nBOX\r\n7, 10, 40, 200, 100, PRINT  COLOR, 15, 0, 1, 1\r\n",
+       ""},
+      {"the short command fails: the error says why",
+       "LOCATE\r\n5\r\nPRINT \"Hi\"\r\nBEEP\r\n",
+       "s:3:1: error: Illegal function call: LOCATE row 5, column 0: mode 9 has "
+       "rows 1 to 25 and columns 1 to 80; LOCATE has 1 of its 2 arguments: it "
+       "takes the next command, 'PRINT \"Hi\"' on line 3, as its column "
+       "(argument 2)\n"
+       "s:1:1: note: the LOCATE it belongs to\n"},
+      {"the short command fails at another item",
+       "BOX\r\n7, 10, 10, 300\r\nBUTTON\r\n100, 99999, 0, OK, 7\r\n",
+       "s:4:6: error: Overflow: argument 7 of BOX, '99999', does not fit an "
+       "integer (-32768 to 32767); BOX has 4 of its 10 arguments: it takes the "
+       "next command, 'BUTTON' on line 3, as its y2 (argument 5), and the items "
+       "after it as the rest\n"
+       "s:1:1: note: the BOX it belongs to\n"
+       "s:3:1: note: the item it takes\n"},
+      {"the command taken would fail: a warning, since the player reads on",
+       "BUTTON\r\n1, 2, 0, OK\r\nLOCATE\r\n30, 5\r\n",
+       "s:1:1: warning: BUTTON has 4 of its 5 arguments: it takes the next "
+       "command, 'LOCATE' on line 3, as its outline (argument 5)\n"
+       "s:3:1: note: the item it takes\n"
+       "s:4:1: warning: Illegal function call: LOCATE row 30, column 5: mode 9 "
+       "has rows 1 to 25 and columns 1 to 80; once the BUTTON on line 1 has its "
+       "own outline, this stops the player\n"
+       "s:3:1: note: the LOCATE it belongs to\n"
+       "s:1:1: note: the player does not run this LOCATE: the BUTTON here takes "
+       "it as its outline (argument 5)\n"},
+      {"the command taken is short itself",
+       "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 10, 10\r\nBEEP\r\n",
+       "s:1:1: warning: BUTTON has 4 of its 5 arguments: it takes the next "
+       "command, 'BOX' on line 3, as its outline (argument 5)\n"
+       "s:3:1: note: the item it takes\n"
+       "s:3:1: warning: BOX has 3 of its 10 arguments before the next command, "
+       "'BEEP' on line 5\n"
+       "s:1:1: note: the player does not run this BOX: the BUTTON here takes it "
+       "as its outline (argument 5)\n"},
+      {"an item of the command taken that the player runs ends it",
+       // The player runs the caption Cls: the BOX after it fails in text mode.
+       "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n1, 2, 3, 4, 5, Cls, 15, 0, 1, 0\r\n"
+       "BOX\r\n7, 10, 10, 100, 100, W, 15, 0, 0, 1\r\n",
+       "s:1:1: warning: BUTTON has 4 of its 5 arguments: it takes the next "
+       "command, 'BOX' on line 3, as its outline (argument 5)\n"
+       "s:3:1: note: the item it takes\n"
+       "s:5:1: error: Illegal function call: BOX draws pixels, and mode 0 is a "
+       "text mode (the CLS on line 4 returned to it: no SCREEN came before; "
+       "begin the script with SCREEN 9)\n"},
+      {"a command taken that would change the mode is not checked",
+       "COLOR\r\n14\r\nSCREEN\r\n13\r\nCOLOR\r\n200\r\n",
+       "s:1:1: warning: COLOR has 1 of its 2 arguments: it takes the next "
+       "command, 'SCREEN' on line 3, as its background (argument 2)\n"
+       "s:3:1: note: the item it takes\n"
+       "s:5:1: error: Input past end of file: the file ends after 1 argument "
+       "of COLOR\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.script), c.want) << c.name;
+}
+
+// After an error the check goes on with the next item read as a command;
+// what may follow from the error has a note that says so.
+TEST(Check, AfterAnError) {
+  const Case cases[] = {
+      {"errors in a row, each on its own",
+       "COLOR\r\n99, 1\r\nSCREEN\r\n5\r\nCOLOUR\r\nBOX\r\n7, 1, 2\r\n",
+       "s:2:1: error: Illegal function call: COLOR 99, 1: mode 9 refuses it "
+       "(foreground 0 to 15, background 0 to 63)\n"
+       "s:1:1: note: the COLOR it belongs to\n"
+       "s:4:1: error: Illegal function call: SCREEN 5: no such mode (modes: 0, "
+       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"
+       "s:3:1: note: the SCREEN it belongs to\n"
+       "s:5:1: warning: 'COLOUR' is not a command and is skipped with the items "
+       "after it up to the next command; did you mean COLOR?\n"
+       "s:6:1: error: Input past end of file: the file ends after 3 arguments "
+       "of BOX\n"},
+      {"the arguments a failing command did not read are read as commands",
+       "BOX\r\n7, 99999, 10, 300, 200, W, 15, 0, 1, 0\r\nBEEP\r\n3\r\n",
+       "s:2:4: error: Overflow: argument 2 of BOX, '99999', does not fit an "
+       "integer (-32768 to 32767)\n"
+       "s:1:1: note: the BOX it belongs to\n"
+       "s:2:11: warning: '10' is not a command and is skipped with the items "
+       "after it up to the next command; a number where a command is expected: "
+       "an argument too many, or one a command before it did not take\n"
+       "s:2:4: note: it may follow from this error\n"
+       "s:2:25: warning: 'W' is not a command and is skipped with the items "
+       "after it up to the next command\n"
+       "s:2:4: note: it may follow from this error\n"
+       "s:4:1: warning: '3' is not a command and is skipped with the items "
+       "after it up to the next command; a number where a command is expected: "
+       "an argument too many, or one a command before it did not take\n"},
+      {"a refused SCREEN keeps the mode: what the mode decides may follow",
+       "SCREEN\r\n31\r\nCLS\r\nLOCATE\r\n30, 1\r\nPRINT x\r\nSCREEN\r\n9\r\n"
+       "LOCATE\r\n30, 1\r\n",
+       "s:2:1: error: Illegal function call: SCREEN 31: no such mode (modes: 0, "
+       "1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n"
+       "s:1:1: note: the SCREEN it belongs to\n"
+       "s:5:1: error: Illegal function call: LOCATE row 30, column 1: mode 0 "
+       "has rows 1 to 25 and columns 1 to 80\n"
+       "s:4:1: note: the LOCATE it belongs to\n"
+       "s:2:1: note: it may follow from this error\n"
+       "s:6:1: warning: this PRINT prints nothing: its text has no quotes "
+       "(write PRINT \"x\", or PRINT \"x\"; to stay on the line)\n"
+       "s:10:1: error: Illegal function call: LOCATE row 30, column 1: mode 9 "
+       "has rows 1 to 25 and columns 1 to 80\n"
+       "s:9:1: note: the LOCATE it belongs to\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.script), c.want) << c.name;
+}
+
+// The deck a new user wrote with six mistakes: all six in one pass, in file
+// order, each where it is, and the status says there are errors.
+TEST(Check, SixMistakesInOnePass) {
+  const std::string deck =
+      "' deck, by me\r\nSCREEN\r\n9\r\nCOLOR\r\n16, 1\r\nLOCATE\r\n30, 5\r\n"
+      "PRINT Hello\r\nBUTTON\r\n100, 200, 0, OK\r\nBOX\r\n"
+      "1, 400, 200, 700, 380, Off, 15, 0, 1, 0\r\n";
+  MemorySource source(deck);
+  std::vector<std::tuple<int64_t, int64_t, bool>> where;
+  for (const Diagnostic& d : CheckScript(source, false))
+    where.emplace_back(d.line, d.column, d.error);
+  const std::vector<std::tuple<int64_t, int64_t, bool>> want = {
+      {1, 1, false},   // the comment ends at the comma
+      {5, 1, true},    // COLOR 16: its foreground
+      {7, 1, true},    // LOCATE 30: its row
+      {8, 1, false},   // PRINT Hello: no quotes
+      {9, 1, false},   // BUTTON short: it takes BOX as its outline
+      {11, 1, false},  // the BOX runs off the screen
+  };
+  EXPECT_EQ(where, want);
+
+  test_support::TempDir temp;
+  temp.Write("deck.wex", deck);
+  const std::string path = (temp / "deck.wex").string();
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck({path}, false, false, out), 1);
+  EXPECT_EQ(out.str(),
+            path + ":1:1: warning: the comment ends at the comma; 'by me' after "
+                   "it is skipped as no command\n" +
+            path + ":5:1: error: Illegal function call: COLOR 16, 1: mode 9 "
+                   "refuses it (foreground 0 to 15, background 0 to 63)\n" +
+            path + ":4:1: note: the COLOR it belongs to\n" +
+            path + ":7:1: error: Illegal function call: LOCATE row 30, column 5: "
+                   "mode 9 has rows 1 to 25 and columns 1 to 80\n" +
+            path + ":6:1: note: the LOCATE it belongs to\n" +
+            path + ":8:1: warning: this PRINT prints nothing: its text has no "
+                   "quotes (write PRINT \"Hello\", or PRINT \"Hello\"; to stay on "
+                   "the line)\n" +
+            path + ":9:1: warning: BUTTON has 4 of its 5 arguments: it takes the "
+                   "next command, 'BOX' on line 11, as its outline (argument 5)\n" +
+            path + ":11:1: note: the item it takes\n" +
+            path + ":11:1: warning: BOX runs off the right and bottom edges of "
+                   "the 640x350 screen (x2 700, y2 380): that part is not drawn\n" +
+            path + ":9:1: note: the player does not run this BOX: the BUTTON "
+                   "here takes it as its outline (argument 5)\n"
+                   "1 script checked: 2 errors, 4 warnings\n");
+}
+
+// The tour with its CRs taken out: the line ends are the one diagnostic,
+// first, with the fix, and what follows from them is one note.
+TEST(Check, LfOnlyTourHasTheCauseFirst) {
+  std::string tour = test_support::ReadFile(EXAMPLES_DIR "/tour.wex");
+  ASSERT_NE(tour.find("\r\n"), std::string::npos);
+  tour.erase(std::remove(tour.begin(), tour.end(), '\r'), tour.end());
+  MemorySource source(tour);
+  const CheckSummary summary = CheckScript(source, false, 100);
+  ASSERT_EQ(summary.first.size(), 1u);
+  const Diagnostic& d = summary.first[0];
+  EXPECT_EQ(d.message, LfOnlyMessage());
+  EXPECT_EQ(std::make_pair(d.line, d.column),
+            std::make_pair(int64_t(1), int64_t(tour.find('\n') + 1)));
+  EXPECT_EQ(d.fix, Fix{true});
+  EXPECT_GT(summary.folded, 20);
+  EXPECT_EQ(summary.errors + summary.warnings, summary.folded + 1);
+  ASSERT_EQ(d.notes.size(), 1u);
+  EXPECT_EQ(d.notes[0], (Note{0, 0,
+                              std::to_string(summary.folded) +
+                                  " more diagnostics follow from the line ends: "
+                                  "run wexapro --check --fix, then check again"}));
+}
+
+// Diagnostics as values: positions, notes and fixes for an editor.
+TEST(Check, DiagnosticsAsValues) {
+  MemorySource unmarked("CENTER\r\n3\r\nCaf\xC3\xA9\r\n");
+  const std::vector<Diagnostic> utf8 = CheckScript(unmarked, false);
+  ASSERT_EQ(utf8.size(), 1u);
+  EXPECT_EQ(utf8[0].fix, (Fix{false, 1, 1, "\xEF\xBB\xBF"}));
+
+  MemorySource mixed("BEEP\r\nBEEP\n");
+  const std::vector<Diagnostic> ends = CheckScript(mixed, false);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].fix, Fix{true});
+
+  MemorySource short_one("BUTTON\r\n1, 2, 0, OK\r\nBEEP\r\n");
+  const std::vector<Diagnostic> taken = CheckScript(short_one, false);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(std::make_tuple(taken[0].line, taken[0].column, taken[0].error),
+            std::make_tuple(int64_t(1), int64_t(1), false));
+  EXPECT_EQ(taken[0].notes, (std::vector<Note>{{3, 1, "the item it takes"}}));
+  EXPECT_FALSE(taken[0].fix);
+}
+
+// Up to its first error the check reads as the player does, whatever it
+// checks on the way: the player stops at the check's first error (in its
+// words, at its item or its command), and a script the player plays to its
+// end has no error.
+TEST(Check, ReadsAsThePlayerDoes) {
+  const std::string scripts[] = {
+      // stops
+      "' deck, by me\r\nSCREEN\r\n9\r\nCOLOR\r\n16, 1\r\nLOCATE\r\n30, 5\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n1, 2, 3, 4, 5, Cls, 15, 0, 1, 0\r\n"
+      "BOX\r\n7, 10, 10, 100, 100, W, 15, 0, 0, 1\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 10 20, 30, 40, 50, W, 15, 0, 1, 0\r\n"
+      "SCREEN\r\n99999\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, CLS, 30, 40, 50, W, 15, 0, 1, 0\r\n"
+      "BUTTON\r\n1, 2, 0, OK, 7\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 10, 10, 300, 200, \"Cls now\", 15, 0, 1, 0\r\n"
+      "BOX\r\n7, 10, 10, 100, 100, W, 15, 0, 0, 1\r\n",
+      "CENTER\r\n5\r\nBEEP\r\nCOLOR\r\n99, 1\r\n",
+      "LOCATE\r\n5\r\nPRINT \"Hi\"\r\nBEEP\r\n",
+      "COLOR\r\n14\r\nSCREEN\r\n13\r\nCOLOR\r\n200\r\n",
+      "COLOR\n14, 1\nCENTER\n3\nHi\n",
+      // plays to its end
+      "BUTTON\r\n1, 2, 0, OK\r\nLOCATE\r\n30, 5\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 99999, 10, 300, 200, W, 15, 0, 1, 0\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 'x, 10, 300, 200, W, 15, 0, 1, 0\r\n",
+      "SCREEN\r\n13\r\nBUTTON\r\n1, 2, 0, OK\r\nCOLOR\r\n300\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 10, 10\r\nBEEP\r\n",
+      "BUTTON\r\n1, 2, 0, OK\r\nPRINT\";\r\n",
+      test_support::ReadFile(EXAMPLES_DIR "/tour.wex"),
+  };
+  for (const std::string& script : scripts) {
+    test_support::TempDir temp;
+    test_support::InDirectory in(temp.path());
+    temp.Write("S.wex", script);
+    platform::Machine machine;
+    test_support::ScriptedHost host(machine);
+    host.AnswerKeyWaits(1);
+    std::ostringstream err;
+    const int status = RunWexapro(machine, "s", err);
+    std::string report = err.str();
+    if (report.find(": warning: line ends are LF only") != std::string::npos)
+      report.erase(0, report.find('\n') + 1);
+
+    MemorySource source(script);
+    const CheckSummary summary = CheckScript(source, false, SIZE_MAX);
+    const std::string name = ::testing::PrintToString(script.substr(0, 80));
+    ASSERT_TRUE(status == 0 || status == 1) << name;
+    EXPECT_EQ(summary.errors > 0, status == 1) << name << "\n" << report;
+    if (status == 0 || summary.folded > 0) continue;
+    auto first = std::find_if(summary.first.begin(), summary.first.end(),
+                              [](const Diagnostic& d) { return d.error; });
+    ASSERT_NE(first, summary.first.end()) << name;
+    // "S.wex:L:C: error: what\n"
+    const size_t at = report.find(": error: ");
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::string what = report.substr(at + 9, report.size() - at - 10);
+    EXPECT_EQ(first->message.substr(0, what.size()), what) << name;
+    const std::string position = report.substr(report.find(':') + 1, at - report.find(':') - 1);
+    std::vector<std::string> positions = {std::to_string(first->line) + ":" +
+                                          std::to_string(first->column)};
+    for (const Note& n : first->notes)
+      positions.push_back(std::to_string(n.line) + ":" + std::to_string(n.column));
+    EXPECT_NE(std::find(positions.begin(), positions.end(), position), positions.end())
+        << name << "\n" << report;
+  }
 }
 
 using test_support::TrickleSource;
@@ -243,7 +605,8 @@ TEST(Check, ScanPositionsFollowTheLineEnds) {
       first(lead, "UTF-8");
     }
     if (end != std::string::npos && end + 1 < decoded.size()) first(end, "Ctrl-Z");
-    for (size_t at : replaced) first(at, "?");
+    for (size_t at : replaced)
+      if (at < end) first(at, "?");  // after Ctrl-Z nothing is shown
 
     TrickleSource source(text);
     std::vector<std::string> got;
@@ -359,8 +722,9 @@ TEST(Check, RunCheckFixesAndSummarises) {
   EXPECT_EQ(RunCheck({lf, bad, (dir / "none.wex").string(), dir.string()},
                      false, false, out2), 1);
   EXPECT_EQ(out2.str(),
-            bad + ":1:1: error: Illegal function call: SCREEN 5: no such mode "
+            bad + ":2:1: error: Illegal function call: SCREEN 5: no such mode "
                   "(modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n" +
+            bad + ":1:1: note: the SCREEN it belongs to\n" +
             (dir / "none.wex").string() +
             ": error: cannot open it: No such file or directory\n" +
             dir.string() + ": error: is a folder, not a script\n"
@@ -385,8 +749,9 @@ TEST(Check, RunCheckNamesPathsAndTheRest) {
   std::ostringstream out;
   EXPECT_EQ(RunCheck({dir + "temp", dir + "notes", dir + "deck"}, false, false, out), 1);
   EXPECT_EQ(out.str(),
-            dir + "TEMP.WEX:1:1: error: Illegal function call: SCREEN 5: no "
+            dir + "TEMP.WEX:2:1: error: Illegal function call: SCREEN 5: no "
                   "such mode (modes: 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13)\n" +
+            dir + "TEMP.WEX:1:1: note: the SCREEN it belongs to\n" +
             dir + "notes: error: the player opens " + dir + "notes.wex for "
                   "this name (a file name without a dot gets .wex), and there "
                   "is none\n" +

@@ -219,6 +219,27 @@ TEST(Machine, KeyReadsAndIdleTurns) {
   EXPECT_TRUE(host.calls.back().idle);
 }
 
+// The flags read with a key are those recorded with it when it was pressed,
+// whatever keys came after it; a read that finds nothing leaves them.
+TEST(Machine, KeyFlagsAreThoseOfTheKeyRead) {
+  FakeHost host;
+  Machine m;
+  platform::HostPort port(m);
+  port.Attach(host);
+  EXPECT_EQ(m.KeyFlags(), 0);
+  port.PushKey(Key{0, 75, key_flags::kLeftShift});  // Shift+Left
+  port.PushKey(Key{0, 75});                          // Left
+  port.PushKey(Key{26, 44, key_flags::kCtrl | key_flags::kLeftShift});
+  EXPECT_EQ(m.KeyRead(), std::string("\0K", 2));
+  EXPECT_EQ(m.KeyFlags(), key_flags::kLeftShift);
+  EXPECT_EQ(m.KeyRead(), std::string("\0K", 2));
+  EXPECT_EQ(m.KeyFlags(), 0);
+  EXPECT_EQ(m.KeyRead(), "\x1a");
+  EXPECT_EQ(m.KeyFlags(), key_flags::kCtrl | key_flags::kLeftShift);
+  EXPECT_EQ(m.KeyRead(), "");
+  EXPECT_EQ(m.KeyFlags(), key_flags::kCtrl | key_flags::kLeftShift);
+}
+
 TEST(Machine, MouseServices) {
   FakeHost host;
   Machine m;

@@ -54,6 +54,25 @@ TEST(KeysTest, NamesGiveBiosCodes) {
     EXPECT_EQ(Show(KeyByName(c.name)), Show(c.key)) << "key '" << c.name << "'";
 }
 
+// A named key carries the keyboard flags of its prefixes: the editor's
+// Shift+arrows and Ctrl+Shift+Z give the same codes as without Shift.
+TEST(KeysTest, NamesCarryTheirFlags) {
+  const struct {
+    const char* name;
+    uint8_t flags;
+  } cases[] = {
+      {"left", 0},
+      {"shift+left", key_flags::kLeftShift},
+      {"ctrl+shift+z", key_flags::kCtrl | key_flags::kLeftShift},
+      {"alt+x", key_flags::kAlt},
+      {"ctrl+alt+del", key_flags::kCtrl | key_flags::kAlt},
+      {"A", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyByName(c.name)->flags, c.flags) << c.name;
+  EXPECT_EQ(KeyByName("shift+left"), KeyByName("left"));  // the same code
+  EXPECT_EQ(KeyByName("ctrl+shift+z"), KeyByName("ctrl+z"));
+}
+
 TEST(KeysTest, EveryFunctionKeyFollowsTheBiosRows) {
   for (int i = 0; i < 10; ++i) {
     auto key = SpecialKey(int(SpecialKey::kF1) + i);

@@ -1,7 +1,9 @@
 #include "script/item_reader.h"
+#include "script/lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -269,13 +271,24 @@ TEST(ItemReader, LongItemsAcrossBuffers) {
 namespace script {
 namespace {
 
-// What a sequence of reads gives: values, errors and line numbers.
+// What a sequence of reads gives: values, errors and line numbers. An 'L'
+// looks ahead (Upcoming) instead, and says nothing unless it shows other
+// bytes than the script's next ones from the reading position.
 std::string ReadAll(const std::string& input, const std::string& types,
                     size_t buffer) {
   MemorySource source(input);
   ItemReader reader(source, buffer);
   std::ostringstream o;
+  const std::string_view script = ScriptBytes(input);
   for (char type : types) {
+    if (type == 'L') {
+      const size_t n = 1 + size_t(reader.offset()) % 37;
+      const size_t from = std::min(size_t(reader.offset()), script.size());
+      const std::string_view seen = reader.Upcoming(n);
+      if (seen != script.substr(from, std::min(n, buffer)))
+        o << "L[" << Visible(std::string(seen)) << "] at " << reader.offset() << " ";
+      continue;
+    }
     try {
       if (type == 'S') o << "S[" << Visible(reader.ReadString()) << "]";
       if (type == 'I') o << "I" << reader.ReadInteger();
@@ -292,7 +305,9 @@ std::string ReadAll(const std::string& input, const std::string& types,
 
 // Random scripts of the bytes that matter, read with a large buffer (whole
 // blocks scanned at once) and with a one-byte buffer (every byte its own
-// refill): both must give the same items, errors and lines.
+// refill): both must give the same items, errors and lines. Looking ahead
+// between the reads shows the script's next bytes, however the buffer cuts
+// them, and changes no read.
 TEST(ItemReader, LargeAndOneByteBuffersAgree) {
   const std::string alphabet = std::string("\"\"  ,,\r\r\n\t&H.E%!x1234567890''") +
                                std::string(1, '\0') + "\x1A" + "aaaaaaaaaaaaaaaaa";
@@ -309,11 +324,18 @@ TEST(ItemReader, LargeAndOneByteBuffersAgree) {
       if (next() % 8 == 0) input += std::string(next() % 70, 'q');
       input += alphabet[next() % alphabet.size()];
     }
-    std::string types;
-    for (int i = 0; i < 40; ++i) types += "SSIRC"[next() % 5];
-    ASSERT_EQ(ReadAll(input, types, ItemReader::kBufferSize),
-              ReadAll(input, types, 1))
+    std::string types, looking;
+    for (int i = 0; i < 40; ++i) {
+      types += "SSIRC"[next() % 5];
+      if (next() % 3 == 0) looking += 'L';
+      looking += types.back();
+    }
+    const std::string reads = ReadAll(input, types, ItemReader::kBufferSize);
+    ASSERT_EQ(reads, ReadAll(input, types, 1))
         << "input [" << Visible(input) << "] reads " << types;
+    for (size_t buffer : {size_t(1), size_t(7), ItemReader::kBufferSize})
+      ASSERT_EQ(reads, ReadAll(input, looking, buffer))
+          << "input [" << Visible(input) << "] reads " << looking << ", buffer " << buffer;
   }
 }
 

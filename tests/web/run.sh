@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web tests: builds what is missing (the native programs, the sites),
-# installs the pinned puppeteer-core, runs the tests in Debian's chromium.
+# installs the pinned puppeteer-core and axe-core, runs the tests in Debian's
+# chromium (both builds of the site: JSPI and the Asyncify fallback).
 # With WEXA_NO_SKIP set (CI), a skipped or to-do test fails the run.
 # Usage: tests/web/run.sh [node --test options]
 set -euo pipefail
@@ -11,7 +12,9 @@ cmake --build "$native" -j8 --target wexapro wexavis >/dev/null
 scripts/build-web.sh >/dev/null
 scripts/build-web.sh --O0 >/dev/null
 cd tests/web
-[ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null
+# The pinned packages (package-lock.json), again when the lock has changed.
+[ -f node_modules/.package-lock.json ] && [ ! package-lock.json -nt node_modules/.package-lock.json ] ||
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 WEXA_NATIVE=$(cd ../.. && realpath "$native") CHROMIUM=${CHROMIUM:-$(command -v chromium)} \

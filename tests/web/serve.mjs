@@ -3,7 +3,8 @@
 // `roots` (/NAME/rest is roots[NAME]/rest); any other path is a file of
 // `fallback`, when given. A root may instead be a function of the rest of
 // the path that gives the file to send, {status, type, body} to send as it
-// is, or null (not found). Resolves to the listening server.
+// is, or null (not found). A file with a .br or .gz copy beside it goes
+// compressed to a browser that takes it. Resolves to the listening server.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -34,7 +35,19 @@ export function serve(roots, fallback) {
       res.writeHead(404);
       return res.end("not found");
     }
-    res.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+    // A file's precompressed copy when the browser takes it, as the site's
+    // own server sends it.
+    const headers = { "content-type": types[path.extname(file)] || "application/octet-stream" };
+    const accepts = String(req.headers["accept-encoding"] || "");
+    for (const [encoding, ext] of [["br", ".br"], ["gzip", ".gz"]]) {
+      if (accepts.includes(encoding) && fs.existsSync(file + ext)) {
+        headers["content-encoding"] = encoding;
+        headers.vary = "Accept-Encoding";
+        file += ext;
+        break;
+      }
+    }
+    res.writeHead(200, headers);
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));

@@ -3,8 +3,10 @@
 // folder; WEXA_SITE, WEXA_SITE_O0: the built sites).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -22,20 +24,22 @@ const sites = {
 const examples = fs.readdirSync(path.join(root, "examples")).filter((f) => f.endsWith(".wex")).sort();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "wexa-web-"));
 
-// The ways a server breaks a program's files: [which files, the answer for
-// one (given the site's file), what the page says].
-const wasm = /^wexa(pro|vis)\.wasm$/;
+// The ways a server breaks a program's files, in either build: [which
+// files, the answer for one (given the site's file), what the page says].
+const wasm = /^wexa(pro|vis)(-asyncify)?\.wasm$/;
 const breakings = {
-  missing: [wasm, () => null, /^wexa(pro|vis)\.wasm: not found \(404\): copy the whole built site/],
+  missing: [wasm, () => null, /^wexa(pro|vis)(-asyncify)?\.wasm: not found \(404\): copy the whole built site/],
   // A server's page for any path, as a single-page site answers.
   html: [wasm, () => ({ type: "text/html", body: "<!doctype html><p>Welcome</p>" }),
-    /^wexa(pro|vis)\.wasm is served as text\/html, needs application\/wasm: set the server's type/],
+    /^wexa(pro|vis)(-asyncify)?\.wasm is served as text\/html, needs application\/wasm: set the server's type/],
   cut: [wasm, (f) => ({ type: "application/wasm", body: fs.readFileSync(f).subarray(0, 40000) }),
-    /^wexa(pro|vis)\.wasm is incomplete or damaged \(.+\): copy the whole built site/],
+    /^wexa(pro|vis)(-asyncify)?\.wasm is incomplete or damaged \(.+\): copy the whole built site/],
   // The other program's code, as a file of another build would be.
-  stale: [wasm, (f) => path.join(path.dirname(f), f.endsWith("wexapro.wasm") ? "wexavis.wasm" : "wexapro.wasm"),
-    /^wexa(pro|vis)\.wasm does not fit wexa(pro|vis)\.js \(.+\): copy the whole built site/],
-  nojs: [/^wexa(pro|vis)\.js$/, () => null, /^wexa(pro|vis)\.js did not load: copy the whole built site/],
+  stale: [wasm, (f) => path.join(path.dirname(f),
+    path.basename(f).replace(/wexa(pro|vis)/, (_, p) => p === "pro" ? "wexavis" : "wexapro")),
+    /^wexa(pro|vis)(-asyncify)?\.wasm does not fit wexa(pro|vis)(-asyncify)?\.js \(.+\): copy the whole built site/],
+  nojs: [/^wexa(pro|vis)(-asyncify)?\.js$/, () => null,
+    /^wexa(pro|vis)(-asyncify)?\.js: not found \(404\): copy the whole built site/],
 };
 // /broken/HOW/FILE: the O2 site's FILE, broken as breakings[HOW] says.
 function brokenSite(rest) {
@@ -63,13 +67,24 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-async function open(url, viewport = { width: 800, height: 600 }) {
+// A page of the site. Its uncaught errors gather in page.pageErrors, the
+// console's in page.consoleErrors (a missing favicon among them).
+// `before(page)` runs before the page loads.
+async function open(url, viewport = { width: 800, height: 600 }, before) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   page.on("pageerror", (e) => { page.pageErrors = (page.pageErrors || []).concat(e.message); });
+  page.on("console", (m) => {
+    if (m.type() === "error") page.consoleErrors = (page.consoleErrors || []).concat(m.text() + " " + (m.location().url || ""));
+  });
+  if (before) await before(page);
   await page.goto(origin + url);
   return page;
 }
+
+// The Asyncify build, as a browser without JSPI gets it: the page finds no
+// WebAssembly.Suspending.
+const withoutJspi = (page) => page.evaluateOnNewDocument(() => { delete WebAssembly.Suspending; });
 
 // Until the program has waited for a key, its screen shown, for `ms`.
 async function keyWait(page, which = "wexaPlayer", ms = 400) {
@@ -147,20 +162,24 @@ async function download(page, selector) {
   return fs.readFileSync(file);
 }
 
-for (const variant of ["O2", "O0"]) {
-  const list = variant === "O2" ? examples : ["tour.wex"];
+// [name, site, what the page does before it loads, examples played]
+const variants = [["O2 JSPI", "O2", null, examples], ["O2 Asyncify", "O2", withoutJspi, examples],
+  ["O0 JSPI", "O0", null, ["tour.wex"]], ["O0 Asyncify", "O0", withoutJspi, ["tour.wex"]]];
+for (const [variant, site, prepare, list] of variants) {
   for (const example of list) {
     test(`${variant}: ${example}: final canvas equals the native screenshot; a key ends with status 0`, async () => {
       const png = nativePng(example);
-      const page = await open(`/${variant}/index.html?example=${example}`);
+      const page = await open(`/${site}/index.html?example=${example}`, undefined, prepare);
+      assert.equal(await page.evaluate(() => window.wexaPlayer.build), prepare ? "asyncify" : "jspi");
       await keyWait(page);
       assert.equal(await differingPixels(page, png), 0);
-      if (variant === "O2" && example === "tour.wex" && process.env.WEXA_PAGE_SCREENSHOT)
+      if (variant === "O2 JSPI" && example === "tour.wex" && process.env.WEXA_PAGE_SCREENSHOT)
         await page.screenshot({ path: process.env.WEXA_PAGE_SCREENSHOT });
       await page.keyboard.press("Space");
       const r = await ended(page);
       assert.deepEqual([r.phase, r.status, r.errors], ["ended", 0, []]);
       assert.equal(page.pageErrors, undefined);
+      assert.equal(page.consoleErrors, undefined);
       await page.close();
     });
   }
@@ -209,35 +228,51 @@ test("a key wait: blinking text blinks, a key ends it", async () => {
   await page.close();
 });
 
-test("page errors: a script that cannot be fetched; a failing script's report", async () => {
-  let page = await open("/O2/index.html?script=/fixtures/missing.wex");
-  let r = await ended(page);
-  assert.equal(r.phase, "error");
-  assert.match(r.errors[0], /missing\.wex could not be fetched: 404/);
-  assert.match(await page.$eval("#message", (m) => m.textContent), /could not be fetched/);
-  await page.close();
+test("page errors: a script that cannot be fetched says why; a failing script's report", async () => {
+  // Another origin (localhost, not 127.0.0.1) that answers without CORS;
+  // a port nothing listens on.
+  const port = server.address().port;
+  const closed = await new Promise((resolve) => {
+    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
+  });
+  const cases = [
+    ["/fixtures/missing.wex", /\/fixtures\/missing\.wex could not be fetched: 404, not found$/],
+    [`http://localhost:${port}/fixtures/blink.wex`,
+      /could not be fetched: localhost:\d+ answered but does not allow this page to read it \(CORS\)/],
+    [`http://127.0.0.1:${closed}/x.wex`, /could not be fetched \(.+\): 127\.0\.0\.1:\d+ cannot be reached/],
+  ];
+  fs.writeFileSync(path.join(tmp, "blink.wex"), "SCREEN\r\n0\r\n");
+  for (const [url, want] of cases) {
+    const page = await open("/O2/index.html?script=" + encodeURIComponent(url));
+    const r = await ended(page);
+    assert.equal(r.phase, "error", url);
+    assert.match(r.errors[0], want);
+    assert.match(await page.$eval("#message", (m) => m.textContent), want);
+    await page.close();
+  }
 
+  // The LF-only warning shows as the show starts, not after it.
   fs.writeFileSync(path.join(tmp, "bad.wex"), "COLOR\n99, 0\n");
-  page = await open("/O2/index.html?script=/fixtures/bad.wex");
+  const page = await open("/O2/index.html?script=/fixtures/bad.wex");
   await keyWait(page);
+  const lf = "bad.wex: warning: line ends are LF only: the player needs CR LF and reads " +
+    "this file as a few long items (wexapro --check --fix converts it)";
+  assert.deepEqual(await page.$eval("#notice", (n) => [n.hidden, n.querySelector(".lines").textContent]), [false, lf]);
   await page.keyboard.press("Enter");
-  r = await ended(page);
+  const r = await ended(page);
   assert.equal(r.status, 1);
-  assert.deepEqual(r.errors, [
-    "bad.wex: warning: line ends are LF only: the player needs CR LF and reads " +
-      "this file as a few long items (wexapro --check --fix converts it)",
-    "bad.wex:1:1: error: Input past end of file: the file ends after 1 argument of COLOR",
-  ]);
+  assert.deepEqual(r.errors, [lf, "bad.wex:1:1: error: Input past end of file: the file ends after 1 argument of COLOR"]);
   const shown = await page.$eval("#message", (m) => m.textContent);
   assert.match(shown, /exit status 1/);
   assert.match(shown, /Input past end of file/);
   await page.close();
 });
 
-test("a program that cannot be loaded: both pages say what failed and how to mend it", async () => {
+test("a program that cannot be loaded: both pages of both builds say what failed and how to mend it", async () => {
   for (const [how, [, , want]] of Object.entries(breakings)) {
-    for (const [file, which] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"]]) {
-      const page = await open(`/broken/${how}/${file}`);
+    for (const [file, which, prepare] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"],
+      ["index.html", "wexaPlayer", withoutJspi], ["designer.html", "wexaDesigner", withoutJspi]]) {
+      const page = await open(`/broken/${how}/${file}`, undefined, prepare);
       await page.waitForFunction((w) => window[w].phase === "error", { timeout: 10000 }, which).catch(() => {});
       const r = await page.evaluate((w) => {
         const m = document.getElementById("message"), pre = m.querySelector("pre");
@@ -245,6 +280,7 @@ test("a program that cannot be loaded: both pages say what failed and how to men
       }, which);
       assert.deepEqual([r.phase, r.running], ["error", false], `${how} ${file}`);
       assert.match(r.shown, want, `${how} ${file}`);
+      assert.equal(r.shown.includes("-asyncify"), Boolean(prepare), `${how} ${file}`);
       assert.equal(page.pageErrors, undefined);
       await page.close();
     }
@@ -260,7 +296,7 @@ test("keys and modifiers give the BIOS codes of the key tables", async () => {
     [[], "F2", 0, 60], [["Shift"], "F2", 0, 85], [["Control"], "F2", 0, 95], [["Alt"], "F2", 0, 105],
     [[], "KeyA", 97, 30], [["Shift"], "KeyA", 65, 30], [["Control"], "KeyA", 1, 30], [["Alt"], "KeyA", 0, 30],
     [[], "Digit1", 49, 2], [["Shift"], "Digit1", 33, 2], [["Alt"], "Digit1", 0, 120],
-    [[], "Enter", 13, 28], [[], "Backspace", 8, 14], [[], "Tab", 9, 15],
+    [[], "Enter", 13, 28], [[], "Backspace", 8, 14],
     [[], "ArrowUp", 0, 72], [["Control"], "ArrowLeft", 0, 115], [[], "Delete", 0, 83],
     [[], "NumpadMultiply", 42, 55], [["Control"], "NumpadMultiply", 0, 150], [[], "NumpadAdd", 43, 78],
   ];
@@ -281,7 +317,8 @@ test("keys and modifiers give the BIOS codes of the key tables", async () => {
   await page.close();
 });
 
-test("designer: mouse and keys give the native temp.wex; it survives a reload and downloads", async () => {
+for (const [build, prepare] of [["JSPI", null], ["Asyncify", withoutJspi]])
+test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a reload and downloads`, async () => {
   // [event, x, y, text]: mode pixels; the same events natively.
   const events = [["key", "f2"], ["move", 100, 80], ["press"], ["move", 300, 200], ["release"],
     ["type", "Hello"], ["key", "enter"], ["key", "f3"], ["click", 400, 250], ["type", "OK"],
@@ -294,11 +331,14 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   const want = fs.readFileSync(path.join(dir, "temp.wex"));
 
   // A wide window at twice the density: bars left and right.
-  const page = await open("/O2/designer.html", { width: 1000, height: 500, deviceScaleFactor: 2 });
+  const page = await open("/O2/designer.html", { width: 1000, height: 500, deviceScaleFactor: 2 }, prepare);
   await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
   const names = { f2: "F2", f3: "F3", enter: "Enter", esc: "Escape" };
   const pause = () => new Promise((r) => setTimeout(r, 120));
+  let turns = 0;
   const replay = async (list) => {
+    turns = await page.evaluate(() => window.wexaDesigner.screen.turns);
     for (const [kind, a, b] of list) {
       if (kind === "key") await page.keyboard.press(names[a]);
       else if (kind === "type") await page.keyboard.type(a, { delay: 20 });
@@ -307,14 +347,22 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
       else if (kind === "release") await page.mouse.up();
       else if (kind === "click") { const p = await modePoint(page, a, b); await page.mouse.click(p.x, p.y); }
       await pause();
+      // Taken: the program has had a turn since, took the page's events and
+      // waits again (or has ended).
+      await page.waitForFunction((n) => {
+        const d = window.wexaDesigner, s = d.screen;
+        return d.phase === "ended" || (s.turns > n && s.waker && !s.queue.length);
+      }, { timeout: 10000, polling: 20 }, turns);
+      turns = await page.evaluate(() => window.wexaDesigner.screen.turns);
     }
   };
   await replay(events);
   await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
   const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
   assert.deepEqual(await stored("current"), want);
-  // One store when temp.wex is made (its folder synced), then one a record.
-  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 3);
+  // One store a record: temp.wex as made (empty, its folder synced) is not
+  // stored over the design kept before.
+  assert.equal(await page.evaluate(() => window.wexaDesigner.saves), 2);
 
   // After a reload, the design is still temp.wex until the new run's first
   // record, which makes it the previous design.
@@ -331,6 +379,234 @@ test("designer: mouse and keys give the native temp.wex; it survives a reload an
   assert.deepEqual(await download(page, "#downloadKept"), want);
   assert.deepEqual(await download(page, "#download"), button);
   await page.close();
+});
+
+for (const [build, prepare] of [["JSPI", null], ["Asyncify", withoutJspi]])
+test(`designer, ${build}: a picked .wex is edited as natively, every change stored`, async () => {
+  const design = "' kept\r\nBOX,7,20,40,300,200,Main,15,0,0,1\r\n\r\nBUTTON,100,100,0,OK,7\r\nBEEP\r\n";
+  // [key, modifiers]: N (Tab moves the focus in a browser), a nudge,
+  // Shift+Right by 8, undone and redone, the next object deleted, Esc.
+  const keys = [["KeyN"], ["ArrowRight"], ["ArrowRight", "Shift"], ["KeyZ", "Control"],
+    ["KeyY", "Control"], ["KeyN"], ["Delete"], ["Escape"]];
+  const names = { KeyN: "n", ArrowRight: "right", KeyZ: "z", KeyY: "y", Delete: "del", Escape: "esc" };
+  const dir = fs.mkdtempSync(path.join(tmp, "edit-"));
+  fs.writeFileSync(path.join(dir, "design.wex"), design);
+  fs.writeFileSync(path.join(dir, "ev.txt"), keys.map(([k, m]) =>
+    `key ${m ? m.toLowerCase().replace("control", "ctrl") + "+" : ""}${names[k]}`).join("\n") + "\n");
+  const r = spawnSync(path.join(native, "designer/wexavis"), ["--headless", "--edit", "design.wex",
+    "--events", "ev.txt"], { cwd: dir });
+  assert.equal(r.status, 0, String(r.stderr));
+  const want = fs.readFileSync(path.join(dir, "design.wex"));
+  assert.notDeepEqual(want, Buffer.from(design));
+
+  const picked = path.join(tmp, "design.wex");
+  fs.writeFileSync(picked, design);
+  const page = await open("/O2/designer.html", undefined, prepare);
+  await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
+  const input = await page.$("#openFile");
+  await input.uploadFile(picked);
+  await page.waitForFunction(() => window.wexaDesigner.file === "design.wex" &&
+    window.wexaDesigner.phase === "running" && window.wexaDesigner.screen.running);
+  const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
+  // The opened file is the design at once.
+  assert.deepEqual(await stored("current"), Buffer.from(design));
+  for (const [key, mod] of keys) {
+    if (mod) await page.keyboard.down(mod);
+    await page.keyboard.press(key);
+    if (mod) await page.keyboard.up(mod);
+    await new Promise((res) => setTimeout(res, 120));
+  }
+  await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.wexaDesigner.status), 0);
+  assert.deepEqual(await stored("current"), want);
+  assert.equal(await page.$eval("#download", (b) => b.textContent), "Download design.wex");
+  assert.equal(page.pageErrors, undefined);
+  await page.close();
+});
+
+// Holds the page's requests for FILE until release() is called.
+async function holding(page, file) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await page.setRequestInterception(true);
+  page.on("request", (req) => {
+    if (new URL(req.url()).pathname.endsWith("/" + file)) held.then(() => req.continue());
+    else req.continue();
+  });
+  return release;
+}
+
+test("a key or a tap while the program loads reaches it; the load shows its progress", async () => {
+  for (const [how, build, prepare] of [["key", "JSPI"], ["tap", "JSPI"], ["key", "Asyncify", withoutJspi]]) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600, hasTouch: how === "tap" });
+    if (prepare) await prepare(page);
+    const release = await holding(page, build === "JSPI" ? "wexapro.wasm" : "wexapro-asyncify.wasm");
+    await page.goto(origin + "/O2/index.html");
+    // The indicator after 300 ms; the help screen's one key wait gets the
+    // key pressed before.
+    await page.waitForSelector("#loading:not([hidden])", { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.wexaPlayer.screen.running), false);
+    if (how === "key") await page.keyboard.press("KeyQ");
+    else await page.touchscreen.tap(400, 300);
+    release();
+    const r = await ended(page).catch(async (e) => {
+      throw new Error(`${how} ${build}: ${e.message}: ${JSON.stringify(await page.evaluate(() =>
+        ({ phase: wexaPlayer.phase, waiting: wexaPlayer.screen.keyWaiting, queue: wexaPlayer.screen.queue.length })))}`);
+    });
+    assert.deepEqual([r.phase, r.status], ["ended", 0], `${how} ${build}`);
+    assert.equal(await page.$eval("#loading", (l) => l.hidden), true);
+    await page.close();
+  }
+});
+
+test("embedded: the host's focus and scroll stay; keys reach the show only through its focused picture", async () => {
+  // Two guests far down a host page with an autofocused field: the guest
+  // page and the player itself, which finds itself in a frame.
+  fs.writeFileSync(path.join(tmp, "host.html"), `<!doctype html><title>host</title>
+    <p><input id="field" autofocus aria-label="field"></p><div style="height: 1800px"></div>
+    <iframe id="a" src="/O2/embed.html?example=tour.wex" width="640" height="480" title="show a"></iframe>
+    <iframe id="b" src="/O2/index.html?example=title.wex" width="640" height="480" title="show b"></iframe>`);
+  const page = await open("/fixtures/host.html");
+  const frames = {};
+  for (const id of ["a", "b"]) {
+    frames[id] = await (await page.$("#" + id)).contentFrame();
+    await frames[id].waitForFunction(() => window.wexaPlayer && window.wexaPlayer.screen.keyWaiting,
+      { timeout: 30000, polling: 50 });
+  }
+  const host = () => page.evaluate(() => [document.activeElement.id, scrollY]);
+  assert.deepEqual(await host(), ["field", 0]);
+  await page.keyboard.type("abc");
+  assert.equal(await page.$eval("#field", (f) => f.value), "abc");
+  for (const f of Object.values(frames)) {
+    const r = await f.evaluate(() => {
+      const c = document.getElementById("screen").getBoundingClientRect();
+      return { phase: window.wexaPlayer.phase, header: getComputedStyle(document.querySelector("header")).display,
+        picture: [c.width, c.height], embed: document.body.classList.contains("embed") };
+    });
+    // The picture alone, 4:3 in the frame's 640 x 480.
+    assert.deepEqual(r, { phase: "running", header: "none", picture: [640, 480], embed: true });
+  }
+  // A key while the page (not the picture) has the focus is not the show's.
+  await frames.a.evaluate(() => { window.taken = 0; window.wexaPlayer.screen.onKey = () => window.taken++; });
+  await frames.a.evaluate(() => { document.body.tabIndex = -1; document.body.focus(); });
+  await page.keyboard.press("KeyX");
+  assert.equal(await frames.a.evaluate(() => window.taken), 0);
+  // A click gives the picture the focus, without scrolling the host.
+  await page.evaluate(() => document.getElementById("a").scrollIntoView());
+  const before = await page.evaluate(() => scrollY);
+  await frames.a.click("#screen");
+  assert.equal(await frames.a.evaluate(() => document.activeElement.id), "screen");
+  assert.equal(await page.evaluate(() => scrollY), before);
+  await page.keyboard.press("KeyX");
+  await frames.a.waitForFunction(() => window.taken === 1, { timeout: 5000 });
+  await page.close();
+});
+
+test("Tab and Shift+Tab move the focus and never reach the program, on both pages", async () => {
+  for (const [file, which] of [["index.html", "wexaPlayer"], ["designer.html", "wexaDesigner"]]) {
+    const page = await open("/O2/" + file);
+    await page.waitForFunction((w) => window[w].screen.running, { timeout: 30000 }, which);
+    await page.evaluate((w) => { window.taken = 0; window[w].screen.onKey = () => window.taken++; }, which);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+    await page.keyboard.press("Tab");
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), "screen");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    const r = await page.evaluate((w) => [window.taken, window[w].phase], which);
+    assert.deepEqual(r, [0, "running"], file);
+    await page.close();
+  }
+});
+
+test("accessibility: no axe-core violations on the pages; the canvas is named; each slide's text is told", async () => {
+  const axe = path.join(here, "node_modules/axe-core/axe.min.js");
+  for (const [file, which] of [["index.html", "wexaPlayer"], ["embed.html", "wexaPlayer"], ["designer.html", "wexaDesigner"],
+    ["index.html?script=/fixtures/missing.wex", "wexaPlayer"]]) {
+    const page = await open("/O2/" + file);
+    await page.waitForFunction((w) => window[w].screen.keyWaiting || window[w].phase === "error" || window[w].screen.running,
+      { timeout: 30000 }, which);
+    await page.addScriptTag({ path: axe });
+    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+      `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+    assert.deepEqual(violations, [], file);
+    await page.close();
+  }
+  // A slide's text, code page 437 as Unicode (0x82: e acute), lines of
+  // box drawing left out; the canvas named by the script.
+  fs.writeFileSync(path.join(tmp, "said.wex"), Buffer.concat([Buffer.from("SCREEN\r\n9\r\nPRINT \"Caf"),
+    Buffer.from([0x82]), Buffer.from("\"\r\nPRINT \""), Buffer.from([0xCD, 0xCD, 0xCD]),
+    Buffer.from("\"\r\nBOX\r\n30, 100, 100, 400, 200, Window title, 15, 7, 0, 1\r\n" +
+      "BUTTON\r\n120, 150, 0, Press me, 1\r\n")]));
+  const page = await open("/O2/index.html?script=/fixtures/said.wex");
+  await keyWait(page);
+  const r = await page.evaluate(() => [document.getElementById("said").textContent,
+    document.getElementById("screen").getAttribute("aria-label")]);
+  assert.deepEqual(r, ["Café\nWindow title\nPress me", "said.wex: WexaBASIC show"]);
+  await page.close();
+});
+
+test("a phone: no sideways scroll at 360 px, the picture as wide as the screen, a key bar; sideways, as tall", async () => {
+  const phone = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  for (const file of ["index.html", "designer.html"]) {
+    const page = await open("/O2/" + file, phone);
+    await page.waitForFunction(() => (window.wexaPlayer || window.wexaDesigner).screen.running, { timeout: 30000 });
+    // The picture's size in CSS pixels, as the page draws it on its canvas.
+    const picture = () => page.evaluate(() => {
+      const s = (window.wexaPlayer || window.wexaDesigner).screen, c = s.stage, v = s.view;
+      return v ? [v.w * c.clientWidth / c.width, v.h * c.clientHeight / c.height] : [0, 0];
+    });
+    await page.waitForFunction(() => (window.wexaPlayer || window.wexaDesigner).screen.view, { timeout: 5000 });
+    const r = await page.evaluate(() => {
+      const bar = document.getElementById("keybar");
+      return { overflow: document.documentElement.scrollWidth - innerWidth,
+        keys: bar.hidden ? 0 : bar.querySelectorAll("button").length };
+    });
+    assert.equal(r.overflow, 0, file);
+    assert.ok((await picture())[0] >= 0.95 * 360, `${file}: ${await picture()}`);
+    assert.ok(r.keys >= 4, file);
+    // Held sideways: the picture as tall as the screen.
+    await page.setViewport({ ...phone, width: 640, height: 360 });
+    for (let i = 0; i < 50 && (await picture())[1] < 0.95 * 360; i++) await new Promise((r) => setTimeout(r, 50));
+    assert.ok((await picture())[1] >= 0.95 * 360, `${file} sideways: ${await picture()}`);
+    await page.close();
+  }
+  // The key bar's Enter ends the help screen's key wait.
+  const page = await open("/O2/index.html", phone);
+  await keyWait(page);
+  await page.tap("#keybar button[aria-label='Key Enter']");
+  assert.equal((await ended(page)).status, 0);
+  await page.close();
+});
+
+test("serve-web.sh: precompressed files with their Content-Encoding; a taken port is an error", async () => {
+  const serving = spawn(path.join(root, "scripts/serve-web.sh"), ["--port", "0"], { cwd: root, stdio: ["ignore", "pipe", "pipe"] });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let out = "", err = "";
+      serving.stdout.on("data", (d) => { out += d; if (out.includes("\n")) resolve(out.split("\n")[0]); });
+      serving.stderr.on("data", (d) => { err += d; });
+      serving.on("exit", (c) => reject(new Error(`serve-web.sh ended (${c}): ${err}`)));
+    });
+    const site = sites.O2;
+    for (const [accept, encoding, file] of [["gzip, deflate, br", "br", "wexapro.wasm.br"], ["gzip", "gzip", "wexapro.wasm.gz"],
+      ["identity", null, "wexapro.wasm"]]) {
+      const r = await new Promise((resolve) => http.get(url + "wexapro.wasm", { headers: { "accept-encoding": accept } }, resolve));
+      const body = Buffer.concat(await r.toArray());
+      assert.deepEqual([r.statusCode, r.headers["content-type"], r.headers["content-encoding"], r.headers.vary],
+        [200, "application/wasm", encoding || undefined, "Accept-Encoding"], accept);
+      assert.deepEqual(body, fs.readFileSync(path.join(site, file)), accept);
+    }
+    const port = new URL(url).port;
+    const again = spawnSync(path.join(root, "scripts/serve-web.sh"), ["--port", port], { cwd: root, encoding: "utf8" });
+    assert.equal(again.status, 1);
+    assert.match(again.stderr, new RegExp(`port ${port} is in use .*choose another port with --port`));
+  } finally {
+    serving.kill();
+  }
 });
 
 // The picture is drawn as the window draws it (no lone border column), and

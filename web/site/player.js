@@ -4,10 +4,12 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
+  const player = Wexa.program("wexapro", "createWexaPro", "wexa_play");
   const screen = new Wexa.Screen($("screen"), $("keys"));
+  screen.focusOnly = Page.embedded;
   const message = $("message");
   // For the page's tests and embedders: what the page is doing.
-  const state = window.wexaPlayer = { phase: "loading", status: null, errors: [], screen };
+  const state = window.wexaPlayer = { phase: "loading", status: null, errors: [], screen, build: Wexa.build };
   let current = null;  // the running play, a promise
   let again = null;    // what "Play again" plays
 
@@ -19,6 +21,7 @@
   const esc = (t) => String(t).replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;" })[c]);
 
   function fail(text) {
+    screen.idle();
     state.phase = "error";
     state.errors = [text];
     show(`<b>Cannot play</b><pre>${esc(text)}</pre>`);
@@ -33,16 +36,21 @@
     }
     again = () => play(name, bytes);
     hide();
+    Page.clearNotices();
     state.phase = "loading";
     state.status = null;
     state.errors = [];
-    $("screen").focus();
-    const runs = Wexa.run(screen, window.createWexaPro, "wexapro.wasm", (m) => {
+    $("screen").setAttribute("aria-label", (name || "WexaBASIC help") + ": WexaBASIC show");
+    Page.focusScreen(screen);
+    Page.loading(player);
+    // The player's warnings (LF-only line ends) come before the show: shown
+    // at once, not after it.
+    const runs = Wexa.run(screen, player, (m) => {
       state.phase = "running";
       try { m.FS.mkdir("/play"); } catch (_) {}
       m.FS.chdir("/play");
       if (name) m.FS.writeFile("/play/" + name, bytes);
-    }, (m) => m.ccall("wexa_play", "number", ["string"], [name || ""], { async: true }));
+    }, [name || ""], (line) => { if (/: warning: /.test(line)) Page.notice(line); });
     current = runs;
     let result;
     try {
@@ -53,14 +61,29 @@
     }
     if (current !== runs) return;  // replaced by another play
     current = null;
+    Page.clearNotices();
     state.phase = "ended";
     state.status = result.status;
     state.errors = result.errors;
     const what = result.status === 0 ? "The show has ended" : "The show failed";
     const errs = result.errors.length ? `<pre>${esc(result.errors.join("\n"))}</pre>` : "";
-    show(`<b>${what}</b> (exit status ${result.status}).${errs}<p><button id="again">Play again</button></p>`);
+    show(`<b>${what}</b> (exit status ${result.status}).${errs}<p><button id="again" type="button">Play again</button></p>`);
     $("again").onclick = () => again();
-    $("again").focus();
+    if (!Page.embedded) $("again").focus({ preventScroll: true });
+  }
+
+  // What a fetch of a script that failed met: the server's answer, or no
+  // answer at all (the network), or one the browser keeps from the page
+  // (another site's that allows no CORS): a second, opaque fetch tells.
+  async function fetchFailure(url, e) {
+    const target = new URL(url, location.href);
+    if (target.origin !== location.origin) {
+      const reached = await fetch(target, { mode: "no-cors", cache: "no-store" }).then(() => true, () => false);
+      if (reached)
+        return `${url} could not be fetched: ${target.host} answered but does not allow this page ` +
+          `to read it (CORS): the server must send Access-Control-Allow-Origin`;
+    }
+    return `${url} could not be fetched (${e.message}): ${target.host} cannot be reached; check the address and the connection`;
   }
 
   async function playUrl(url) {
@@ -69,8 +92,9 @@
     try {
       r = await fetch(url);
     } catch (e) {
-      return fail(`${url} could not be fetched (${e.message}). A script on another site must be served with CORS allowed.`);
+      return fail(await fetchFailure(url, e));
     }
+    if (r.status === 404) return fail(`${url} could not be fetched: 404, not found`);
     if (!r.ok) return fail(`${url} could not be fetched: ${r.status} ${r.statusText}`.trim());
     const bytes = new Uint8Array(await r.arrayBuffer());
     return play(Wexa.scriptName(new URL(url, location.href).pathname), bytes);
@@ -82,32 +106,23 @@
   }
 
   // Examples bundled with the site.
-  fetch("examples/index.json").then((r) => r.json()).then((list) => {
-    for (const e of list) {
-      const o = document.createElement("option");
-      o.value = e.file;
-      o.textContent = e.title;
-      $("examples").appendChild(o);
-    }
-  }).catch(() => {});
+  if (!Page.embedded)
+    fetch("examples/index.json").then((r) => r.json()).then((list) => {
+      for (const e of list) {
+        const o = document.createElement("option");
+        o.value = e.file;
+        o.textContent = e.title;
+        $("examples").appendChild(o);
+      }
+    }).catch(() => {});
   $("examples").onchange = (e) => {
     if (e.target.value) playUrl("examples/" + e.target.value);
-    e.target.blur();
   };
-  $("pick").onchange = (e) => { if (e.target.files[0]) playFile(e.target.files[0]); e.target.value = ""; };
-  $("fullscreen").onclick = () => screen.toggleFullscreen();
-  const box = $("box");
-  box.addEventListener("dragover", (e) => { e.preventDefault(); box.classList.add("drop"); });
-  box.addEventListener("dragleave", () => box.classList.remove("drop"));
-  box.addEventListener("drop", (e) => {
-    e.preventDefault();
-    box.classList.remove("drop");
-    const f = e.dataTransfer.files[0];
-    if (f) playFile(f);
-  });
-  // Touch screens: a button brings up the on-screen keyboard.
-  if (matchMedia("(pointer: coarse)").matches) $("touchkeys").classList.remove("hidden");
-  $("touchkeys").onclick = () => $("keys").focus();
+  Page.openFiles($("open"), $("pick"), $("box"), playFile);
+  $("notice").querySelector("button").onclick = Page.clearNotices;
+  Page.controls(screen);
+  Page.keyBar(screen, ["keyboard", ["Esc", "Escape", "Escape", "Escape"], ["Enter", "Enter", "Enter"],
+    ["Space", "Space", " "]]);
 
   const q = new URLSearchParams(location.search);
   if (q.get("script")) playUrl(q.get("script"));

@@ -3,16 +3,24 @@
 "use strict";
 
 const Wexa = (() => {
+  // The load's steps on the page's timeline (the benchmark reads them).
+  const mark = (name) => {
+    const t = performance.now();
+    if (performance.mark) performance.mark("wexa: " + name);
+    return t;
+  };
+
+  // Made at the first beep, not at the first key: making one takes tens
+  // of milliseconds, which the key's program would wait for. Browsers start
+  // sound only after a gesture: one made before any is resumed at the next.
   let audio = null;
   function audioContext() {
     if (!audio && window.AudioContext) audio = new AudioContext();
     return audio;
   }
-  // Browsers start sound only after a gesture: resume at the first one.
   for (const type of ["keydown", "pointerdown"])
     window.addEventListener(type, () => {
-      const a = audioContext();
-      if (a && a.state === "suspended") a.resume();
+      if (audio && audio.state === "suspended") audio.resume();
     }, { capture: true });
 
   function downloadBytes(bytes, name) {
@@ -38,6 +46,9 @@ const Wexa = (() => {
       this.shown.height = 350;
       this.pending = null;  // a picture for the next display refresh
       this.frameRequested = false;
+      this.busy = false;     // the program's last wait took no time
+      this.turns = 0;
+      this.drawnAt = -1e9;   // when the canvas was last drawn (rAF time)
       this.enlarged = document.createElement("canvas");
       this.module = null;  // the program's, the last one run
       this.view = null;    // where the picture is drawn on the stage
@@ -46,6 +57,9 @@ const Wexa = (() => {
       this.waker = null;
       this.stop = false;
       this.running = false;
+      // Until a program runs: the page is about to start one, and the
+      // input meanwhile is kept for it (see run, idle).
+      this.loading = true;
       this.keyWaiting = false;
       this.refresh = 1000 / 60;
       this.measureRefresh();
@@ -73,15 +87,27 @@ const Wexa = (() => {
       requestAnimationFrame(step);
     }
 
+    // While a program loads, its input is kept for it.
     push(kind, ints, text) {
-      if (!this.running) return;
+      if (!this.running && !this.loading) return;
       this.queue.push({ kind, ints, text });
       this.wake();
     }
+    // No program comes: the input kept for one is dropped.
+    idle() {
+      this.loading = false;
+      this.queue = [];
+    }
+
     wake() {
       const w = this.waker;
       this.waker = null;
       if (w) w();
+    }
+
+    // A key of the page's own (the on-screen key bar), as if pressed.
+    sendKey(code, key) {
+      this.push(1, [0, 0, 0, 0, 0, 0], code + "\t" + key);
     }
 
     mods(e) {
@@ -107,8 +133,12 @@ const Wexa = (() => {
           if (!e.repeat) this.toggleFullscreen();
           return;
         }
-        if (!this.running || e.metaKey) return;
+        if ((!this.running && !this.loading) || e.metaKey) return;
+        // Tab and Shift+Tab move the focus, never reach the program.
+        if (e.key === "Tab") return;
         if (e.target !== this.keyboard && e.target.closest && e.target.closest("input, select, textarea, button, a")) return;
+        // A guest in another page: keys only while the picture has the focus.
+        if (this.focusOnly && e.target !== this.stage && e.target !== this.keyboard) return;
         // The browser's own keys stay its own.
         if (["F5", "F11", "F12"].includes(e.code) && !e.altKey) return;
         if (e.ctrlKey && e.shiftKey && ["KeyI", "KeyJ"].includes(e.code)) return;
@@ -129,7 +159,8 @@ const Wexa = (() => {
       s.addEventListener("pointerdown", (e) => {
         const bit = e.button === 0 ? 1 : e.button === 2 ? 2 : 0;
         if (!bit) return;
-        e.preventDefault();
+        e.preventDefault();  // no focus of the browser's, which may scroll
+        s.focus({ preventScroll: true });
         s.setPointerCapture(e.pointerId);
         this.push(3, this.pointerInts(e, 0));
         this.push(4, this.pointerInts(e, bit));
@@ -159,16 +190,29 @@ const Wexa = (() => {
         this.pending = new ImageData(w, h);
       this.pending.data.set(rgba);
       this.dirty = true;
+      // The first picture at once: there is nothing on the canvas to keep
+      // in step with.
+      if (this.firstFrameAt === undefined) return this.flush();
       if (this.frameRequested) return;
       this.frameRequested = true;
-      requestAnimationFrame(() => { this.frameRequested = false; this.flush(); });
+      // While the program computes (its waits take no time), every third
+      // refresh: each canvas drawn costs the page a paint and a commit to
+      // the compositor, which the program's own drawing would wait for. A
+      // program that waits (a key, SLEEP) is shown at every refresh.
+      const step = (t) => {
+        if (this.busy && t - this.drawnAt < 2.5 * this.refresh) return requestAnimationFrame(step);
+        this.frameRequested = false;
+        this.drawnAt = t;
+        this.flush();
+      };
+      requestAnimationFrame(step);
     }
 
     // Draws the newest picture now, if there is one not yet drawn.
     flush() {
       if (!this.dirty) return;
       this.dirty = false;
-      if (this.firstFrameAt === undefined) this.firstFrameAt = performance.now();
+      if (this.firstFrameAt === undefined) this.firstFrameAt = mark("first frame");
       const p = this.shown, img = this.pending;
       if (p.width !== img.width || p.height !== img.height) { p.width = img.width; p.height = img.height; }
       p.getContext("2d").putImageData(img, 0, 0);
@@ -240,6 +284,8 @@ const Wexa = (() => {
         nextEvent: () => screen.queue.shift() || null,
         present: (rgba, w, h) => screen.present(rgba, w, h),
         wait(ms, wake) {
+          screen.turns++;  // for the page's tests: the program's turns so far
+          screen.busy = ms === 0;
           let timer = 0;
           const done = () => { clearTimeout(timer); screen.waker = null; wake(); };
           if (screen.queue.length || screen.stop || ms === 0) {
@@ -268,27 +314,65 @@ const Wexa = (() => {
           if (screen.onKeyWait) screen.onKeyWait(on);
         },
         keyTaken(ascii, scan) { if (screen.onKey) screen.onKey(ascii, scan); },
+        shownText(text) { if (screen.onText) screen.onText(text); },
         stopRequested: () => screen.stop,
         exit: (status) => onExit(status),
       };
     }
   }
 
-  // The program's code, fetched and compiled once (again after a failure).
-  // A failed load rejects with what failed and how to mend it.
-  const compiledCache = {};
-  function compiled(file) {
-    if (!compiledCache[file])
-      compiledCache[file] = load(file).catch((e) => { delete compiledCache[file]; throw e; });
-    return compiledCache[file];
+  // The build the page runs: JSPI (the wasm suspends on the page's promises)
+  // where the browser has it, else Asyncify. ?build=asyncify asks for the
+  // Asyncify build in any browser.
+  const jspi = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function" &&
+    new URLSearchParams(location.search).get("build") !== "asyncify";
+
+  // A program of the site: its files in this page's build, the factory its
+  // .js defines and its entry. Its files start loading at the first call
+  // (for the page's own program, as this script runs: see the end).
+  const programs = {};
+  function program(name, factory, entry) {
+    if (programs[name]) return programs[name];
+    const base = jspi ? name : name + "-asyncify";
+    const p = programs[name] = { js: base + ".js", wasm: base + ".wasm", factory, entry, progress: null };
+    p.ready = Promise.all([script(p), compiled(p)]);
+    p.ready.catch(() => {});
+    return p;
   }
+
   const mend = "copy the whole built site (build-web/site/) to the server again";
-  async function load(file) {
+  // What a failed fetch of a site file means (the site is one origin, so
+  // no CORS): the server did not answer.
+  const unreachable = (file, e) =>
+    new Error(`${file} could not be fetched (${e.message}): check the connection to the server`);
+
+  // The program's .js, run once; resolves to its factory.
+  function script(p) {
+    if (typeof window[p.factory] === "function") return Promise.resolve(window[p.factory]);
+    return new Promise((resolve, reject) => {
+      const s = document.createElement("script");
+      s.src = p.js;
+      s.onload = () => mark(p.js + " run") && typeof window[p.factory] === "function" ? resolve(window[p.factory])
+        : reject(new Error(`${p.js} did not load: ${mend}`));
+      // The element tells nothing of why: ask again to say it.
+      s.onerror = () => fetch(p.js, { method: "HEAD", cache: "no-store" }).then((r) =>
+        reject(new Error(r.ok ? `${p.js} did not load: ${mend}` : r.status === 404
+          ? `${p.js}: not found (404): ${mend}` : `${p.js}: the server answered ${r.status} ${r.statusText}`.trim())),
+      (e) => reject(unreachable(p.js, e)));
+      document.head.appendChild(s);
+    });
+  }
+
+  // The program's code, fetched and compiled. A failed load rejects with
+  // what failed and how to mend it. p.progress(bytes, total) hears of the
+  // bytes as they come (total 0: not known, as for a compressed answer).
+  async function compiled(p) {
+    const file = p.wasm;
     let r;
     try {
       r = await fetch(file);
     } catch (e) {
-      throw new Error(`${file} could not be fetched (${e.message}): check the connection to the server`);
+      throw unreachable(file, e);
     }
     if (r.status === 404) throw new Error(`${file}: not found (404): ${mend}`);
     if (!r.ok) throw new Error(`${file}: the server answered ${r.status} ${r.statusText}`.trim());
@@ -297,9 +381,23 @@ const Wexa = (() => {
     if (type.toLowerCase() !== "application/wasm")
       throw new Error(`${file} is served as ${type || "no type"}, needs application/wasm: ` +
         "set the server's type for .wasm files to application/wasm");
+    if (r.body && window.TransformStream) {
+      const total = r.headers.get("content-encoding") ? 0 : Number(r.headers.get("content-length")) || 0;
+      let bytes = 0;
+      const counted = r.body.pipeThrough(new TransformStream({
+        transform(chunk, out) {
+          bytes += chunk.byteLength;
+          if (p.progress) p.progress(bytes, total);
+          out.enqueue(chunk);
+        },
+      }));
+      r = new Response(counted, { headers: { "content-type": type } });
+    }
     try {
-      return await (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+      const code = await (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
         : WebAssembly.compile(await r.arrayBuffer()));
+      mark(file + " compiled");
+      return code;
     } catch (e) {
       if (e instanceof WebAssembly.CompileError)
         throw new Error(`${file} is incomplete or damaged (${e.message}): ${mend}`);
@@ -307,46 +405,101 @@ const Wexa = (() => {
     }
   }
 
-  // Runs `call(module)` (an async export) on a fresh module of `factory`
-  // (the program's .js, undefined when it did not load) and `wasmFile`,
-  // whose output and exit come back here. `prepare(module)` runs when the
-  // module is ready, before the call. Resolves with {status, errors};
-  // rejects when the program cannot be loaded.
-  async function run(screen, factory, wasmFile, prepare, call) {
-    const jsFile = wasmFile.replace(/\.wasm$/, ".js");
-    if (typeof factory !== "function") throw new Error(`${jsFile} did not load: ${mend}`);
-    const code = await compiled(wasmFile);
+  // JSPI: the imports the program waits on become suspending (the wasm
+  // stops there until the promise settles), its entry promising.
+  function suspending(imports, module) {
+    const env = imports.env, wasi = imports.wasi_snapshot_preview1;
+    if (env.wexa_wait) env.wexa_wait = new WebAssembly.Suspending(env.wexa_wait);
+    // fsync: the mount's sync, as the Asyncify build's library does it.
+    if (wasi && wasi.fd_sync) wasi.fd_sync = new WebAssembly.Suspending((fd) => {
+      const stream = module.FS.getStream(fd);
+      if (!stream) return 8;  // EBADF
+      const mount = stream.node.mount;
+      if (!mount.type.syncfs) return 0;
+      return new Promise((done) => mount.type.syncfs(mount, false, (e) => done(e ? 29 : 0)));  // EIO
+    });
+  }
+
+  // Calls the program's entry with string arguments; resolves to its
+  // return value when it has returned.
+  async function call(module, entry, args) {
+    if (!jspi) return module.ccall(entry, "number", args.map(() => "string"), args, { async: true });
+    // In memory of the program's own: a suspended call outlives a stack
+    // allocation.
+    const bytes = args.map((a) => new TextEncoder().encode(a + "\0"));
+    const at = bytes.map((b) => module._malloc(b.length));
+    bytes.forEach((b, i) => module.HEAPU8.set(b, at[i]));
+    try {
+      return await module["_" + entry](...at);
+    } finally {
+      at.forEach((a) => module._free(a));
+    }
+  }
+
+  // Runs program `p` with string arguments `args` on a fresh module whose
+  // output and exit come back here. Keys and taps on the screen while it
+  // loads are kept for it. `prepare(module)` runs when the module is
+  // ready, before the call; `onError(line)` hears each line of its error
+  // output at once. Resolves with {status, errors}; rejects when the
+  // program cannot be loaded.
+  async function run(screen, p, prepare, args = [], onError) {
+    screen.loading = true;
+    let factory, code;
+    try {
+      [factory, code] = await p.ready;
+    } catch (e) {
+      screen.idle();
+      // Another try loads afresh.
+      p.ready = Promise.all([script(p), compiled(p)]);
+      p.ready.catch(() => {});
+      throw e;
+    }
     const errors = [];
     let exitStatus = null;
     const hostProxy = {};
     let notInstantiated;
     const instantiation = new Promise((_, reject) => { notInstantiated = reject; });
-    const module = await Promise.race([instantiation, factory({
+    const settings = {
       instantiateWasm(imports, success) {
+        if (jspi) suspending(imports, settings);
         WebAssembly.instantiate(code, imports).then((inst) => {
-          try { success(inst); } catch (e) { notInstantiated(e); }
-        }, (e) => notInstantiated(new Error(`${wasmFile} does not fit ${jsFile} (${e.message}): ${mend}`)));
+          try {
+            if (!jspi) return success(inst, code);
+            const exports = Object.assign({}, inst.exports);
+            exports[p.entry] = WebAssembly.promising(inst.exports[p.entry]);
+            success({ exports }, code);
+          } catch (e) { notInstantiated(e); }
+        }, (e) => notInstantiated(new Error(`${p.wasm} does not fit ${p.js} (${e.message}): ${mend}`)));
         return {};
       },
       wexaHost: hostProxy,
       print: (t) => console.log(t),
-      printErr: (t) => { errors.push(t); console.warn(t); },
+      printErr: (t) => { errors.push(t); console.warn(t); if (onError) onError(t); },
       locateFile: (f) => f,
-    })]);
+    };
+    let module;
+    try {
+      module = await Promise.race([instantiation, factory(settings)]);
+    } catch (e) {
+      screen.idle();
+      throw e;
+    }
+    screen.loading = false;
+    mark("instantiated");
     Object.assign(hostProxy, screen.host((s) => { exitStatus = s; }));
     screen.module = module;
     screen.viewFor = "";
     prepare(module);
-    screen.queue = [];
     screen.stop = false;
     screen.running = true;
     let status;
     try {
-      status = await call(module);
+      status = await call(module, p.entry, args);
     } finally {
       screen.flush();
       screen.running = false;
       screen.keyWaiting = false;
+      screen.queue = [];
     }
     return { status: exitStatus === null ? status : exitStatus, errors };
   }
@@ -406,5 +559,10 @@ const Wexa = (() => {
     },
   };
 
-  return { Screen, run, compiled, scriptName, designs, downloadBytes };
+  // <script src="wexa.js" data-program="NAME FACTORY ENTRY">: the page's
+  // program starts loading now, before the rest of the page.
+  const own = document.currentScript && document.currentScript.dataset.program;
+  if (own) program(...own.split(" "));
+
+  return { Screen, program, run, scriptName, designs, downloadBytes, build: jspi ? "jspi" : "asyncify" };
 })();

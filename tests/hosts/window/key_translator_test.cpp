@@ -135,6 +135,34 @@ TEST(KeyTranslator, EventsGiveBiosCodes) {
     EXPECT_EQ(Show(Translate(c.inputs)), Show(c.keys)) << c.what;
 }
 
+// Each key carries the flags of the press it comes from, its text too.
+TEST(KeyTranslator, KeysCarryTheFlagsOfTheirPress) {
+  namespace key_flags = platform::key_flags;
+  const struct {
+    const char* what;
+    std::vector<Input> inputs;
+    std::vector<uint8_t> flags;
+  } cases[] = {
+      {"an arrow", {Down(SDL_SCANCODE_LEFT, 0)}, {0}},
+      {"Shift+arrow", {Down(SDL_SCANCODE_LEFT, 0, KMOD_RSHIFT)}, {key_flags::kLeftShift}},
+      {"Ctrl+Shift+Z",
+       {Down(SDL_SCANCODE_Z, 'z', KMOD_LCTRL | KMOD_LSHIFT), Text("Z")},
+       {key_flags::kCtrl | key_flags::kLeftShift}},
+      {"shifted text", {Down(SDL_SCANCODE_A, 'a', KMOD_LSHIFT), Text("A")},
+       {key_flags::kLeftShift}},
+      {"a press without Shift after one with it",
+       {Down(SDL_SCANCODE_UP, 0, KMOD_LSHIFT), Down(SDL_SCANCODE_UP, 0)},
+       {key_flags::kLeftShift, 0}},
+      {"right Alt at the batch's end",
+       {Down(SDL_SCANCODE_X, 'x', KMOD_RALT), kFlush}, {key_flags::kAlt}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> got;
+    for (platform::Key k : Translate(c.inputs)) got.push_back(k.flags);
+    EXPECT_EQ(got, c.flags) << c.what;
+  }
+}
+
 // Each key of the PC keyboard, as SDL reports it on a US layout, gives the
 // BIOS code (character; scan code) the PC gives for it: the keys without a
 // character, the keypad with Num Lock, the character keys alone (their
