@@ -1,5 +1,7 @@
 #include "designer/edit_field.h"
 
+#include "platform/key_codes.h"
+
 namespace designer {
 
 bool FieldCanHold(std::string_view text, int16_t max_length) {
@@ -31,13 +33,15 @@ void EditField(platform::Machine& machine, std::string& field_text,
   };
 
   int count = 0;
+  const std::string enter = platform::KeyReadOf(platform::SpecialKey::kEnter);
+  const unsigned backspace = platform::KeyOf(platform::SpecialKey::kBackspace).ascii;
   if (!initial.empty() && FieldCanHold(initial, max_length)) {
     field_text = initial;
     count = int(initial.size());
     display.SetColor(text_color, std::nullopt);
     write(field_text, start);
   }
-  while (last_key != "\r") {
+  while (last_key != enter) {
     display.SetColor(cursor_color, std::nullopt);
     write("_", start + count);
     display.SetColor(text_color, std::nullopt);
@@ -51,7 +55,7 @@ void EditField(platform::Machine& machine, std::string& field_text,
       field_text += last_key;
       ++count;
     }
-    if (code == 8 && count > 0) {
+    if (code == backspace && count > 0) {
       --count;
       field_text.pop_back();
       write(" ", start + count + 1);

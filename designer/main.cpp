@@ -3,14 +3,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
 
+#include "app/lifetime.h"
+#include "app/options.h"
 #include "designer/editor.h"
 #include "designer/wexavis.h"
-#include "platform/hosts/host_options.h"
-#include "wexabasic_version.h"
-#include "platform/hosts/program_lifetime.h"
 
 namespace {
 
@@ -32,11 +31,8 @@ void PrintHelp(std::ostream& out) {
          "save keeps it as FILE~. A file wexapro would stop at is refused.\n"
          "\n"
          "Options:\n"
-      << "  --output FILE          write the design to FILE, not temp.wex\n"
-         "  --edit [FILE]          open FILE (temp.wex) and edit it\n"
-      << platform::hosts::HostOptionsHelp(/*run_control=*/false)
-      << "  -V, --version          print the version and exit\n"
-         "\n"
+      << app::OptionsHelp(app::Program::kDesigner)
+      << "\n"
          "Keys:\n"
          "  F2         window tool: drag out a window, then type its name\n"
          "  F3         button tool: click a button into place, then type its\n"
@@ -74,78 +70,37 @@ void PrintHelp(std::ostream& out) {
 }
 
 int UsageError(const std::string& message) {
-  std::cerr << "wexavis: " << message << "\n"
-            << "Try 'wexavis --help' for more information.\n";
-  return 2;
+  return app::UsageError(app::Program::kDesigner, message);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::hosts::VersionAsked(argc, argv, {"--output"})) {
-    std::cout << "wexavis " << wexabasic::kVersion << "\n";
-    return 0;
-  }
-  // The designer's own options, taken out before the host options are read.
-  std::string output = designer::kOutputName;
-  bool output_given = false;
-  std::optional<std::string> edit;  // --edit, and its file when given
-  bool edit_file_given = false;
-  std::vector<char*> rest{argv[0]};
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") break;
-    if (arg == "--edit" || arg.substr(0, 7) == "--edit=") {
-      if (edit) return UsageError("option '--edit' given twice");
-      edit = designer::kOutputName;
-      if (arg != "--edit") {
-        edit = std::string(arg.substr(7));
-        edit_file_given = true;
-        if (edit->empty()) return UsageError("option '--edit=' needs a file name");
-      } else if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '\0') {
-        edit = argv[++i];
-        edit_file_given = true;
-      }
-    } else if (arg == "--output" || arg.substr(0, 9) == "--output=") {
-      if (output_given) return UsageError("option '--output' given twice");
-      output_given = true;
-      if (arg == "--output") {
-        if (i + 1 >= argc) return UsageError("option '--output' needs a file name");
-        output = argv[++i];
-      } else {
-        output = std::string(arg.substr(9));
-      }
-      if (output.empty()) return UsageError("option '--output' needs a file name");
-    } else {
-      rest.push_back(argv[i]);
-      if (platform::hosts::HostOptionTakesValue(arg))
-        if (i + 1 < argc) rest.push_back(argv[++i]);
-    }
-  }
-  for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data(),
-                                                 /*run_control=*/false);
-  if (auto* error = std::get_if<std::string>(&parsed)) return UsageError(*error);
-  const auto& options = std::get<platform::hosts::HostOptions>(parsed);
-  if (options.help) {
-    PrintHelp(std::cout);
-    return 0;
-  }
+  auto started = app::StartProgram(argc, argv, app::Program::kDesigner,
+                                   [] { PrintHelp(std::cout); });
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const auto& line = std::get<app::CommandLine>(started);
+  const app::HostOptions& options = line.host;
+  const std::string output = line.output.value_or(designer::kOutputName);
+  std::optional<std::string> edit = line.edit;
   std::vector<std::string> args = options.args;
-  if (edit && !edit_file_given && args.size() == 1) {
-    edit = args.front();  // wexavis --edit [options] FILE
-    args.clear();
+  if (edit && edit->empty()) {
+    if (args.size() == 1) {
+      edit = args.front();  // wexavis --edit [options] FILE
+      args.clear();
+    } else {
+      edit = designer::kOutputName;
+    }
   }
   if (!args.empty())
     return UsageError("unexpected argument '" + args.front() +
                       (edit ? "' (--edit takes one file)"
                             : "' (the designer takes no arguments)"));
-  if (edit && output_given)
+  if (edit && line.output)
     return UsageError("options '--edit' and '--output' cannot be given together "
                       "(--edit FILE edits FILE)");
 
-  return platform::hosts::RunOnHost(
+  return app::RunOnHost(
       options, "wexavis", designer::kTitle,
       [&](platform::Machine& machine) {
         if (edit) return designer::RunEditor(machine, std::cerr, *edit);

@@ -7,6 +7,8 @@
 #include "designer/editor_keys.h"
 #include "designer/objects.h"
 #include "platform/colours.h"
+#include "platform/exit_status.h"
+#include "platform/key_codes.h"
 #include "script/records.h"
 #include "text/ascii.h"
 #include "widgets/objects.h"
@@ -225,10 +227,10 @@ int RunWexavis(platform::Machine& machine, std::ostream& err,
       // Closing the window ends the designer as Esc does.
     }
     file.Close();
-    return 0;
+    return platform::kExitSuccess;
   } catch (const FileError& e) {
     err << "wexavis: " << e.what() << "\n";
-    return 1;
+    return platform::kExitFailure;
   }
 }
 

@@ -40,25 +40,26 @@
 #include <string_view>
 #include <vector>
 
+#include "app/services.h"
 #include "designer/design.h"
 #include "designer/editor.h"
 #include "designer/objects.h"
 #include "interpreter/check.h"
 #include "designer/wexavis.h"
-#include "platform/hosts/events.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/keys.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/key_codes.h"
 #include "platform/machine.h"
+#include "platform/port/host_port.h"
 #include "script/item_reader.h"
 #include "script/records.h"
-#include "work_dir.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 
-using platform::hosts::Event;
+using hosts::Event;
 
-class BoundedHost : public platform::hosts::HeadlessHost {
+class BoundedHost : public hosts::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
   // Ends the run (the window is closed, as a user would) once the program
@@ -89,8 +90,8 @@ Event KeyEvent(platform::Key key) {
   return e;
 }
 
-Event KeyEvent(platform::hosts::SpecialKey key) {
-  return KeyEvent(*platform::hosts::SpecialKeyCode(key, {}));
+Event KeyEvent(platform::SpecialKey key) {
+  return KeyEvent(*platform::SpecialKeyCode(key, {}));
 }
 
 Event MouseEvent(Event::Kind kind, int button) {
@@ -101,7 +102,7 @@ Event MouseEvent(Event::Kind kind, int button) {
 }
 
 std::vector<Event> Decode(const uint8_t* data, size_t size, bool edit) {
-  using platform::hosts::SpecialKey;
+  using platform::SpecialKey;
   std::vector<Event> events;
   size_t i = edit ? 1 : 0;
   double delay = 0;
@@ -172,7 +173,7 @@ std::vector<Event> Decode(const uint8_t* data, size_t size, bool edit) {
           events.push_back(KeyEvent(
               SpecialKey(int(SpecialKey::kF1) + (b - 0xF1))));
         } else if (b >= 0x20 && b <= 0x7E) {
-          events.push_back(KeyEvent(*platform::hosts::CharKeyCode(uint8_t(b), {})));
+          events.push_back(KeyEvent(*platform::CharKeyCode(uint8_t(b), {})));
         } else {
           events.push_back(KeyEvent(platform::Key{uint8_t(b), 0}));
         }
@@ -292,7 +293,8 @@ int EditRun(const uint8_t* data, size_t size) {
     out << kEdited;
   }
   platform::Machine machine;
-  BoundedHost host(platform::hosts::HostPort(machine), Decode(data, size, true), "fuzz");
+  BoundedHost host(platform::HostPort(machine), app::Shell(),
+                   Decode(data, size, true), "fuzz");
   std::ostringstream err;
   int status = -1;
   try {
@@ -312,8 +314,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool no_mouse = size > 0 && data[0] == 0xFF;
   std::vector<Event> events = Decode(data, size, false);
   platform::Machine machine;
-  if (no_mouse) platform::hosts::HostPort(machine).mouse().SetPresent(false);
-  BoundedHost host(platform::hosts::HostPort(machine), std::move(events), "fuzz");
+  if (no_mouse) platform::HostPort(machine).mouse().SetPresent(false);
+  BoundedHost host(platform::HostPort(machine), app::Shell(),
+                   std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;
   try {

@@ -42,7 +42,7 @@ void CenterText(platform::Display& display, int16_t row,
 void WaitSeconds(platform::Machine& machine, float seconds) {
   // A new wait: a host that speeds long waits up measures this one alone,
   // not together with the waits just before it.
-  machine.WaitBegins();
+  machine.WaitBegins(platform::WaitKind::kTimed);
   double start = machine.MonotonicSeconds();
   while (!(machine.MonotonicSeconds() - start > double(seconds)) &&
          !machine.WaitEnded()) {

@@ -9,6 +9,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
+#include "platform/exit_status.h"
 #include "script/item_reader.h"
 #include "script/lines.h"
 #include "script/records.h"
@@ -40,7 +41,7 @@ void TitleBar(platform::Display& d, const std::string& title) {
 
 // Repeats the key read until it returns a key, which is consumed.
 void WaitForKey(platform::Machine& machine) {
-  machine.WaitBegins();
+  machine.WaitBegins(platform::WaitKind::kKey);
   while (machine.KeyRead().empty()) {
   }
 }
@@ -208,7 +209,7 @@ int ReportFailure(platform::Machine& machine, const std::string& path,
   } catch (const platform::WindowClosed&) {
     // closing the window after the report still ends a failed run
   }
-  return 1;
+  return platform::kExitFailure;
 }
 
 // Whether the script's line ends, as far as its first 64 KB show, are all
@@ -252,7 +253,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   std::string tail = NormalizeTail(command_tail);
   if (tail.empty() || tail == "/?") {
     ShowHelp(machine);
-    return 0;
+    return platform::kExitSuccess;
   }
 
   std::string name = ScriptName(tail);
@@ -272,7 +273,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
     d.SetColor(colours::kYellow, colours::kBlack);
     d.Print(message, true);
     err << "wexapro: " << Printable(message) << std::endl;
-    return 1;
+    return platform::kExitFailure;
   }
   if (LfOnly(*path))
     err << FormatDiagnostic(*path, {0, 0, false, LfOnlyMessage()}) << std::endl;
@@ -315,13 +316,13 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                                     "cannot read the script: " +
                                         e.code().message()})
         << std::endl;
-    return 1;
+    return platform::kExitFailure;
   }
 
   d.Print("", true);
-  machine.WaitBegins();  // the last screen is a wait too (on a key)
+  machine.WaitBegins(platform::WaitKind::kKey);  // the last screen is a wait too
   WaitForKey(machine);
-  return 0;
+  return platform::kExitSuccess;
 }
 
 }  // namespace interpreter

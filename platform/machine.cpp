@@ -9,6 +9,7 @@ std::string Machine::KeyRead() {
   auto key = keyboard_.Pop();
   key_idle_ = !key.has_value();
   if (!key) return std::string();
+  key_wait_ = false;
   key_flags_ = key->flags;
   return KeyString(*key);
 }
@@ -55,7 +56,7 @@ double Machine::MonotonicSeconds() { return double(Ticks()) / kTicksPerSecond; }
 
 float Machine::TimeOfDay() {
   Turn(Service::kClock, clock_idle_);
-  double s = host_ ? host_->SecondsSinceMidnight() : 0.0;
+  double s = host_ ? std::fmod(host_->StartOfDay() + host_->Now(), 86400.0) : 0.0;
   if (!(s >= 0 && s < 86400.0)) s = 0;
   // The BIOS counts ticks since midnight; DOS turns them into hundredths.
   uint64_t ticks = uint64_t(std::floor(s * kTicksPerSecond));

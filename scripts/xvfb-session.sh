@@ -29,7 +29,7 @@
 #                       (ImageMagick's import).
 #   close_window        asks window $wid to close, as a window manager's
 #                       close button does ($WEXA_CLOSE_WINDOW, made by the
-#                       build in tests/hosts).
+#                       build in tests/hosts/window).
 #   app_ended           waits up to 5 s for $app_pid to end; false while it
 #                       still runs; else its exit status in $status, once
 #                       the X server has let its window $wid go too (the

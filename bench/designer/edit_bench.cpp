@@ -14,7 +14,7 @@
 #include "designer/design.h"
 #include "designer/edit_file.h"
 #include "designer/editor.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/machine.h"
 #include "script/records.h"
 #include "script/objects.h"
@@ -113,12 +113,11 @@ class DragHost : public platform::Host {
     }
   }
   double Now() override { return 0; }
-  double SecondsSinceMidnight() override { return 0; }
   void Beep(double, double) override {}
 
  private:
   enum Phase { kAt, kPress, kDrag, kDone };
-  platform::hosts::HostPort port_;
+  platform::HostPort port_;
   benchmark::State& state_;
   int x_, y_;
   Phase phase_ = kAt;

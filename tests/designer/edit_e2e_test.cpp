@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "edit_model.h"
-#include "platform/hosts/png_file.h"
+#include "tests/designer/edit_model.h"
+#include "app/png_file.h"
 #include "tests/support/bytes.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
@@ -188,7 +188,7 @@ TEST_P(EditRun, FileAndPictureAreTheModels) {
       dir_.path());
   ASSERT_EQ(played.status, 0) << test_support::Describe(played);
   const platform::Image shot =
-      platform::hosts::ReadPng((dir_ / "play.png").string());
+      app::ReadPng((dir_ / "play.png").string());
   const platform::Display expected = model.Picture();
   EXPECT_TRUE(test_support::SameRegion(test_support::ImageOf(shot),
                                        test_support::PageOf(expected, 0), 0, 0,

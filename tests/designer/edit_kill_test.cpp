@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "edit_model.h"
+#include "tests/designer/edit_model.h"
 #include "interpreter/check.h"
 #include "script/item_reader.h"
 #include "tests/support/bytes.h"

@@ -1,4 +1,4 @@
-#include "edit_model.h"
+#include "tests/designer/edit_model.h"
 
 #include <cmath>
 #include <cstdlib>
