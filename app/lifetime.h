@@ -39,6 +39,10 @@ struct Run {
   std::ostream* err = nullptr;
   // How much of its script it has read (empty: nobody asks).
   ScriptRead script_read;
+  // Its show begins: a loading screen before it is over (empty: nobody
+  // asks). A recording leaves out what was shown before, unless
+  // --record-loading.
+  std::function<void()> show_begins;
 };
 
 // A program's life on the host the options ask for: makes the host (and the
@@ -47,7 +51,8 @@ struct Run {
 // finishes the host (its final screenshot, the recording). With --present,
 // --loop or --watch the window runs the program again from its start, each
 // time on a fresh machine (see run_control.h; `watch_file` is the file
-// --watch watches). Returns the exit status: the program's (the last run's);
+// --watch watches). `loading_screen`: the program shows one before its
+// show (Run::show_begins says when it is over). Returns the exit status: the program's (the last run's);
 // 0 when the user closed the window or ended the show; 128 + the signal
 // after SIGINT or SIGTERM; a HostFailure's own status (1 when a recording
 // fails); 1 for any other failure. Failures are reported on stderr as
@@ -55,7 +60,7 @@ struct Run {
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&, const Run&)>& program,
-              const std::string& watch_file = {});
+              const std::string& watch_file = {}, bool loading_screen = false);
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&)>& program);

@@ -12,7 +12,7 @@
 # The programs load the window and record modules at run time; they are
 # built with them.
 foreach(program wexapro wexavis)
-  foreach(module wexa_window wexa_record)
+  foreach(module wexa_window wexa_record wexa_video)
     if(TARGET ${program} AND TARGET ${module})
       add_dependencies(${program} ${module})
     endif()

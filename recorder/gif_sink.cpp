@@ -31,8 +31,11 @@ int64_t Centiseconds(double t) { return std::llround(t * 100.0); }
 
 }  // namespace
 
-GifSink::GifSink(const std::filesystem::path& file, double hold_seconds)
-    : file_(file), hold_cs_(Centiseconds(std::max(0.0, hold_seconds))) {
+GifSink::GifSink(const std::filesystem::path& file, double hold_seconds,
+                 Scale scale)
+    : file_(file),
+      hold_cs_(Centiseconds(std::max(0.0, hold_seconds))),
+      four_three_(scale == Scale::kFourThree) {
   out_ = std::fopen(file.c_str(), "wb");
   if (!out_)
     throw RecorderError("cannot create " + file.string() + ": " +
@@ -104,8 +107,16 @@ void GifSink::Frame(const IndexedFrame& in, double t) {
   CheckFrame(in);
   t = time_.At(t);
   const IndexedFrame* f = &in;
-  if (started_ && (in.width != written_.width || in.height != written_.height)) {
-    FitFrame(in, written_.width, written_.height, fitted_);
+  if (four_three_) {
+    CheckIndices(in);
+    int w = written_.width, h = written_.height;
+    if (!started_) FourThreeSize(in.width, w, h);
+    SharpFrame(in, w, h, fitted_);
+    fitted_view_ = fitted_.View();
+    f = &fitted_view_;
+  } else if (started_ &&
+             (in.width != written_.width || in.height != written_.height)) {
+    CentreFrame(in, written_.width, written_.height, fitted_);
     fitted_view_ = fitted_.View();
     f = &fitted_view_;
   }

@@ -1,4 +1,5 @@
-// Animated GIF at the frames' native resolution: each distinct screen once,
+// Animated GIF at the frames' native resolution (or at 4:3, see Scale):
+// each distinct screen once,
 // with its delay from rounded timestamps, changed regions only, a local
 // colour table where the palette differs from the first frame's, looping for
 // ever. Keeps two frames, whatever the show's length.
@@ -17,7 +18,8 @@ namespace recorder {
 class GifSink : public FrameSink {
  public:
   // Creates `file` at once; throws RecorderError when it cannot.
-  GifSink(const std::filesystem::path& file, double hold_seconds);
+  GifSink(const std::filesystem::path& file, double hold_seconds,
+          Scale scale = Scale::kNative);
   ~GifSink() override;
   void Frame(const IndexedFrame& frame, double t) override;
   void Finish(double t_end) override;
@@ -37,6 +39,7 @@ class GifSink : public FrameSink {
   std::FILE* out_ = nullptr;
   GifFileType* gif_ = nullptr;
   int64_t hold_cs_ = 0;
+  bool four_three_ = false;
   bool started_ = false;
   bool finished_ = false;
   Timeline time_;

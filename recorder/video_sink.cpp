@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 
 #include "imaging/geometry.h"
+#include "text/ascii.h"
 
 namespace recorder {
 
@@ -36,8 +37,11 @@ constexpr double kAmplitude = 0.2;
 }  // namespace
 
 VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind,
-                     double hold_seconds)
-    : file_(file), kind_(kind), hold_(std::max(0.0, hold_seconds)) {
+                     double hold_seconds, Scale scale)
+    : file_(file),
+      kind_(kind),
+      four_three_(scale == Scale::kFourThree),
+      hold_(std::max(0.0, hold_seconds)) {
   av_log_set_level(AV_LOG_ERROR);  // no encoder statistics on stderr
   const char* format = kind == VideoKind::kWebm ? "webm" : "mp4";
   int rc = avformat_alloc_output_context2(&fmt_, nullptr, format, file.c_str());
@@ -96,8 +100,8 @@ void VideoSink::OpenVideo() {
   venc_->pix_fmt = AV_PIX_FMT_YUV420P;
   venc_->time_base = {1, kFps};
   venc_->framerate = {kFps, 1};
-  int num, den;
-  imaging::SampleAspect(width_, height_, num, den);
+  int num = 1, den = 1;
+  if (!four_three_) imaging::SampleAspect(width_, height_, num, den);
   venc_->sample_aspect_ratio = {num, den};
   venc_->gop_size = 10 * kFps;
   venc_->colorspace = AVCOL_SPC_SMPTE170M;
@@ -173,6 +177,7 @@ void VideoSink::Start(const IndexedFrame& f, double t) {
   started_ = true;
   width_ = f.width;
   height_ = f.height;
+  if (four_three_) FourThreeSize(f.width, width_, height_);
   t0_ = t;
   OpenVideo();
   OpenAudio();
@@ -231,6 +236,44 @@ void VideoSink::SetPicture(const IndexedFrame& f) {
       }
       urow[x] = uint8_t((su + 2) / 4);
       vrow[x] = uint8_t((sv + 2) / 4);
+    }
+  }
+}
+
+void VideoSink::SetSharpPicture(const IndexedFrame& f) {
+  CheckIndices(f);
+  current_.Assign(f);
+  picture_shown_ = false;
+  int rc = av_frame_make_writable(picture_);
+  if (rc < 0) Fail("picture", rc);
+  const std::vector<uint32_t> argb = SharpPicture(f, width_, height_);
+  // The picture is width_ x height_, both even: the coded size.
+  std::vector<int> u(argb.size()), v(argb.size());
+  uint32_t last = ~argb[0];
+  uint8_t ly = 0;
+  int lu = 0, lv = 0;
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = picture_->data[0] + size_t(y) * picture_->linesize[0];
+    for (int x = 0; x < width_; ++x) {
+      const size_t at = size_t(y) * size_t(width_) + size_t(x);
+      if (argb[at] != last) {
+        last = argb[at];
+        ToYuv(Rgb{uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last)}, ly,
+              lu, lv);
+      }
+      row[x] = ly;
+      u[at] = lu;
+      v[at] = lv;
+    }
+  }
+  for (int y = 0; y < height_ / 2; ++y) {
+    uint8_t* urow = picture_->data[1] + size_t(y) * picture_->linesize[1];
+    uint8_t* vrow = picture_->data[2] + size_t(y) * picture_->linesize[2];
+    for (int x = 0; x < width_ / 2; ++x) {
+      const size_t a = size_t(2 * y) * size_t(width_) + size_t(2 * x);
+      const size_t b = a + size_t(width_);
+      urow[x] = uint8_t((u[a] + u[a + 1] + u[b] + u[b + 1] + 2) / 4);
+      vrow[x] = uint8_t((v[a] + v[a + 1] + v[b] + v[b + 1] + 2) / 4);
     }
   }
 }
@@ -305,16 +348,27 @@ void VideoSink::EmitFrame() {
 void VideoSink::Frame(const IndexedFrame& in, double t) {
   if (finished_) return;
   CheckFrame(in);
+  // A frame that cannot be shown starts nothing: the first picture encoded
+  // is always a real one.
+  CheckIndices(in);
   t = time_.At(t);
   if (!started_) {
     Start(in, t);
-    SetPicture(in);
+    if (four_three_)
+      SetSharpPicture(in);
+    else
+      SetPicture(in);
+    return;
+  }
+  if (four_three_) {
+    EmitUntil(t);
+    if (!current_.Same(in)) SetSharpPicture(in);
     return;
   }
   const IndexedFrame* f = &in;
   IndexedFrame view;
   if (in.width != width_ || in.height != height_) {
-    FitFrame(in, width_, height_, fitted_);
+    CentreFrame(in, width_, height_, fitted_);
     view = fitted_.View();
     f = &view;
   }
@@ -350,6 +404,21 @@ void VideoSink::Finish(double t_end) {
   rc = avio_closep(&fmt_->pb);
   if (rc < 0) Fail("closing", rc);
   finished_ = true;
+}
+
+std::unique_ptr<FrameSink> MakeVideoSink(const std::filesystem::path& file,
+                                         const SinkOptions& options) {
+  const std::string ext = text::AsciiLower(file.extension().string());
+  const Scale scale =
+      options.scale == Scale::kNative ? Scale::kNative : Scale::kFourThree;
+  if (ext == ".webm")
+    return std::make_unique<VideoSink>(file, VideoKind::kWebm,
+                                       options.hold_seconds, scale);
+  if (ext == ".mp4")
+    return std::make_unique<VideoSink>(file, VideoKind::kMp4,
+                                       options.hold_seconds, scale);
+  throw RecorderError("cannot record to " + file.string() +
+                      ": not a video (use .webm or .mp4)");
 }
 
 }  // namespace recorder

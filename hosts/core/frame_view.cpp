@@ -29,7 +29,54 @@ constexpr const char* kArrow[] = {
     ".......BB...",  //
 };
 
+// The palette entry of `c` in `image`: an exact one, else a new one when
+// there is room, else the nearest.
+uint8_t EntryOf(platform::Image& image, platform::Rgb c) {
+  const int used = std::clamp(image.colours, 0, 256);
+  for (int i = 0; i < used; ++i)
+    if (image.palette[size_t(i)] == c) return uint8_t(i);
+  if (used < 256) {
+    image.palette[size_t(used)] = c;
+    image.colours = used + 1;
+    return uint8_t(used);
+  }
+  int best = 0, best_d = -1;
+  for (int i = 0; i < used; ++i) {
+    const platform::Rgb& p = image.palette[size_t(i)];
+    const int d = (p.r - c.r) * (p.r - c.r) + (p.g - c.g) * (p.g - c.g) +
+                  (p.b - c.b) * (p.b - c.b);
+    if (best_d < 0 || d < best_d) best = i, best_d = d;
+  }
+  return uint8_t(best);
+}
+
 }  // namespace
+
+void DrawPointer(platform::Image& image, const platform::ModeInfo& mode,
+                 int px, int py) {
+  if (mode.text) {
+    int cw = std::max(1, mode.cell_width), ch = std::max(1, mode.cell_height);
+    int x0 = px / cw * cw, y0 = py / ch * ch;
+    for (int y = std::max(0, y0); y < y0 + ch && y < image.height; ++y)
+      for (int x = std::max(0, x0); x < x0 + cw && x < image.width; ++x) {
+        uint8_t& at = image.pixels[size_t(y) * image.width + x];
+        at = uint8_t(at ^ 7);
+      }
+    return;
+  }
+  const uint8_t white = EntryOf(image, platform::Rgb{255, 255, 255});
+  const uint8_t black = EntryOf(image, platform::Rgb{0, 0, 0});
+  for (int r = 0; r < int(std::size(kArrow)); ++r) {
+    int y = py + r;
+    if (y < 0 || y >= image.height) continue;
+    for (int c = 0; kArrow[r][c]; ++c) {
+      int x = px + c;
+      if (x < 0 || x >= image.width || kArrow[r][c] == '.') continue;
+      image.pixels[size_t(y) * image.width + x] =
+          kArrow[r][c] == 'W' ? white : black;
+    }
+  }
+}
 
 void Compose(const platform::Image& image, const platform::ModeInfo& mode,
              bool pointer, int px, int py, std::vector<uint32_t>& out) {

@@ -75,6 +75,7 @@ void SdlHost::Hold() {
 }
 
 void SdlHost::WaitBegins(platform::WaitKind kind) {
+  if (settings_.slide_times) settings_.slide_times->WaitBegins(kind, ShowTime());
   if (control_) {
     // The slide is the visible page (a latched flip is not waited on).
     presenter_.DropLatch();
@@ -246,6 +247,8 @@ void SdlHost::Wait(Clock::time_point now, bool idle) {
 
 void SdlHost::Turn(platform::Service service, bool idle) {
   Clock::time_point now = Clock::now();
+  if (settings_.slide_times)
+    settings_.slide_times->Turn(clock_.Show(now), service, port_.key_wait());
   // A busy program pumps once a millisecond. A waiting one pumps when its
   // nap saw the connection stir, and every few frames in any case.
   auto every =
@@ -262,6 +265,9 @@ void SdlHost::Turn(platform::Service service, bool idle) {
 
 void SdlHost::Yield() {
   Clock::time_point now = Clock::now();
+  if (settings_.slide_times)
+    settings_.slide_times->Turn(clock_.Show(now), platform::Service::kKeyboard,
+                                port_.key_wait());
   if (now - last_pump_ < milliseconds(10)) return;
   Pump();
   ThrowIfClosed();
@@ -271,6 +277,9 @@ void SdlHost::Yield() {
 
 void SdlHost::Beep(double hz, double seconds) {
   seconds = BeepSeconds(seconds);
+  if (settings_.slide_times)
+    settings_.slide_times->Turn(ShowTime(), platform::Service::kKeyboard,
+                                port_.key_wait());
   if (FrameObserver* observer = presenter_.observer())
     observer->Beep(ShowTime(), hz, seconds);
   const double start = Now();

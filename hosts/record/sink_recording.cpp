@@ -1,15 +1,12 @@
-// The entry point of libwexa-record.so: the recording glue over the
-// recorder's sinks.
-#include "hosts/core/record_module.h"
+#include "hosts/record/sink_recording.h"
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
+#include <optional>
 #include <vector>
 
 #include "platform/host.h"
 #include "recorder/progress.h"
-#include "recorder/recorder.h"
 
 namespace hosts {
 
@@ -21,8 +18,8 @@ namespace {
 
 class SinkRecording final : public Recording {
  public:
-  explicit SinkRecording(std::unique_ptr<recorder::FrameSink> sink)
-      : sink_(std::move(sink)) {}
+  SinkRecording(std::unique_ptr<recorder::FrameSink> sink, bool from_show)
+      : sink_(std::move(sink)), before_show_(from_show) {}
 
   void Frame(const platform::Image& image, double t) override;
   void WaitBegins(double t) override;
@@ -30,20 +27,49 @@ class SinkRecording final : public Recording {
   void Finish(double t) override;
   void ShowProgress() override;
   void ScriptRead(double share) override { share_ = share; }
+  void ShowBegins() override;
 
  private:
   // The host's clock has reached `t` (for the progress line).
   void Elapsed(double t);
+  void Pass(const platform::Image& image, double t);
+  // A wait, a beep or the end at `t` with no frame since the show began
+  // (or before it began): the recording starts with the latest picture.
+  void StartAt(double t);
 
   std::unique_ptr<recorder::FrameSink> sink_;
   std::unique_ptr<recorder::Progress> progress_;
   std::vector<recorder::Rgb> palette_;
   double share_ = 0;
   bool finished_ = false;
+  bool before_show_ = false;     // waiting for the show: frames are held
+  std::optional<platform::Image> held_;  // the latest picture held back
 };
+
+void SinkRecording::ShowBegins() {
+  before_show_ = false;
+}
+
+void SinkRecording::StartAt(double t) {
+  before_show_ = false;
+  if (!held_) return;
+  platform::Image image = std::move(*held_);
+  held_.reset();
+  Pass(image, t);
+}
 
 void SinkRecording::Frame(const platform::Image& image, double t) {
   if (finished_) return;
+  if (before_show_) {
+    held_ = image;
+    Elapsed(t);
+    return;
+  }
+  held_.reset();
+  Pass(image, t);
+}
+
+void SinkRecording::Pass(const platform::Image& image, double t) {
   int colours = std::clamp(image.colours, 1, 256);
   palette_.resize(size_t(colours));
   for (int i = 0; i < colours; ++i) {
@@ -63,6 +89,7 @@ void SinkRecording::Frame(const platform::Image& image, double t) {
 
 void SinkRecording::WaitBegins(double t) {
   if (finished_) return;
+  StartAt(t);
   try {
     sink_->WaitBegins(t);
   } catch (const recorder::RecorderError& e) {
@@ -73,6 +100,7 @@ void SinkRecording::WaitBegins(double t) {
 
 void SinkRecording::Beep(double t, double hz, double seconds) {
   if (finished_) return;
+  StartAt(t);
   try {
     sink_->Beep(t, hz, seconds);
   } catch (const recorder::RecorderError& e) {
@@ -83,6 +111,8 @@ void SinkRecording::Beep(double t, double hz, double seconds) {
 
 void SinkRecording::Finish(double t) {
   if (progress_) progress_->Done();
+  if (finished_) return;
+  StartAt(t);
   if (finished_) return;
   finished_ = true;
   try {
@@ -105,24 +135,23 @@ void SinkRecording::Elapsed(double t) {
 
 }  // namespace
 
-}  // namespace hosts
-
-extern "C" __attribute__((visibility("default"))) hosts::Recording*
-wexa_recording(const hosts::RecordSettings& settings) {
+Recording* MakeSinkRecording(const RecordSettings& settings,
+                             const MakeSinks& make) {
   recorder::SinkOptions sink_options;
   sink_options.hold_seconds = settings.hold;
   sink_options.title = settings.title;
+  switch (settings.scale) {
+    case RecordScale::kDefault: sink_options.scale = recorder::Scale::kDefault; break;
+    case RecordScale::kNative: sink_options.scale = recorder::Scale::kNative; break;
+    case RecordScale::kFourThree:
+      sink_options.scale = recorder::Scale::kFourThree;
+      break;
+  }
   try {
-    auto tee = std::make_unique<recorder::TeeSink>();
-    if (!settings.record.empty())
-      tee->Add(recorder::MakeRecordSink(settings.record, sink_options));
-    if (!settings.slides.empty())
-      tee->Add(recorder::MakeSlidesSink(settings.slides, sink_options));
-    return new hosts::SinkRecording(std::move(tee));
+    return new SinkRecording(make(settings, sink_options), settings.from_show);
   } catch (const recorder::RecorderError& e) {
-    hosts::Fail(e);
+    Fail(e);
   }
 }
 
-// The entry point's type is the one the programs call through.
-static_assert(std::is_same_v<decltype(&wexa_recording), hosts::RecordEntry>);
+}  // namespace hosts
