@@ -122,5 +122,54 @@ TEST(VideoSinkTest, AFrameOfAnotherSizeKeepsTheFirstSize) {
   EXPECT_GT(d.luma[20], 60);  // colour 255 of the ramp, not black
 }
 
+// 4:3 (a video's default): square pixels at the window's default size,
+// 4:3 exactly in both containers, the picture scaled sharp.
+TEST(VideoSinkTest, FourThreeIsSquarePixelsAtTheWindowsSize) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    test_support::TempDir temp;
+    auto file = temp.path() / (std::string("sq.") + k.name);
+    SinkOptions options;
+    options.hold_seconds = 0;
+    {
+      auto sink = MakeVideoSink(file, options);
+      sink->Frame(Screen(640, 350, Ega16(), 15).View(), 0);
+      sink->Frame(Screen(720, 400, Ega16(), 1).View(), 0.5);  // another mode
+      sink->Finish(1);
+    }
+    DecodedVideo d = DecodeVideo(file);
+    EXPECT_EQ(d.width, 1280);
+    EXPECT_EQ(d.height, 960);
+    EXPECT_EQ(int64_t(d.width) * d.sar.num * 3, int64_t(d.height) * d.sar.den * 4)
+        << d.sar.num << ":" << d.sar.den;
+    ASSERT_EQ(d.luma.size(), 30u);
+    EXPECT_GT(d.luma[10], 200);
+    EXPECT_NEAR(d.luma[25], 36, 6);  // EGA blue fills the picture too
+  }
+}
+
+// A first frame the sink cannot take (an index outside its palette) starts
+// nothing: the video begins with the first picture it could take.
+TEST(VideoSinkTest, TheFirstEncodedPictureIsARealOne) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    test_support::TempDir temp;
+    auto file = temp.path() / (std::string("first.") + k.name);
+    auto pal = Ega16();
+    OwnedFrame bad = Screen(64, 48, pal, 0);
+    bad.pixels[5] = 200;
+    {
+      VideoSink sink(file, k.kind, 0);
+      EXPECT_THROW(sink.Frame(bad.View(), 0), RecorderError);
+      sink.Frame(Screen(64, 48, pal, 15).View(), 1);
+      sink.Finish(2);
+    }
+    DecodedVideo d = DecodeVideo(file);
+    EXPECT_EQ(d.frames, 30);
+    ASSERT_FALSE(d.luma.empty());
+    EXPECT_GT(d.luma.front(), 200);
+  }
+}
+
 }  // namespace
 }  // namespace recorder
