@@ -60,8 +60,13 @@ void SinkRecording::StartAt(double t) {
 
 void SinkRecording::Frame(const platform::Image& image, double t) {
   if (finished_) return;
-  if (before_show_) {
-    held_ = image;
+  // Before the show, and the picture held once more after it began (a
+  // page the mode change latched): not the show.
+  const bool same = held_ && held_->width == image.width &&
+                    held_->height == image.height &&
+                    held_->pixels == image.pixels;
+  if (before_show_ || same) {
+    if (!same) held_ = image;
     Elapsed(t);
     return;
   }

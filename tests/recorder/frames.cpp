@@ -145,7 +145,46 @@ OwnedFrame ReadPalettedPng(const std::filesystem::path& file) {
   return out;
 }
 
-DecodedVideo DecodeVideo(const std::filesystem::path& file) {
+Luma ReadRgbPngLuma(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) throw std::runtime_error("cannot open " + file.string());
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Luma out;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    throw std::runtime_error("bad PNG " + file.string());
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB) png_error(png, "not RGB");
+  out.width = int(png_get_image_width(png, info));
+  out.height = int(png_get_image_height(png, info));
+  png_read_update_info(png, info);
+  std::vector<uint8_t> row(size_t(out.width) * 3);
+  out.y.resize(size_t(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < out.width; ++x) {
+      const double r = row[size_t(x) * 3], g = row[size_t(x) * 3 + 1], b = row[size_t(x) * 3 + 2];
+      out.y[size_t(y) * out.width + x] =
+          uint8_t(std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return out;
+}
+
+double MeanDifference(const Luma& a, const Luma& b) {
+  if (a.width != b.width || a.height != b.height || a.y.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.y.size(); ++i) sum += std::abs(int(a.y[i]) - int(b.y[i]));
+  return sum / double(a.y.size());
+}
+
+DecodedVideo DecodeVideo(const std::filesystem::path& file, const std::vector<int>& keep) {
   DecodedVideo d;
   AVFormatContext* fmt = nullptr;
   if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
@@ -178,6 +217,13 @@ DecodedVideo DecodeVideo(const std::filesystem::path& file) {
   auto drain = [&](int k) {
     while (avcodec_receive_frame(dec[k], frame) == 0) {
       if (k == 0) {
+        if (std::find(keep.begin(), keep.end(), d.frames) != keep.end()) {
+          Luma plane{frame->width, frame->height, {}};
+          for (int y = 0; y < frame->height; ++y)
+            plane.y.insert(plane.y.end(), frame->data[0] + size_t(y) * frame->linesize[0],
+                           frame->data[0] + size_t(y) * frame->linesize[0] + frame->width);
+          d.planes.push_back(std::move(plane));
+        }
         ++d.frames;
         d.luma.push_back(frame->data[0][16 * frame->linesize[0] + 16]);
       } else {

@@ -77,29 +77,61 @@ const GifImage* ImageAt(const Gif& gif, double t) {
   return nullptr;
 }
 
-TEST_F(RecordingTest, GifFramesAreTheScreensAtTheirVirtualTimes) {
-  Outcome r = Play({"--record", "show.gif"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");  // stderr is no terminal: no progress line
-  Gif gif = ReadGif(dir_ / "show.gif");
-  // The size of the first mode: the loading screen's 720 x 400 text mode.
-  EXPECT_EQ(gif.width, 720);
-  EXPECT_EQ(gif.height, 400);
-  EXPECT_TRUE(gif.loops);
-  // The loading screen, A, B, C.
-  ASSERT_EQ(gif.images.size(), 4u);
+// The gif's images' delays added up, in seconds.
+double GifSeconds(const Gif& gif) {
   int64_t sum = 0;
   for (const GifImage& image : gif.images) sum += image.delay_cs;
-  EXPECT_EQ(sum, std::llround(kEnd * 100) + 300);  // --hold's default 3 s
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    OwnedFrame shot = ReadPalettedPng(dir_ / ("s" + std::to_string(i + 1) + ".png"));
-    OwnedFrame want;
-    FitFrame(shot.View(), gif.width, gif.height, want);
-    const GifImage* image = ImageAt(gif, kShotTimes[i]);
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(image->canvas.pixels == want.pixels);
-    EXPECT_EQ(image, &gif.images[size_t(i)]);
+  return double(sum) / 100;
+}
+
+// When the show began on the run's clock: the recording ends at kEnd, then
+// holds for `hold`.
+double ShowStart(const Gif& gif, double hold = 3) {
+  return kEnd + hold - GifSeconds(gif);
+}
+
+// The recording starts with the show, after the loading screen's pause of
+// about a second, at the mode's own size: each slide's image is the
+// screenshot at that time, index for index. --record-loading keeps the
+// loading screen (the first mode's size: the show's frames are centred).
+TEST_F(RecordingTest, GifFramesAreTheScreensAtTheirVirtualTimes) {
+  struct Case {
+    bool loading;
+    int width, height;
+  } const cases[] = {{false, 640, 350}, {true, 720, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loading ? "--record-loading" : "from the show");
+    std::vector<std::string> options{"--record", "show.gif"};
+    if (c.loading) options.push_back("--record-loading");
+    Outcome r = Play(options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // stderr is no terminal: no progress line
+    Gif gif = ReadGif(dir_ / "show.gif");
+    EXPECT_EQ(gif.width, c.width);
+    EXPECT_EQ(gif.height, c.height);
+    EXPECT_TRUE(gif.loops);
+    const double t0 = ShowStart(gif);
+    if (c.loading) {
+      EXPECT_EQ(t0, 0);
+    } else {
+      EXPECT_NEAR(t0, 1.0, 0.03);
+    }
+    // (The loading screen,) A, B, C.
+    const int first = c.loading ? 0 : 1;
+    ASSERT_EQ(gif.images.size(), size_t(4 - first));
+    for (int i = first; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      OwnedFrame shot = ReadPalettedPng(dir_ / ("s" + std::to_string(i + 1) + ".png"));
+      OwnedFrame want;
+      CentreFrame(shot.View(), gif.width, gif.height, want);
+      if (!c.loading) {
+        EXPECT_TRUE(want.pixels == shot.pixels);
+      }
+      const GifImage* image = ImageAt(gif, kShotTimes[i] - t0);
+      ASSERT_NE(image, nullptr);
+      EXPECT_TRUE(image->canvas.pixels == want.pixels);
+      EXPECT_EQ(image, &gif.images[size_t(i - first)]);
+    }
   }
 }
 
@@ -108,36 +140,60 @@ TEST_F(RecordingTest, AGifIsTheSameBytesEveryRunAndHoldsAsAsked) {
   ASSERT_EQ(Play({"--record", "b.gif", "--hold", "0.5"}).status, 0);
   ASSERT_EQ(Play({"--record", "c.gif"}).status, 0);
   EXPECT_EQ(ReadFile(dir_ / "a.gif"), ReadFile(dir_ / "c.gif"));
-  Gif b = ReadGif(dir_ / "b.gif");
-  int64_t sum = 0;
-  for (const GifImage& image : b.images) sum += image.delay_cs;
-  EXPECT_EQ(sum, std::llround(kEnd * 100) + 50);
+  Gif a = ReadGif(dir_ / "a.gif"), b = ReadGif(dir_ / "b.gif");
+  EXPECT_NEAR(GifSeconds(a) - GifSeconds(b), 2.5, 1e-9);
 }
 
+// Videos at 4:3 by default: square pixels at the window's size, each
+// slide's frame the sharp screenshot within the codec's tolerance; native:
+// the mode's pixels with a sample aspect. 30 frames a second, the beep.
 TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
+  ASSERT_EQ(Play({"--record", "show.gif"}).status, 0);
+  const double t0 = ShowStart(ReadGif(dir_ / "show.gif"));
+  // Where A, B and C show in the video (a frame into each).
+  std::vector<int> slide_frames;
+  for (int i = 1; i < 4; ++i) slide_frames.push_back(int((kShotTimes[i] - t0) * 30));
   for (const char* name : {"show.webm", "show.mp4"}) {
-    SCOPED_TRACE(name);
-    Outcome r = Play({"--record", name});
-    ASSERT_EQ(r.status, 0) << r.err;
-    DecodedVideo v = DecodeVideo(dir_ / name);
-    EXPECT_EQ(v.width, 720);
-    EXPECT_EQ(v.height, 400);
-    ASSERT_GT(v.sar.den, 0);
-    // WebM keeps the aspect as a display size in whole pixels.
-    EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
-                4.0 / 3.0, 0.002);
-    EXPECT_NEAR(v.frames, (kEnd + 3) * 30, 1);  // --hold's default 3 s
-    EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
-    EXPECT_GT(Peak(v, 2.05, 2.25), 0.1f);  // the BEEP at about 2 s
-    EXPECT_LT(Peak(v, 0.2, 1.8), 0.01f);
+    for (bool native : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (native ? " native" : " 4:3"));
+      std::vector<std::string> options{"--record", name};
+      options.insert(options.end(), {native ? "--record-scale" : "--screenshot-scale",
+                                     native ? "native" : "sharp"});
+      Outcome r = Play(options);
+      ASSERT_EQ(r.status, 0) << r.err;
+      DecodedVideo v = DecodeVideo(dir_ / name, slide_frames);
+      ASSERT_GT(v.sar.den, 0);
+      if (native) {
+        EXPECT_EQ(v.width, 640);
+        EXPECT_EQ(v.height, 350);
+        // WebM keeps the aspect as a display size in whole pixels.
+        EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
+                    4.0 / 3.0, 0.002);
+      } else {
+        EXPECT_EQ(v.width, 1280);
+        EXPECT_EQ(v.height, 960);
+        EXPECT_EQ(v.sar.num, v.sar.den);  // exactly 4:3 in the container
+        ASSERT_EQ(v.planes.size(), 3u);
+        for (int i = 1; i < 4; ++i) {
+          SCOPED_TRACE(i);
+          Luma shot = ReadRgbPngLuma(dir_ / ("s" + std::to_string(i + 1) + ".png"));
+          EXPECT_LT(MeanDifference(v.planes[size_t(i - 1)], shot), 2.0);
+          if (i > 1) {
+            EXPECT_GT(MeanDifference(v.planes[size_t(i - 2)], shot), 5.0);
+          }
+        }
+      }
+      EXPECT_NEAR(v.frames, (kEnd - t0 + 3) * 30, 1);  // --hold's default 3 s
+      EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
+      EXPECT_GT(Peak(v, 2.05 - t0, 2.25 - t0), 0.1f);  // the BEEP at about 2 s
+      EXPECT_LT(Peak(v, 0.1, 1.8 - t0), 0.01f);
+    }
   }
-}
-
-// The gif's images' delays added up, in seconds.
-double GifSeconds(const Gif& gif) {
-  int64_t sum = 0;
-  for (const GifImage& image : gif.images) sum += image.delay_cs;
-  return double(sum) / 100;
+  // A GIF at 4:3 is the sharp picture in the palette's own colours.
+  ASSERT_EQ(Play({"--record", "sq.gif", "--record-scale", "4:3"}).status, 0);
+  Gif sq = ReadGif(dir_ / "sq.gif");
+  EXPECT_EQ(sq.width, 1280);
+  EXPECT_EQ(sq.height, 960);
 }
 
 // A script that ends on its last screen, shown as its final key wait begins
@@ -158,10 +214,9 @@ TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
                        "--screenshot", "end.png", "ab.wex"});
     ASSERT_EQ(r.status, 0) << r.err;
     Gif gif = ReadGif(dir_ / "ab.gif");
-    ASSERT_EQ(gif.images.size(), 3u);  // the loading screen, A, B
-    OwnedFrame end = ReadPalettedPng(dir_ / "end.png"), want;
-    FitFrame(end.View(), gif.width, gif.height, want);
-    EXPECT_TRUE(gif.images.back().canvas.pixels == want.pixels);
+    ASSERT_EQ(gif.images.size(), 2u);  // A, B
+    OwnedFrame end = ReadPalettedPng(dir_ / "end.png");
+    EXPECT_TRUE(gif.images.back().canvas.pixels == end.pixels);
     const double shown = GifSeconds(gif);
     EXPECT_NEAR(gif.images.back().delay_cs / 100.0, held, 0.011);
     for (const char* name : {"ab.webm", "ab.mp4"}) {
