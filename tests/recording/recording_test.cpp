@@ -235,6 +235,42 @@ TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
   }
 }
 
+// --slide-seconds 2: SLEEP 10 and SLEEP 30 last 2 s in the recording and
+// the slides, SLEEP 0.5 as it is; the last screen is held as asked. Every
+// duration to the centisecond; headless, the long waits end there.
+TEST_F(RecordingTest, SlideSecondsShortenTheLongWaitsOfARecording) {
+  WriteFile(dir_ / "paced.wex",
+            "SCREEN\r\n9\r\n"
+            "BOX\r\n1, 10, 10, 300, 200, One, 15, 0, 1, 0\r\nSLEEP\r\n10\r\n"
+            "BOX\r\n2, 50, 50, 400, 300, Two, 15, 0, 1, 0\r\nSLEEP\r\n0.5\r\n"
+            "BOX\r\n3, 90, 90, 500, 300, Three, 15, 0, 1, 0\r\nSLEEP\r\n30\r\n"
+            "BOX\r\n4, 130, 130, 600, 340, Four, 15, 0, 1, 0\r\n");
+  Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                    {"--headless", "--slide-seconds", "2", "--hold", "1.5",
+                     "--record", "paced.gif", "--slides", "deck", "paced.wex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.seconds, 5.0);  // generous: the 40 s of waits are not played
+  Gif gif = ReadGif(dir_ / "paced.gif");
+  std::vector<int> delays;
+  for (const GifImage& image : gif.images) delays.push_back(image.delay_cs);
+  ASSERT_EQ(delays.size(), 4u);
+  EXPECT_EQ(delays[0], 200);
+  // A short wait lasts as long as it does: whole clock ticks past 0.5 s.
+  EXPECT_GE(delays[1], 50);
+  EXPECT_LE(delays[1], 56);
+  EXPECT_EQ(delays[2], 200);
+  EXPECT_EQ(delays[3], 150);
+  EXPECT_TRUE(fs::exists(dir_ / "deck/slide-004.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "deck/slide-005.png"));
+  // Without a recording the option has nothing to shorten.
+  Outcome alone = RunIn(dir_, WEXAPRO_PATH,
+                        {"--headless", "--slide-seconds", "2", "paced.wex"});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("'--slide-seconds' needs '--record' or '--slides'"),
+            std::string::npos)
+      << alone.err;
+}
+
 TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
   Outcome r = Play({"--slides", "slides"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -409,6 +445,47 @@ TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
   }
 }
 
+// GIFs and slides are written by the record module alone: no video library
+// is loaded for them, and without the video module only a video fails,
+// naming the package it comes in.
+TEST_F(RecordingTest, AGifLoadsNoVideoLibraryAndAVideoNeedsItsModule) {
+  Outcome traced = test_support::Exec(
+      {"/usr/bin/env", "LD_DEBUG=files", WEXAPRO_PATH, "--headless", "--events",
+       "shots.txt", "--record", "show.gif", "--slides", "deck", "three.wex"},
+      dir_);
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  EXPECT_NE(traced.err.find("libwexa-record.so"), std::string::npos);
+  EXPECT_NE(traced.err.find("libgif"), std::string::npos);
+  EXPECT_EQ(traced.err.find("libav"), std::string::npos) << "a video library";
+  EXPECT_EQ(traced.err.find("libwexa-video.so"), std::string::npos);
+
+  const fs::path bin = dir_ / "nv" / "bin", lib = dir_ / "nv" / "lib" / "wexabasic";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(WEXAPRO_PATH, bin / "wexapro");
+  fs::permissions(bin / "wexapro", fs::perms::owner_all);
+  const fs::path built = fs::path(WEXAPRO_PATH).parent_path() / ".." / "lib" / "wexabasic";
+  fs::copy_file(built / "libwexa-record.so", lib / "libwexa-record.so");
+  const std::string program = (bin / "wexapro").string();
+  Outcome gif = RunIn(dir_, program.c_str(),
+                      {"--headless", "--events", "shots.txt", "--record", "nv.gif",
+                       "three.wex"});
+  EXPECT_EQ(gif.status, 0) << gif.err;
+  EXPECT_TRUE(fs::exists(dir_ / "nv.gif"));
+  for (const char* video : {"nv.mp4", "nv.webm"}) {
+    SCOPED_TRACE(video);
+    Outcome r = RunIn(dir_, program.c_str(),
+                      {"--headless", "--events", "shots.txt", "--record", video,
+                       "--slides", "nv-deck", "three.wex"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "wexapro: cannot record a video (" + bin.string() +
+                         "/../lib/wexabasic/libwexa-video.so is missing); the "
+                         "video writer is in the package wexabasic-video\n");
+    EXPECT_FALSE(fs::exists(dir_ / video));
+    EXPECT_FALSE(fs::exists(dir_ / "nv-deck"));
+  }
+}
+
 // A module that is there but broken (not a library, or another module in
 // its place) fails what needs it with the loader's reason, naming the file.
 TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
@@ -437,6 +514,28 @@ TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
       << window.err;
 }
 
+// `shown` is `screen` with the arrow pointer's tip at (x, y): its black
+// edge and white body there, the screen everywhere else.
+void ExpectPointerAt(const OwnedFrame& shown, const OwnedFrame& screen, int x,
+                     int y) {
+  ASSERT_EQ(shown.width, screen.width);
+  ASSERT_EQ(shown.pixels.size(), screen.pixels.size());
+  auto at = [&](const OwnedFrame& f, int px, int py) {
+    return f.pixels[size_t(py) * size_t(f.width) + size_t(px)];
+  };
+  EXPECT_EQ(at(shown, x, y), 0) << "the tip: black";
+  EXPECT_EQ(at(shown, x + 1, y + 2), 15) << "the body: white";
+  EXPECT_EQ(at(shown, x + 2, y + 10), 15);
+  EXPECT_EQ(at(shown, x + 10, y + 10), 0) << "the edge: black";
+  int differ = 0;
+  for (int py = 0; py < shown.height; ++py)
+    for (int px = 0; px < shown.width; ++px) {
+      const bool arrow = px >= x && px < x + 12 && py >= y && py < y + 19;
+      if (!arrow && at(shown, px, py) != at(screen, px, py)) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << "pixels outside the pointer differ";
+}
+
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   WriteFile(dir_ / "session.txt",
         "wait 0.5\nkey f3\nwait 0.5\nmove 100 100\npress\nwait 0.2\n"
@@ -456,16 +555,18 @@ TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   int64_t sum = 0;
   for (const GifImage& image : gif.images) sum += image.delay_cs;
   EXPECT_NEAR(double(sum), 220 + 300, 2);
+  // The pointer is drawn as the window draws it, where the events file put
+  // it: over the drag preview at (200, 150), at (300, 200) at the end.
   OwnedFrame end = ReadPalettedPng(dir_ / "end.png");
-  EXPECT_TRUE(gif.images.back().canvas.pixels == end.pixels);
+  ExpectPointerAt(gif.images.back().canvas, end, 300, 200);
   // The designer begins no wait: its one slide is the screen it ends on.
-  EXPECT_TRUE(ReadPalettedPng(dir_ / "slides/slide-001.png").pixels == end.pixels);
+  EXPECT_TRUE(ReadPalettedPng(dir_ / "slides/slide-001.png").pixels ==
+              gif.images.back().canvas.pixels);
   EXPECT_FALSE(fs::exists(dir_ / "slides/slide-002.png"));
-  // The drag preview is in the recording as the screenshot shows it.
   OwnedFrame drag = ReadPalettedPng(dir_ / "drag.png");
   const GifImage* at_drag = ImageAt(gif, 1.4);
   ASSERT_NE(at_drag, nullptr);
-  EXPECT_TRUE(at_drag->canvas.pixels == drag.pixels);
+  ExpectPointerAt(at_drag->canvas, drag, 200, 150);
 }
 
 }  // namespace
