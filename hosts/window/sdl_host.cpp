@@ -75,7 +75,6 @@ void SdlHost::Hold() {
 }
 
 void SdlHost::WaitBegins(platform::WaitKind kind) {
-  if (settings_.slide_times) settings_.slide_times->WaitBegins(kind, ShowTime());
   if (control_) {
     // The slide is the visible page (a latched flip is not waited on).
     presenter_.DropLatch();
@@ -84,6 +83,7 @@ void SdlHost::WaitBegins(platform::WaitKind kind) {
     control_->WaitBegins(screen, Now(), kind);
   }
   Yield();
+  if (settings_.slide_times) settings_.slide_times->WaitBegins(kind, ShowTime());
   FrameObserver* observer = presenter_.observer();
   if (!observer) return;
   // A recorded slide is shown at once, as it is.
