@@ -13,11 +13,6 @@ std::string LowerExtension(const std::filesystem::path& p) {
 
 }  // namespace
 
-void RemoveUnfinished(const std::filesystem::path& file) noexcept {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
-}
-
 bool IsVideoFile(const std::filesystem::path& file) {
   std::string ext = LowerExtension(file);
   return ext == ".webm" || ext == ".mp4";

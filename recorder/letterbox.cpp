@@ -131,6 +131,13 @@ double Timeline::At(double t) {
   return last_;
 }
 
+// Here, not with the factory: the video writer, a library of its own, uses
+// it without the other sinks.
+void RemoveUnfinished(const std::filesystem::path& file) noexcept {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+}
+
 void CheckFrame(const IndexedFrame& f) {
   if (f.width <= 0 || f.height <= 0 || f.width > 16384 || f.height > 16384)
     throw RecorderError("recorder: a frame of " + std::to_string(f.width) +
