@@ -246,34 +246,38 @@ void VideoSink::SetSharpPicture(const IndexedFrame& f) {
   picture_shown_ = false;
   int rc = av_frame_make_writable(picture_);
   if (rc < 0) Fail("picture", rc);
+  chroma_v_.resize(size_t(width_) * 2);
   const std::vector<uint32_t> argb = SharpPicture(f, width_, height_);
-  // The picture is width_ x height_, both even: the coded size.
-  std::vector<int> u(argb.size()), v(argb.size());
+  // The picture is width_ x height_, both even: the coded size. Chroma is
+  // the mean of each 2 x 2 block (kept a row pair at a time).
+  chroma_.resize(size_t(width_) * 2);
   uint32_t last = ~argb[0];
-  uint8_t ly = 0;
-  int lu = 0, lv = 0;
+  uint8_t ly = 0, lu = 0, lv = 0;
   for (int y = 0; y < height_; ++y) {
     uint8_t* row = picture_->data[0] + size_t(y) * picture_->linesize[0];
+    uint8_t* cu = chroma_.data() + size_t(y & 1) * size_t(width_);
     for (int x = 0; x < width_; ++x) {
-      const size_t at = size_t(y) * size_t(width_) + size_t(x);
-      if (argb[at] != last) {
-        last = argb[at];
-        ToYuv(Rgb{uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last)}, ly,
-              lu, lv);
+      const uint32_t c = argb[size_t(y) * size_t(width_) + size_t(x)];
+      if (c != last) {
+        last = c;
+        int u = 0, v = 0;
+        ToYuv(Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}, ly, u, v);
+        lu = uint8_t(u);
+        lv = uint8_t(v);
       }
       row[x] = ly;
-      u[at] = lu;
-      v[at] = lv;
+      cu[x] = uint8_t(lu);
+      chroma_v_[size_t(y & 1) * size_t(width_) + size_t(x)] = lv;
     }
-  }
-  for (int y = 0; y < height_ / 2; ++y) {
-    uint8_t* urow = picture_->data[1] + size_t(y) * picture_->linesize[1];
-    uint8_t* vrow = picture_->data[2] + size_t(y) * picture_->linesize[2];
-    for (int x = 0; x < width_ / 2; ++x) {
-      const size_t a = size_t(2 * y) * size_t(width_) + size_t(2 * x);
-      const size_t b = a + size_t(width_);
-      urow[x] = uint8_t((u[a] + u[a + 1] + u[b] + u[b + 1] + 2) / 4);
-      vrow[x] = uint8_t((v[a] + v[a + 1] + v[b] + v[b + 1] + 2) / 4);
+    if (!(y & 1)) continue;
+    uint8_t* urow = picture_->data[1] + size_t(y / 2) * picture_->linesize[1];
+    uint8_t* vrow = picture_->data[2] + size_t(y / 2) * picture_->linesize[2];
+    const uint8_t* u0 = chroma_.data();
+    const uint8_t* v0 = chroma_v_.data();
+    const size_t w = size_t(width_);
+    for (size_t x = 0; x < w / 2; ++x) {
+      urow[x] = uint8_t((u0[2 * x] + u0[2 * x + 1] + u0[w + 2 * x] + u0[w + 2 * x + 1] + 2) / 4);
+      vrow[x] = uint8_t((v0[2 * x] + v0[2 * x + 1] + v0[w + 2 * x] + v0[w + 2 * x + 1] + 2) / 4);
     }
   }
 }
@@ -335,11 +339,23 @@ void VideoSink::EncodeAudio(bool flush) {
 
 void VideoSink::EmitUntil(double t) {
   const double limit = (t - t0_) * kFps - 1e-6;
-  while (double(next_frame_) < limit) EmitFrame();
+  while (double(next_frame_) < limit) {
+    // A picture is encoded where it first shows, and again every
+    // kRefreshFrames while it stays (a point to seek to); the frames
+    // between repeat it by their timestamps alone.
+    if (!picture_shown_ || next_frame_ - last_encoded_ >= kRefreshFrames) {
+      EmitFrame();
+      continue;
+    }
+    const int64_t to = std::min<int64_t>(int64_t(std::ceil(limit)),
+                                          last_encoded_ + kRefreshFrames);
+    next_frame_ = std::max(next_frame_ + 1, to);
+  }
 }
 
 void VideoSink::EmitFrame() {
   AdvanceAudio(t0_ + double(next_frame_) / kFps);
+  last_encoded_ = next_frame_;
   picture_->pts = next_frame_++;
   Encode(venc_, vst_, picture_);
   picture_shown_ = true;
@@ -396,6 +412,11 @@ void VideoSink::Finish(double t_end) {
   // gets a frame of its own.
   EmitUntil(time_.At(t_end) + hold_);
   if (!picture_shown_) EmitFrame();
+  // The last frame is encoded, so the video lasts to its end.
+  if (last_encoded_ < next_frame_ - 1) {
+    --next_frame_;
+    EmitFrame();
+  }
   AdvanceAudio(t0_ + double(next_frame_) / kFps);
   EncodeAudio(true);
   Encode(venc_, vst_, nullptr);

@@ -1,4 +1,5 @@
-// Video at 30 frames a second, with the beeps as a square tone: WebM (VP9 +
+// Video at 30 frames a second (a frame is encoded where the picture
+// changes, see kRefreshFrames), with the beeps as a square tone: WebM (VP9 +
 // Opus) or MP4 (H.264 + AAC). The picture is the frames' native pixels
 // shown at 4:3 by sample aspect ratio (Scale::kNative), or square pixels at
 // 4:3, the window's sharp rule at a fixed size (Scale::kFourThree). Each output frame shows the latest input frame at its
@@ -26,6 +27,10 @@ class VideoSink : public FrameSink {
  public:
   static constexpr int kFps = 30;
   static constexpr int kSampleRate = 48000;
+  // A picture that stays is encoded again this often (and the last frame
+  // always): in between, frames repeat it by their timestamps, so a still
+  // screen costs the encoder nothing.
+  static constexpr int64_t kRefreshFrames = 2 * kFps;
 
   // Creates `file` at once; throws RecorderError when it cannot.
   VideoSink(const std::filesystem::path& file, VideoKind kind,
@@ -67,9 +72,11 @@ class VideoSink : public FrameSink {
   double t0_ = 0;
   Timeline time_;
   int64_t next_frame_ = 0;
+  int64_t last_encoded_ = -1;
   bool picture_shown_ = false;  // the latest picture is in an output frame
   OwnedFrame current_;
   OwnedFrame fitted_;
+  std::vector<uint8_t> chroma_, chroma_v_;  // 4:3: two rows of U and of V
   // Sound: samples made so far, the tone, the part of a codec frame filled.
   int64_t samples_ = 0;
   int filled_ = 0;

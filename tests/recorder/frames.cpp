@@ -184,7 +184,13 @@ double MeanDifference(const Luma& a, const Luma& b) {
   return sum / double(a.y.size());
 }
 
-DecodedVideo DecodeVideo(const std::filesystem::path& file, const std::vector<int>& keep) {
+size_t DecodedVideo::FrameAt(double t) const {
+  size_t at = 0;
+  while (at + 1 < times.size() && times[at + 1] <= t + 1e-6) ++at;
+  return at;
+}
+
+DecodedVideo DecodeVideo(const std::filesystem::path& file, bool keep_planes) {
   DecodedVideo d;
   AVFormatContext* fmt = nullptr;
   if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
@@ -217,7 +223,11 @@ DecodedVideo DecodeVideo(const std::filesystem::path& file, const std::vector<in
   auto drain = [&](int k) {
     while (avcodec_receive_frame(dec[k], frame) == 0) {
       if (k == 0) {
-        if (std::find(keep.begin(), keep.end(), d.frames) != keep.end()) {
+        const AVStream* vs = fmt->streams[vi];
+        const double at = double(frame->best_effort_timestamp - (vs->start_time == AV_NOPTS_VALUE ? 0 : vs->start_time)) * av_q2d(vs->time_base);
+        d.times.push_back(at);
+        d.seconds = std::max(d.seconds, at + 1.0 / 30);  // a frame lasts 1/30 s
+        if (keep_planes) {
           Luma plane{frame->width, frame->height, {}};
           for (int y = 0; y < frame->height; ++y)
             plane.y.insert(plane.y.end(), frame->data[0] + size_t(y) * frame->linesize[0],

@@ -150,9 +150,6 @@ TEST_F(RecordingTest, AGifIsTheSameBytesEveryRunAndHoldsAsAsked) {
 TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
   ASSERT_EQ(Play({"--record", "show.gif"}).status, 0);
   const double t0 = ShowStart(ReadGif(dir_ / "show.gif"));
-  // Where A, B and C show in the video (a frame into each).
-  std::vector<int> slide_frames;
-  for (int i = 1; i < 4; ++i) slide_frames.push_back(int((kShotTimes[i] - t0) * 30));
   for (const char* name : {"show.webm", "show.mp4"}) {
     for (bool native : {false, true}) {
       SCOPED_TRACE(std::string(name) + (native ? " native" : " 4:3"));
@@ -161,7 +158,7 @@ TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
                                      native ? "native" : "sharp"});
       Outcome r = Play(options);
       ASSERT_EQ(r.status, 0) << r.err;
-      DecodedVideo v = DecodeVideo(dir_ / name, slide_frames);
+      DecodedVideo v = DecodeVideo(dir_ / name, !native);
       ASSERT_GT(v.sar.den, 0);
       if (native) {
         EXPECT_EQ(v.width, 640);
@@ -173,17 +170,19 @@ TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
         EXPECT_EQ(v.width, 1280);
         EXPECT_EQ(v.height, 960);
         EXPECT_EQ(v.sar.num, v.sar.den);  // exactly 4:3 in the container
-        ASSERT_EQ(v.planes.size(), 3u);
+        ASSERT_EQ(v.planes.size(), v.times.size());
         for (int i = 1; i < 4; ++i) {
           SCOPED_TRACE(i);
           Luma shot = ReadRgbPngLuma(dir_ / ("s" + std::to_string(i + 1) + ".png"));
-          EXPECT_LT(MeanDifference(v.planes[size_t(i - 1)], shot), 2.0);
+          const size_t at = v.FrameAt(kShotTimes[i] - t0);
+          EXPECT_LT(MeanDifference(v.planes[at], shot), 2.0);
           if (i > 1) {
-            EXPECT_GT(MeanDifference(v.planes[size_t(i - 2)], shot), 5.0);
+            const size_t before = v.FrameAt(kShotTimes[i - 1] - t0);
+            EXPECT_GT(MeanDifference(v.planes[before], shot), 5.0);
           }
         }
       }
-      EXPECT_NEAR(v.frames, (kEnd - t0 + 3) * 30, 1);  // --hold's default 3 s
+      EXPECT_NEAR(v.seconds, kEnd - t0 + 3, 1.0 / 30);  // --hold's default 3 s
       EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
       EXPECT_GT(Peak(v, 2.05 - t0, 2.25 - t0), 0.1f);  // the BEEP at about 2 s
       EXPECT_LT(Peak(v, 0.1, 1.8 - t0), 0.01f);
@@ -226,11 +225,11 @@ TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
       ASSERT_EQ(r.status, 0) << r.err;
       DecodedVideo v = DecodeVideo(dir_ / name);
       // As long as the GIF; without a hold, one frame of B after it.
-      EXPECT_NEAR(v.frames, shown * 30 + (held > 0 ? 0 : 1), 1);
-      ASSERT_GT(v.luma.size(), 60u);
+      EXPECT_NEAR(v.seconds, shown + (held > 0 ? 0 : 1.0 / 30), 1.0 / 30);
       EXPECT_GT(v.luma.back(), 150) << "B, on yellow";
+      EXPECT_GT(v.LumaAt(v.seconds - 1.0 / 60), 150) << "B to the end";
       const double a = shown - held - 1;  // in the middle of A
-      EXPECT_LT(v.luma[size_t(a * 30)], 40) << "A, on black";
+      EXPECT_LT(v.LumaAt(a), 40) << "A, on black";
     }
   }
 }
