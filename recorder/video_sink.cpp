@@ -108,7 +108,9 @@ void VideoSink::OpenVideo() {
   venc_->color_primaries = AVCOL_PRI_SMPTE170M;
   venc_->color_trc = AVCOL_TRC_SMPTE170M;
   venc_->color_range = AVCOL_RANGE_MPEG;
-  venc_->thread_count = 0;
+  // Four threads: as quick as one a core for a show, with half the memory
+  // at 1280 x 960.
+  venc_->thread_count = 4;
   if (fmt_->oformat->flags & AVFMT_GLOBALHEADER)
     venc_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* opts = nullptr;
