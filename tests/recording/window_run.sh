@@ -56,18 +56,22 @@ blue='#0000AA' green='#00AA00' red='#AA0000'
 for colour in 1 2 4; do
   printf 'SCREEN\r\n9\r\nCOLOR\r\n15, %s\r\nCLS\r\nSLEEP\r\n600\r\n' $colour
 done >deck.wex
-# The last run's window first goes (X may give the new one its id).
-for _ in $(seq 100); do
-  xdotool search --name '^WexaBASIC$' >/dev/null 2>&1 || break
-  sleep 0.05
-done
-"$wexapro" --present --record deck.gif --slides shown deck >out.txt 2>err.txt &
-app_pid=$!
-wid=$(window_of WexaBASIC) || true
-[ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid"
-picture_in_window
-await "$blue"
+# play ARGS...: wexapro in a new window, once the last run's window has
+# gone (X may give the new one its id), shown and focused, on slide 1.
+play() {
+  for _ in $(seq 100); do
+    xdotool search --name '^WexaBASIC$' >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  "$wexapro" "$@" >out.txt 2>err.txt &
+  app_pid=$!
+  wid=$(window_of WexaBASIC) || true
+  [ -n "$wid" ] || fail "no window"
+  xdotool windowfocus --sync "$wid"
+  picture_in_window
+  await "$blue"
+}
+play --present --record deck.gif --slides shown deck
 for step in "Right $green" "Right $red" "Left $green" "Right $red"; do
   sleep 0.6
   xdotool key --window "$wid" "${step% *}"
@@ -102,17 +106,7 @@ echo "deck.gif shows $shown"
 # --slide-seconds 1: the first slide's SLEEP 3 lasts 1 s in the recording,
 # while the window shows it its 3 s.
 printf 'SCREEN\r\n9\r\nCOLOR\r\n15, 1\r\nCLS\r\nSLEEP\r\n3\r\nCOLOR\r\n15, 2\r\nCLS\r\n' >paced.wex
-for _ in $(seq 100); do
-  xdotool search --name '^WexaBASIC$' >/dev/null 2>&1 || break
-  sleep 0.05
-done
-"$wexapro" --slide-seconds 1 --record paced.gif paced >out.txt 2>err.txt &
-app_pid=$!
-wid=$(window_of WexaBASIC) || true
-[ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid"
-picture_in_window
-await "$blue"
+play --slide-seconds 1 --record paced.gif paced
 await "$green"  # after the SLEEP's 3 s
 sleep 0.3
 xdotool key space
