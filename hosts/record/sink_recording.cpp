@@ -64,7 +64,8 @@ void SinkRecording::Frame(const platform::Image& image, double t) {
   // page the mode change latched): not the show.
   const bool same = held_ && held_->width == image.width &&
                     held_->height == image.height &&
-                    held_->pixels == image.pixels;
+                    held_->pixels == image.pixels &&
+                    held_->palette == image.palette;
   if (before_show_ || same) {
     if (!same) held_ = image;
     Elapsed(t);
