@@ -1,5 +1,6 @@
-// The player page: plays ?script=URL, ?example=NAME, ?design=current|kept
-// (the designer's), a dropped or picked file, or shows the help screen.
+// The player page: plays a shared link's script (#script=...), ?script=URL,
+// ?example=NAME, ?design=current|kept (the designer's), a dropped or
+// picked file, or shows the help screen.
 "use strict";
 
 (() => {
@@ -135,7 +136,9 @@
   });
 
   const q = new URLSearchParams(location.search);
-  if (q.get("script")) playUrl(q.get("script"));
+  if (/[#&]script=/.test(location.hash))
+    Share.fromFragment(location.hash).then((s) => play(s.name, s.bytes), (e) => fail(e.message));
+  else if (q.get("script")) playUrl(q.get("script"));
   else if (q.get("example")) playUrl("examples/" + Wexa.scriptName(q.get("example")));
   else if (q.get("design")) {
     const key = q.get("design") === "kept" ? "kept" : "current";

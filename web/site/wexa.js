@@ -329,11 +329,12 @@ const Wexa = (() => {
 
   // A program of the site: its files in this page's build, the factory its
   // .js defines and its entry. Its files start loading at the first call
-  // (for the page's own program, as this script runs: see the end).
+  // (for the page's own program, as this script runs: see the end). `one`:
+  // a program built once for every browser (it never waits).
   const programs = {};
-  function program(name, factory, entry) {
+  function program(name, factory, entry, one = false) {
     if (programs[name]) return programs[name];
-    const base = jspi ? name : name + "-asyncify";
+    const base = jspi || one ? name : name + "-asyncify";
     const p = programs[name] = { js: base + ".js", wasm: base + ".wasm", factory, entry, progress: null };
     p.ready = Promise.all([script(p), compiled(p)]);
     p.ready.catch(() => {});
