@@ -1,6 +1,14 @@
 #include "recorder/slides.h"
 
+#include <cstdio>
+
 namespace recorder {
+
+std::string SlideFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "slide-%03d.png", number);
+  return name;
+}
 
 void SlideSink::Frame(const IndexedFrame& frame, double) {
   if (finished_) return;

@@ -10,6 +10,9 @@
 
 namespace recorder {
 
+// The file of slide `number` in a folder of slides: "slide-001.png".
+std::string SlideFileName(int number);
+
 // Collects slides; a subclass writes each one.
 class SlideSink : public FrameSink {
  public:

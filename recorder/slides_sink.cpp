@@ -88,11 +88,6 @@ SlidesDirSink::~SlidesDirSink() {
   }
 }
 
-std::string SlidesDirSink::SlideName(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "slide-%03d.png", number);
-  return name;
-}
 
 void SlidesDirSink::WriteSlide(const OwnedFrame& slide, int number) {
   WritePalettedPng(dir_ / SlideName(number), slide.View());

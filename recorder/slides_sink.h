@@ -23,7 +23,7 @@ class SlidesDirSink : public SlideSink {
   SlidesDirSink(const std::filesystem::path& dir, std::string title);
   ~SlidesDirSink() override;
 
-  static std::string SlideName(int number);  // "slide-001.png"
+  static std::string SlideName(int number) { return SlideFileName(number); }
 
  protected:
   void WriteSlide(const OwnedFrame& slide, int number) override;
