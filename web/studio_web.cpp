@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "imaging/scaling.h"
 #include "interpreter/check.h"
 #include "interpreter/diagnostic.h"
+#include "interpreter/open_script.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/hosts/frame_view.h"
@@ -267,25 +267,25 @@ EMSCRIPTEN_KEEPALIVE int studio_file(const char* name, const uint8_t* bytes, int
     if (::chdir(web::kFolder) != 0) return -1;
     made = true;
   }
-  std::ofstream out(web::Name(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes), size);
-  out.close();
-  return out ? 0 : -1;
+  std::FILE* out = std::fopen(web::Name(name).c_str(), "wb");
+  if (!out) return -1;
+  const bool written = std::fwrite(bytes, 1, size_t(size), out) == size_t(size);
+  return std::fclose(out) == 0 && written ? 0 : -1;
 }
 
 // The page has no thumbnails any more: every slide's is sent again.
 EMSCRIPTEN_KEEPALIVE void studio_forget() { web::thumbs.clear(); }
 
 // The check of script `name`, its items, its waits and its slides'
-// thumbnails. Returns the number of slides.
+// thumbnails. Returns the number of slides, -1 when the script cannot be
+// read.
 EMSCRIPTEN_KEEPALIVE int studio_check(const char* name) {
   std::vector<int32_t> items;
   {
-    std::ifstream in(web::Name(name), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    script::MemorySource source(std::move(bytes));
+    std::unique_ptr<interpreter::FileSource> source = interpreter::FileSource::Open(web::Name(name));
+    if (!source) return -1;
     const interpreter::CheckSummary summary = interpreter::CheckScript(
-        source, false, web::kShown, [&](const interpreter::ItemRead& r) {
+        *source, false, web::kShown, [&](const interpreter::ItemRead& r) {
           items.insert(items.end(), {int32_t(r.kind), int32_t(r.begin), int32_t(r.end),
                                      int32_t(r.keyword), int32_t(r.keyword_end),
                                      int32_t(r.text), int32_t(r.text_end)});

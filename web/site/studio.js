@@ -11,7 +11,8 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const studioProgram = Wexa.program("wexastudio", "createWexaStudio", null, true);
-  const player = Wexa.program("wexapro", "createWexaPro", "wexa_play");
+  // The player, loaded at the first Play.
+  const player = () => Wexa.program("wexapro", "createWexaPro", "wexa_play");
   // For the page's tests: what the studio is doing and what it found.
   const state = window.wexaStudio = {
     phase: "loading", analyses: 0, waits: [], slides: 0, slide: 0, diagnostics: null,
@@ -434,7 +435,7 @@
 
   // ---- the screen: the preview, or the show playing ----
 
-  const screen = new Wexa.Screen($("screen"), $("keys"));
+  const screen = state.screen = new Wexa.Screen($("screen"), $("keys"));
   screen.focusOnly = true;  // keys reach a show only while its picture has the focus
   screen.idle();
   // The preview's picture goes where the player's would.
@@ -459,8 +460,8 @@
     $("screen").setAttribute("role", "application");
     $("screen").setAttribute("aria-label", `${name}: WexaBASIC show`);
     screen.stage.focus({ preventScroll: true });
-    Page.loading(player);
-    playing = Wexa.run(screen, player, (m) => {
+    Page.loading(player());
+    playing = Wexa.run(screen, player(), (m) => {
       try { m.FS.mkdir("/play"); } catch (_) {}
       m.FS.chdir("/play");
       m.FS.writeFile("/play/" + name, bytes);
@@ -588,6 +589,7 @@
     doc.version++;
     doc.keptVersion = -1;
     editor.setText(d.text);
+    if (!state.usableAt) state.usableAt = performance.now();
     $("name").textContent = name + (d.utf8 ? " (UTF-8)" : "");
     studio && call("studio_forget");
     thumbs.clear();
@@ -858,6 +860,20 @@
       onCaret: () => { if (!pending) preview(false); },
     });
     state.editorAt = performance.now();
+    // For the page's tests and benchmarks.
+    Object.assign(state, {
+      open: (name, bytes) => openBytes(name, bytes),
+      text: () => editor.text(),
+      bytes: () => Array.from(bytesNow()),
+      name: () => doc.name,
+      lines: () => editor.lines(),
+      caretTo: (pos) => editor.setCaret(pos),
+      typeAt(line, text) {
+        const l = editor.line(line);
+        editor.view.dispatch({ changes: { from: l.to, insert: text }, userEvent: "input.type" });
+      },
+    });
+    Object.defineProperty(state, "version", { get: () => doc.version });
     wire();
     try {
       await load();

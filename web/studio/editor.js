@@ -46,7 +46,8 @@ export function createEditor(parent, options = {}) {
     lintGutter(),
     items,
     keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
-    EditorView.contentAttributes.of({ "aria-label": options.label || "Script", spellcheck: "false" }),
+    // A tab stop of its own, as screen readers and audits look for one.
+    EditorView.contentAttributes.of({ "aria-label": options.label || "Script", spellcheck: "false", tabindex: "0" }),
     EditorView.updateListener.of((u) => {
       if (u.docChanged && options.onChange) options.onChange(u);
       if ((u.selectionSet || u.docChanged) && options.onCaret) options.onCaret(u.state.selection.main.head);
