@@ -710,6 +710,17 @@ test("studio: every slide's thumbnail, once; a click goes to its first item, and
   await page.evaluate((p) => window.wexaStudio.caretTo(p), sleep + 6);
   await page.waitForFunction(() => window.wexaStudio.shown === 1, { timeout: 5000 });
   assert.equal(await differingPixels(page, want[0], "wexaStudio"), 0);
+  // The README's picture: slide 3, a command of it misspelt.
+  if (process.env.WEXA_STUDIO_SCREENSHOT) {
+    await page.click("#slides li:nth-child(3) button");
+    const line = await page.evaluate(() => {
+      const lines = window.wexaStudio.text().split("\n");
+      return lines.indexOf("COLOR", lines.findIndex((l) => l.startsWith("' ---- Text"))) + 1;
+    });
+    await page.evaluate((l) => window.wexaStudio.typeAt(l, "COLOUR", true), line);
+    await checked(page);
+    await page.screenshot({ path: process.env.WEXA_STUDIO_SCREENSHOT });
+  }
   await page.done();
 });
 

@@ -1,7 +1,7 @@
-// The pages' chrome around the screen, shared by the player and the
-// designer: the load indicator, notices, the live region that says what
-// the screen shows, the on-screen key bar, and the guest mode of a page
-// inside another one.
+// The pages' chrome around the screen, shared by the player, the studio
+// and the designer: the load indicator, notices, the live region that says
+// what the screen shows, the on-screen key bar, the examples' list, and the
+// guest mode of a page inside another one.
 "use strict";
 
 const Page = (() => {
@@ -115,5 +115,18 @@ const Page = (() => {
     ring();
   }
 
-  return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls };
+  // The examples bundled with the site, as options of `select` (a list
+  // that cannot be fetched leaves it as it is).
+  function examples(select) {
+    fetch("examples/index.json").then((r) => r.json()).then((list) => {
+      for (const e of list) {
+        const o = document.createElement("option");
+        o.value = e.file;
+        o.textContent = e.title;
+        select.appendChild(o);
+      }
+    }).catch(() => {});
+  }
+
+  return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls, examples };
 })();

@@ -107,15 +107,7 @@
   }
 
   // Examples bundled with the site.
-  if (!Page.embedded)
-    fetch("examples/index.json").then((r) => r.json()).then((list) => {
-      for (const e of list) {
-        const o = document.createElement("option");
-        o.value = e.file;
-        o.textContent = e.title;
-        $("examples").appendChild(o);
-      }
-    }).catch(() => {});
+  if (!Page.embedded) Page.examples($("examples"));
   $("examples").onchange = (e) => {
     if (e.target.value) playUrl("examples/" + e.target.value);
   };

@@ -195,6 +195,7 @@
 
   let items = null;  // Int32Array, 7 a item (see studio_web.cpp)
   let starts = [];   // where each item the player reads as a command begins
+  let firsts = [];   // those of them that hold anything (an empty line is an item)
   let waits = [];
   const kinds = ["comment", "command", "skipped", "number", "text"];
   const thumbs = new Map();  // a slide picture's key -> its ImageData
@@ -238,11 +239,15 @@
     const count = call("studio_check", doc.name);
     waits = found.waits;
     starts = [];
+    firsts = [];
     const spans = [];
     for (let i = 0; i < items.length; i += 7) {
       const [kind, begin, end, keyword, keywordEnd, text, textEnd] = items.subarray(i, i + 7);
-      if (kind !== 3 && kind !== 4) starts.push(begin);
       const from = posOf(begin), to = trimmed(from, posOf(end));
+      if (kind !== 3 && kind !== 4) {
+        starts.push(begin);
+        if (to > from) firsts.push(begin);
+      }
       if (kind === 1) {
         spans.push([posOf(keyword), Math.min(posOf(keywordEnd), to), "command"]);
         if (textEnd > text) spans.push([posOf(text), Math.min(posOf(textEnd), to), "text"]);
@@ -275,8 +280,17 @@
     fix.bytes.length === 3 && fix.bytes[0] === 0xef ? "read the script as UTF-8 (add the UTF-8 mark)" :
       (fix.length ? "write " : "insert ") + JSON.stringify(fix.bytes.map((b) => charOf[b]).join(""));
 
+  // Whether what the program found is of the text as it is now; if not, it
+  // is looked at again (positions of an older text are not this one's).
+  function fresh() {
+    if (state.analysed === doc.version) return true;
+    analyse();
+    return false;
+  }
+
   function applyFix(fix) {
     if (fix.lineEnds) return;  // the studio's scripts end their lines in CR LF already
+    if (!fresh()) return note("The script changed since it was checked: the problems are checked again");
     if (!fix.length && fix.bytes.length === 3 && fix.bytes[0] === 0xef && fix.line === 1 && fix.column === 1) {
       // The UTF-8 mark: the bytes are read again as UTF-8.
       const bytes = bytesNow(), marked = new Uint8Array(bytes.length + 3);
@@ -373,11 +387,13 @@
     const w = waits.find((x) => x.at >= command);
     return (w || waits[waits.length - 1]).slide;
   }
-  // Where slide `n`'s items begin: after the last wait of the slide before.
+  // Where slide `n`'s items begin: after the last wait of the slide before
+  // (its first command or comment that holds anything).
   function firstItemOf(n) {
+    fresh();
     let after = -1;
     for (const w of waits) if (w.slide === n - 1) after = w.at;
-    const s = starts.find((x) => x > after);
+    const s = firsts.find((x) => x > after);
     return s === undefined ? 0 : posOf(s);
   }
 
@@ -498,28 +514,9 @@
 
   // ---- keeping scripts in this browser ----
 
+  const scripts = Wexa.keeping("wexastudio", "scripts");
   const store = {
-    db: null,
-    open() {
-      if (this.db) return Promise.resolve(this.db);
-      return new Promise((resolve, reject) => {
-        const r = indexedDB.open("wexastudio", 1);
-        r.onupgradeneeded = () => r.result.createObjectStore("scripts");
-        r.onsuccess = () => { this.db = r.result; resolve(this.db); };
-        r.onerror = () => reject(r.error);
-      });
-    },
-    async run(mode, work) {
-      const db = await this.open();
-      return new Promise((resolve, reject) => {
-        const t = db.transaction("scripts", mode);
-        let result;
-        work(t.objectStore("scripts"), (v) => { result = v; });
-        t.oncomplete = () => resolve(result);
-        t.onerror = () => reject(t.error);
-        t.onabort = () => reject(t.error);
-      });
-    },
+    run: scripts.run,
     names() {
       return this.run("readonly", (s, done) => { const r = s.getAllKeys(); r.onsuccess = () => done(r.result); });
     },
@@ -697,20 +694,28 @@
   }
   const stem = () => doc.name.replace(/\.[^.]*$/, "");
 
-  async function exportGif() {
+  // Runs the program's export `entry` on the script as it is now, with the
+  // slide seconds and `more` arguments, its output to `outputs(encoders)`.
+  // Returns the failure the program told of (null: none).
+  async function exporting(saying, entry, more, outputs) {
     const E = await exportCode();
     const seconds = slideSeconds();
-    await paint("Recording the GIF…");
+    await paint(saying);
     const bytes = bytesNow();
     call("studio_file", doc.name, bytes, bytes.length);
-    let gif = null, result = null, error = null;
-    Object.assign(out, {
+    let error = null;
+    Object.assign(out, outputs(E), { error: (t) => { error = t; } });
+    call(entry, doc.name, seconds, ...more);
+    return error;
+  }
+
+  async function exportGif() {
+    let gif = null, result = null;
+    const error = await exporting("Recording the GIF…", "studio_gif", [3], (E) => ({
       gifScreen: (w, h, rgb) => { gif = new E.Gif(w, h, rgb.slice()); },
       gifImage: (l, t, w, h, d, rgb, idx) => gif.image(l, t, w, h, d, rgb && rgb.slice(), idx),
       gifEnd: () => { result = gif.end(); },
-      error: (t) => { error = t; },
-    });
-    call("studio_gif", doc.name, seconds, 3);
+    }));
     if (error || !result) throw new Error("The GIF cannot be made: " + (error || "nothing was shown"));
     state.exported = result;
     Wexa.downloadBytes(result, stem() + ".gif");
@@ -718,18 +723,12 @@
   }
 
   async function exportPngs() {
-    const E = await exportCode();
-    const seconds = slideSeconds();
-    await paint("Making the slides…");
-    const bytes = bytesNow();
-    call("studio_file", doc.name, bytes, bytes.length);
     const files = {};
-    let error = null;
-    Object.assign(out, {
-      slide: (file, rgb, w, h, idx) => { files[file] = E.png(w, h, rgb.slice(), idx); },
-      error: (t) => { error = t; },
+    let E = null;
+    const error = await exporting("Making the slides…", "studio_slides", [], (encoders) => {
+      E = encoders;
+      return { slide: (file, rgb, w, h, idx) => { files[file] = E.png(w, h, rgb.slice(), idx); } };
     });
-    call("studio_slides", doc.name, seconds);
     if (error) throw new Error("The slides cannot be made: " + error);
     const zip = E.zip(files);
     state.exported = zip;
@@ -821,14 +820,7 @@
       const bytes = new Uint8Array(await r.arrayBuffer());
       await openBytes(await freeName(file, bytes), bytes);
     });
-    fetch("examples/index.json").then((r) => r.json()).then((list) => {
-      for (const e of list) {
-        const o = document.createElement("option");
-        o.value = e.file;
-        o.textContent = e.title;
-        $("examples").appendChild(o);
-      }
-    }).catch(() => {});
+    Page.examples($("examples"));
     $("notice").querySelector("button").onclick = Page.clearNotices;
     window.addEventListener("keydown", (e) => {
       if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) { e.preventDefault(); play(); }
@@ -868,9 +860,9 @@
       name: () => doc.name,
       lines: () => editor.lines(),
       caretTo: (pos) => editor.setCaret(pos),
-      typeAt(line, text) {
+      typeAt(line, text, whole = false) {
         const l = editor.line(line);
-        editor.view.dispatch({ changes: { from: l.to, insert: text }, userEvent: "input.type" });
+        editor.view.dispatch({ changes: { from: whole ? l.from : l.to, to: l.to, insert: text }, userEvent: "input.type" });
       },
     });
     Object.defineProperty(state, "version", { get: () => doc.version });
