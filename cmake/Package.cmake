@@ -1,20 +1,13 @@
-# The version both programs print, and (WEXA_INSTALL) what an installed
-# WexaBASIC is made of: man pages, icons, desktop entries, the MIME type,
-# shell completions, documentation, and the Debian package (cpack -G DEB).
+# What (WEXA_INSTALL) an installed WexaBASIC is made of: man pages, icons,
+# desktop entries, the MIME type, shell completions, documentation, and the
+# Debian package (cpack -G DEB). The version both programs print is
+# app/version.h, made by app/CMakeLists.txt.
 #
 # Install components: the unnamed default one holds everything both
 # `cmake --install` and the package install; "generic" what only a plain
 # install gets (LICENSE, zsh site-functions); "debian", excluded from a
 # plain install, what only the package gets (copyright, LICENSE as a link to
 # it, changelog.gz, changelog.Debian.gz, zsh vendor-completions).
-
-configure_file(${CMAKE_CURRENT_LIST_DIR}/wexabasic_version.h.in
-               ${PROJECT_BINARY_DIR}/generated/wexabasic_version.h @ONLY)
-foreach(program wexapro wexavis)
-  if(TARGET ${program})
-    target_include_directories(${program} PRIVATE ${PROJECT_BINARY_DIR}/generated)
-  endif()
-endforeach()
 
 # The programs load the window and record modules at run time; they are
 # built with them.

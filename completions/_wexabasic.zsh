@@ -29,6 +29,7 @@ if [[ $service == wexapro ]]; then
   )
   _arguments -S : $options '*:script:_files -g "*.(#i)wex(-.)"'
 else
-  options+=('--output=[write the design to FILE, not temp.wex]:output file:_files')
+  options+=('--output=[write the design to FILE, not temp.wex]:output file:_files'
+            '--edit=[open FILE (temp.wex) and edit it]::script to edit:_files -g "*.(#i)wex(-.)"')
   _arguments -S : $options
 fi

@@ -24,7 +24,7 @@ _wexabasic_takes_value() {
   case $2 in
     --events | --screenshot | --record | --slides | --hold | --scaling | --screenshot-scale)
       return 0 ;;
-    --output) [[ $1 == wexavis ]] ;;
+    --output | --edit) [[ $1 == wexavis ]] ;;
     *) return 1 ;;
   esac
 }
@@ -35,7 +35,7 @@ _wexabasic() {
     --screenshot-scale --scaling --no-mouse --fullscreen --verbose
     -h --help -V --version --"
   if [[ $1 == wexavis ]]; then
-    options+=" --output"
+    options+=" --output --edit"
   else
     options+=" --present --loop --watch --utf8 --check --fix"
   fi
@@ -68,6 +68,8 @@ _wexabasic() {
   case $value_of in
     '') ;;
     --events | --output) _wexabasic_files; return ;;
+    # The file to edit may be left out: an option in its place.
+    --edit) [[ $cur == -* ]] || { _wexabasic_files wex; return; } ;;
     --screenshot) _wexabasic_files png; return ;;
     --record) _wexabasic_files gif webm mp4; return ;;
     --slides) _wexabasic_files pdf; return ;;  # a folder or a PDF handout

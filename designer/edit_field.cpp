@@ -1,9 +1,19 @@
 #include "designer/edit_field.h"
 
+#include "platform/key_codes.h"
+
 namespace designer {
 
+bool FieldCanHold(std::string_view text, int16_t max_length) {
+  if (int32_t(text.size()) > max_length) return false;
+  for (char c : text)
+    if (uint8_t(c) < 32 || uint8_t(c) > 126) return false;
+  return true;
+}
+
 void EditField(platform::Machine& machine, std::string& field_text,
-               int16_t max_length, int16_t text_color, int16_t cursor_color) {
+               int16_t max_length, int16_t text_color, int16_t cursor_color,
+               std::string_view initial) {
   platform::Display& display = machine.display();
   field_text.clear();
   std::string last_key;
@@ -23,7 +33,15 @@ void EditField(platform::Machine& machine, std::string& field_text,
   };
 
   int count = 0;
-  while (last_key != "\r") {
+  const std::string enter = platform::KeyReadOf(platform::SpecialKey::kEnter);
+  const unsigned backspace = platform::KeyOf(platform::SpecialKey::kBackspace).ascii;
+  if (!initial.empty() && FieldCanHold(initial, max_length)) {
+    field_text = initial;
+    count = int(initial.size());
+    display.SetColor(text_color, std::nullopt);
+    write(field_text, start);
+  }
+  while (last_key != enter) {
     display.SetColor(cursor_color, std::nullopt);
     write("_", start + count);
     display.SetColor(text_color, std::nullopt);
@@ -37,7 +55,7 @@ void EditField(platform::Machine& machine, std::string& field_text,
       field_text += last_key;
       ++count;
     }
-    if (code == 8 && count > 0) {
+    if (code == backspace && count > 0) {
       --count;
       field_text.pop_back();
       write(" ", start + count + 1);

@@ -24,10 +24,10 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   fd_ = std::move(file.fd);
 }
 
-void OutputFile::Keep(const files::Target& file) {
-  const std::string kept = path_ + "~";
+std::string KeepCopy(const std::string& path, const files::Target& file) {
+  const std::string kept = path + "~";
   auto fail = [&](const std::string& why) {
-    throw FileError("cannot keep " + path_ + " as " + kept + ": " + why);
+    throw FileError("cannot keep " + path + " as " + kept + ": " + why);
   };
   const files::Fd folder = files::OpenFolderOf(kept);
   if (!folder) fail(files::ErrorText(errno));
@@ -51,10 +51,16 @@ void OutputFile::Keep(const files::Target& file) {
                                        file.st, copy, unchanged);
       !why.empty())
     fail(why);
-  kept_ = kept;
+  return kept;
+}
+
+void OutputFile::Keep(const files::Target& file) {
+  kept_ = KeepCopy(path_, file);
   // Emptied only while it is still the design that was kept.
-  if (std::string why = unchanged(); !why.empty())
-    throw FileError(path_ + " changed while it was kept as " + kept + " (" +
+  if (std::string why = files::Unchanged(file.fd.get(), file.folder.get(),
+                                         file.name, file.st);
+      !why.empty())
+    throw FileError(path_ + " changed while it was kept as " + kept_ + " (" +
                     why + "): it is left as it is");
   if (::ftruncate(file.fd.get(), 0) != 0) Fail("cannot empty", errno);
 }

@@ -19,6 +19,14 @@ class FileError : public std::runtime_error {
   explicit FileError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Keeps the file open as `file` (found for `path`) as `path` + "~": a copy
+// written beside, synced and renamed over an older copy, with the file's
+// owner, group and permissions, so the design is on the disk whole under
+// one of the two names whatever happens; refused when the file changed
+// since it was opened. Returns the copy's path. Throws FileError, and then
+// the older copy is as it was.
+std::string KeepCopy(const std::string& path, const files::Target& file);
+
 // The output file, open for writing from creation to Close. Each record
 // appended goes to the disk at once (written whole, then synced), so
 // whatever happens to the program later every record placed is kept whole.

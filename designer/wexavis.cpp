@@ -4,8 +4,11 @@
 #include <ostream>
 
 #include "designer/edit_field.h"
+#include "designer/editor_keys.h"
 #include "designer/objects.h"
 #include "platform/colours.h"
+#include "platform/exit_status.h"
+#include "platform/key_codes.h"
 #include "script/records.h"
 #include "text/ascii.h"
 #include "widgets/objects.h"
@@ -17,20 +20,12 @@ namespace {
 
 namespace colours = platform::colours;
 
-constexpr int kDesignMode = 9;  // 640 x 350, 16 colours, two pages
-// Pages: the design surface, and the copy of it that a prompt is shown on.
-constexpr int kDesignPage = 0;
-constexpr int kPromptPage = 1;
-
-// The dotted grid: dot pairs every kGridStep pixels from (kGridLeft,
-// kGridTop) to the right and bottom limits.
-constexpr int kGridLeft = 3, kGridTop = 40;
+// The dotted grid's right and bottom limits.
 constexpr int kGridRight = 638, kGridBottom = 347;
-constexpr int kGridStep = 10;
 
 // The status panel in the bottom-left corner; its bottom edge lies on row
 // 350, below the screen, and is clipped.
-constexpr int32_t kPanelLeft = 1, kPanelTop = 333;
+constexpr int32_t kPanelLeft = 1;
 constexpr int32_t kPanelRight = 200, kPanelBottom = 350;
 constexpr int32_t kToolNameX = 6, kToolNameY = 338;
 
@@ -44,21 +39,22 @@ constexpr int16_t kCaptionLength = 30;
 constexpr int32_t kScreenRight = 639, kScreenBottom = 349;
 constexpr int32_t kSurfaceStyle = 0;
 
-const std::string kEsc = "\x1b";
-const std::string kF2("\0<", 2);
-const std::string kF3("\0=", 2);
 
 }  // namespace
 
 void ShowToolName(platform::Display& display, const std::string& name) {
-  display.FilledBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
+  ShowPanel(display, name, kPanelRight);
+}
+
+void ShowPanel(platform::Display& display, const std::string& text,
+               int32_t right) {
+  display.FilledBox(kPanelLeft, kPanelTop, right, kPanelBottom,
                     colours::kLightGrey);
-  display.Box(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom,
-              colours::kWhite);
-  display.Box(kPanelLeft + 1, kPanelTop + 1, kPanelRight - 1,
-              kPanelBottom - 1, colours::kDarkGrey);
+  display.Box(kPanelLeft, kPanelTop, right, kPanelBottom, colours::kWhite);
+  display.Box(kPanelLeft + 1, kPanelTop + 1, right - 1, kPanelBottom - 1,
+              colours::kDarkGrey);
   int32_t x = kToolNameX;
-  widgets::DrawBigText(display, name, x, kToolNameY, colours::kWhite, 0, 0);
+  widgets::DrawBigText(display, text, x, kToolNameY, colours::kWhite, 0, 0);
 }
 
 void DrawGrid(platform::Display& display) {
@@ -70,16 +66,26 @@ void DrawGrid(platform::Display& display) {
   }
 }
 
-void Wexavis::StartUp() {
-  platform::Display& display = machine_.display();
-  mouse.BuildMouseCode();
-  display.SetMode(kDesignMode);
-  mouse_found_ = mouse.MouseReset() == -1;
-  if (!mouse_found_) display.Print("Mouse not found", true);
+void DrawSurface(platform::Display& display) {
   widgets::DrawWindow(display, colours::kCyan, 0, 0, kScreenRight,
                       kScreenBottom, kTitle, colours::kWhite, 0, 1,
                       kSurfaceStyle);
   DrawGrid(display);
+}
+
+bool StartDisplayAndMouse(platform::Machine& machine, MouseLayer& mouse) {
+  platform::Display& display = machine.display();
+  mouse.BuildMouseCode();
+  display.SetMode(kDesignMode);
+  const bool found = mouse.MouseReset() == -1;
+  if (!found) display.Print("Mouse not found", true);
+  return found;
+}
+
+void Wexavis::StartUp() {
+  platform::Display& display = machine_.display();
+  mouse_found_ = StartDisplayAndMouse(machine_, mouse);
+  DrawSurface(display);
   ShowToolName(display, "No Tool Selected");
   mouse.MouseShow();
   UpdateTitle();
@@ -92,12 +98,16 @@ void Wexavis::UpdateTitle() {
                        : CurrentTool == "button" ? "button tool"
                                                  : "no tool") +
                       " - F2 window, F3 button, Esc quit - ";
-  title += mouse_found_ ? "pointer " + std::to_string(MouseX) + ", " +
-                              std::to_string(MouseY)
-                        : std::string("no mouse");
-  if (title == title_) return;
-  title_ = std::move(title);
-  machine_.SetTitle(title_);
+  ShowTitle(machine_, std::move(title), mouse_found_, MouseX, MouseY, title_);
+}
+
+void ShowTitle(platform::Machine& machine, std::string title, bool mouse_found,
+               int16_t x, int16_t y, std::string& shown) {
+  title += mouse_found ? "pointer " + std::to_string(x) + ", " + std::to_string(y)
+                       : std::string("no mouse");
+  if (title == shown) return;
+  shown = std::move(title);
+  machine.SetTitle(shown);
 }
 
 void Wexavis::MainLoop() {
@@ -110,12 +120,12 @@ void Wexavis::MainLoop() {
       if (MouseLeft == -1 && CurrentTool == "button") ButtonPlacement();
       if (MouseLeft == -1 && CurrentTool == "box") WindowPlacement();
     }
-    if (LastKey == kEsc) return;
-    if (LastKey == kF2) {
+    if (LastKey == keys::kEsc) return;
+    if (LastKey == keys::kF2) {
       CurrentTool = "box";
       ShowToolName(machine_.display(), "WINDOW");
     }
-    if (LastKey == kF3) {
+    if (LastKey == keys::kF3) {
       CurrentTool = "button";
       ShowToolName(machine_.display(), "BUTTON");
     }
@@ -123,13 +133,14 @@ void Wexavis::MainLoop() {
   }
 }
 
-bool Wexavis::AskCaption(const char* prompt, bool button) {
-  platform::Display& display = machine_.display();
+bool AskCaption(platform::Machine& machine, std::string& field_text,
+                const char* prompt, bool cancellable, std::string_view initial) {
+  platform::Display& display = machine.display();
   bool refused = false;
   for (;;) {
     display.CopyPage(kDesignPage, kPromptPage);
     display.SetPages(kPromptPage, kPromptPage);
-    if (button) {
+    if (cancellable) {
       display.Locate(kHintRow, kPromptColumn);
       display.Print("type UNDOB to undo", true);
     }
@@ -139,10 +150,10 @@ bool Wexavis::AskCaption(const char* prompt, bool button) {
     }
     display.Locate(kPromptRow, kPromptColumn);
     display.Print(prompt, false);
-    EditField(machine_, FieldText, kCaptionLength, colours::kWhite,
-              colours::kWhite);
-    if (button && text::AsciiSameFold(FieldText, "undob")) return false;
-    if (script::FormOfCaption(FieldText) != script::CaptionForm::kRefused) return true;
+    EditField(machine, field_text, kCaptionLength, colours::kWhite,
+              colours::kWhite, refused ? std::string_view() : initial);
+    if (cancellable && text::AsciiSameFold(field_text, "undob")) return false;
+    if (script::FormOfCaption(field_text) != script::CaptionForm::kRefused) return true;
     refused = true;
   }
 }
@@ -165,7 +176,7 @@ void Wexavis::ButtonPlacement() {
   // shown preview, so every frame while the button is held shows one.
   while (MouseLeft == -1) PreviewPass();
   mouse.MouseHide();
-  if (!AskCaption("Button Text: ", true)) {
+  if (!AskCaption(machine_, FieldText, "Button Text: ", true)) {
     display.SetPages(kDesignPage, kDesignPage);
     mouse.MouseShow();
     return;
@@ -188,7 +199,7 @@ void Wexavis::WindowPlacement() {
   EndX = MouseX;
   EndY = MouseY;
   mouse.MouseHide();
-  AskCaption("Window Name: ", false);
+  AskCaption(machine_, FieldText, "Window Name: ", false);
   display.SetPages(kDesignPage, kDesignPage);
   const script::Window window =
       PlacedWindow(PlaceX, PlaceY, EndX, EndY, FieldText);
@@ -198,12 +209,16 @@ void Wexavis::WindowPlacement() {
 }
 
 int RunWexavis(platform::Machine& machine, std::ostream& err,
-               const std::string& path) {
+               const std::string& path, bool suggest_edit) {
   try {
     OutputFile file(path);
-    if (!file.kept().empty())
+    if (!file.kept().empty()) {
       err << "wexavis: " << path << " held a design: kept as " << file.kept()
           << "; " << path << " starts empty\n";
+      if (suggest_edit)
+        err << "wexavis: to keep a design and edit it instead: wexavis --edit "
+            << path << "\n";
+    }
     Wexavis program(machine, file);
     try {
       program.StartUp();
@@ -212,10 +227,10 @@ int RunWexavis(platform::Machine& machine, std::ostream& err,
       // Closing the window ends the designer as Esc does.
     }
     file.Close();
-    return 0;
+    return platform::kExitSuccess;
   } catch (const FileError& e) {
     err << "wexavis: " << e.what() << "\n";
-    return 1;
+    return platform::kExitFailure;
   }
 }
 

@@ -179,6 +179,12 @@ std::string NotReplaceable(const struct stat& st) {
   return "";
 }
 
+std::string NotWritable(const Target& target) {
+  if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0)
+    return "it cannot be written (" + ErrorText(errno) + ")";
+  return "";
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);

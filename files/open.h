@@ -60,6 +60,10 @@ Target OpenTarget(const std::string& path, Access access);
 // setgid (such a file is never rewritten). "" when it can be.
 std::string NotReplaceable(const struct stat& st);
 
+// Why this user may not have an opened target rewritten: its mode does not
+// let them write it (a replace would get past that). "" when it does.
+std::string NotWritable(const Target& target);
+
 // The folder part of a path ("" for a bare name, else up to and with the
 // last slash) and the name after it.
 std::string FolderOf(const std::string& path);

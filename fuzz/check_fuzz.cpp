@@ -20,11 +20,13 @@
 
 #include "interpreter/check.h"
 #include "interpreter/diagnostic.h"
+#include "fuzz/player_run.h"
+#include "fuzz/work_dir.h"
+#include "interpreter/open_script.h"
 #include "interpreter/utf8_source.h"
-#include "player_run.h"
+#include "interpreter/wexapro.h"
 #include "script/item_reader.h"
 #include "script/lines.h"
-#include "work_dir.h"
 
 namespace {
 

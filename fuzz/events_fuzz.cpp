@@ -7,14 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "hosts/headless/events.h"
 #include "platform/host.h"
-#include "platform/hosts/events.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    for (const platform::hosts::Event& e : platform::hosts::ParseEvents(in, "f")) {
-      using Kind = platform::hosts::Event::Kind;
+    for (const hosts::Event& e : hosts::ParseEvents(in, "f")) {
+      using Kind = hosts::Event::Kind;
       if (!(e.delay >= 0) || e.line < 1) std::abort();
       if ((e.kind == Kind::kPress || e.kind == Kind::kRelease) &&
           e.button != 1 && e.button != 2)

@@ -11,14 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "app/services.h"
+#include "hosts/headless/headless_host.h"
 #include "interpreter/wexapro.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/keys.h"
+#include "platform/key_codes.h"
 #include "platform/machine.h"
 
 namespace fuzz {
 
-class BoundedHost : public platform::hosts::HeadlessHost {
+class BoundedHost : public hosts::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
   // Ends the run after kMaxTurns turns, or once the program has polled for
@@ -56,11 +57,12 @@ inline PlayerRun PlayScript(const std::string& dir, const uint8_t* data,
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   if (std::fclose(f) != 0) std::abort();
 
-  platform::hosts::Event enter;
-  enter.key = *platform::hosts::KeyByName("enter");
+  hosts::Event enter;
+  enter.key = *platform::KeyByName("enter");
   enter.text = "key enter";
   platform::Machine machine;
-  BoundedHost host(platform::hosts::HostPort(machine), {enter}, "fuzz");
+  BoundedHost host(platform::HostPort(machine), app::Shell(),
+                   {enter}, "fuzz");
   std::ostringstream err;
   PlayerRun run;
   try {
@@ -71,7 +73,8 @@ inline PlayerRun PlayScript(const std::string& dir, const uint8_t* data,
   }
   run.report = err.str();
   // Either outcome may first say once that the line ends are LF only.
-  if (run.report.find(": warning: line ends are LF only") != std::string::npos) {
+  if (run.report.find(": warning: line ends are LF only") !=
+      std::string::npos) {
     size_t end = run.report.find('\n');
     if (end == std::string::npos) std::abort();
     run.report.erase(0, end + 1);

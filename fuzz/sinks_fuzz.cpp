@@ -67,7 +67,7 @@ extern "C" {
 #include "recorder/letterbox.h"
 #include "recorder/recorder.h"
 #include "recorder/slides_sink.h"
-#include "work_dir.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "player_run.h"
-#include "work_dir.h"
+#include "fuzz/player_run.h"
+#include "fuzz/work_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = FuzzWorkDir("WEXAPRO-FUZZ-");

@@ -20,6 +20,14 @@
 // temp.wex must read back, through the interpreter's own item reader, as
 // whole BOX and BUTTON records with on-screen corners and captions as the
 // designer writes them.
+//
+// An input whose first byte is FE runs the editor (--edit) on a design with
+// text around its objects (kEdited), and there FD and FE are Page Up and
+// Page Down, FF gives the next key Shift (F4, the select tool; Ctrl+Z 1A,
+// Ctrl+Y 19 and Ctrl+D 04 are keys of their character codes). The run must
+// end cleanly and the file must play to its end, its objects read back as
+// objects, and keep its text: every line of kEdited that is no object's,
+// in order, and the bytes after Ctrl-Z.
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,24 +37,29 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/services.h"
+#include "designer/design.h"
+#include "designer/editor.h"
 #include "designer/objects.h"
+#include "interpreter/check.h"
 #include "designer/wexavis.h"
-#include "platform/hosts/events.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/keys.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/key_codes.h"
 #include "platform/machine.h"
+#include "platform/port/host_port.h"
 #include "script/item_reader.h"
 #include "script/records.h"
-#include "work_dir.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 
-using platform::hosts::Event;
+using hosts::Event;
 
-class BoundedHost : public platform::hosts::HeadlessHost {
+class BoundedHost : public hosts::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
   // Ends the run (the window is closed, as a user would) once the program
@@ -77,8 +90,8 @@ Event KeyEvent(platform::Key key) {
   return e;
 }
 
-Event KeyEvent(platform::hosts::SpecialKey key) {
-  return KeyEvent(*platform::hosts::SpecialKeyCode(key, {}));
+Event KeyEvent(platform::SpecialKey key) {
+  return KeyEvent(*platform::SpecialKeyCode(key, {}));
 }
 
 Event MouseEvent(Event::Kind kind, int button) {
@@ -88,11 +101,12 @@ Event MouseEvent(Event::Kind kind, int button) {
   return e;
 }
 
-std::vector<Event> Decode(const uint8_t* data, size_t size) {
-  using platform::hosts::SpecialKey;
+std::vector<Event> Decode(const uint8_t* data, size_t size, bool edit) {
+  using platform::SpecialKey;
   std::vector<Event> events;
-  size_t i = 0;
+  size_t i = edit ? 1 : 0;
   double delay = 0;
+  bool shift = false;
   auto next = [&]() -> int { return i < size ? data[i++] : 0; };
   while (i < size) {
     const int b = data[i++];
@@ -144,7 +158,12 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
         break;
       }
       default:
-        if (b >= 0x88 && b <= 0x8F) {
+        if (edit && (b == 0xFD || b == 0xFE)) {
+          events.push_back(KeyEvent(b == 0xFD ? SpecialKey::kPgUp : SpecialKey::kPgDn));
+        } else if (edit && b == 0xFF) {
+          shift = true;
+          continue;
+        } else if (b >= 0x88 && b <= 0x8F) {
           static const SpecialKey kEditKeys[] = {
               SpecialKey::kUp,   SpecialKey::kDown, SpecialKey::kLeft,
               SpecialKey::kRight, SpecialKey::kHome, SpecialKey::kEnd,
@@ -154,7 +173,7 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
           events.push_back(KeyEvent(
               SpecialKey(int(SpecialKey::kF1) + (b - 0xF1))));
         } else if (b >= 0x20 && b <= 0x7E) {
-          events.push_back(KeyEvent(*platform::hosts::CharKeyCode(uint8_t(b), {})));
+          events.push_back(KeyEvent(*platform::CharKeyCode(uint8_t(b), {})));
         } else {
           events.push_back(KeyEvent(platform::Key{uint8_t(b), 0}));
         }
@@ -162,6 +181,9 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
     if (events.size() > before) {
       events[before].delay = delay;
       delay = 0;
+      if (shift && events[before].kind == Event::Kind::kKey)
+        events[before].key.flags = platform::key_flags::kLeftShift;
+      shift = false;
     }
   }
   return events;
@@ -227,15 +249,74 @@ bool ReadsBack(const std::string& bytes) {
   return again == bytes;
 }
 
+// The design the editor opens: its text lines (all but the objects') must
+// stay, in order.
+const std::string kEdited =
+    "' kept: a comment\r\n"
+    "BOX,7,20,40,300,200,Main,15,0,0,1\r\n"
+    "\r\n"
+    "CENTER\r\n2\r\nkept text\r\n"
+    "BUTTON\r\n 100 \r\n 100 \r\n 0 \r\nOK\r\n 7 \r\n"
+    "   BEEP\r\n"
+    "BUTTON,400,250,1,\"a, b\",1\r\n"
+    "' kept: the last line, without a line end\x1a after Ctrl-Z";
+const char* const kKeptText[] = {"' kept: a comment\r\n", "\r\nCENTER\r\n2\r\nkept text\r\n",
+                                 "   BEEP\r\n", "' kept: the last line, without a line end"};
+
+bool KeepsTheText(const std::string& bytes) {
+  size_t at = 0;
+  for (const char* text : kKeptText) {
+    at = bytes.find(text, at);
+    if (at == std::string::npos) return false;
+    at += std::string_view(text).size();
+  }
+  return std::string_view(bytes).ends_with("\x1a after Ctrl-Z");
+}
+
+// The editor's file plays to its end, and what it holds reads again as a
+// design with its text kept.
+bool Edited(const std::string& bytes) {
+  script::MemorySource source(bytes);
+  if (interpreter::CheckScript(source, false, 1).errors != 0) return false;
+  try {
+    designer::Design again(bytes);
+    return again.Bytes() == bytes && KeepsTheText(bytes);
+  } catch (const designer::DesignError&) {
+    return false;
+  }
+}
+
+int EditRun(const uint8_t* data, size_t size) {
+  static const std::string path = WorkDir() + "/edit.wex";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << kEdited;
+  }
+  platform::Machine machine;
+  BoundedHost host(platform::HostPort(machine), app::Shell(),
+                   Decode(data, size, true), "fuzz");
+  std::ostringstream err;
+  int status = -1;
+  try {
+    status = designer::RunEditor(machine, err, path);
+  } catch (const platform::HostFailure&) {
+    std::abort();
+  }
+  if (status != 0 || !Edited(Slurp(path))) std::abort();
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0 && data[0] == 0xFE) return EditRun(data, size);
   static const std::string path = WorkDir() + "/temp.wex";
   const bool no_mouse = size > 0 && data[0] == 0xFF;
-  std::vector<Event> events = Decode(data, size);
+  std::vector<Event> events = Decode(data, size, false);
   platform::Machine machine;
-  if (no_mouse) platform::hosts::HostPort(machine).mouse().SetPresent(false);
-  BoundedHost host(platform::hosts::HostPort(machine), std::move(events), "fuzz");
+  if (no_mouse) platform::HostPort(machine).mouse().SetPresent(false);
+  BoundedHost host(platform::HostPort(machine), app::Shell(),
+                   std::move(events), "fuzz");
   std::ostringstream err;
   int status = -1;
   try {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "interpreter/failure.h"
+#include "platform/colours.h"
 #include "script/objects.h"
 #include "text/ascii.h"
 #include "widgets/objects.h"
@@ -11,8 +12,15 @@
 namespace interpreter {
 namespace {
 
+// The play screen: mode 9 filled cyan from its corner.
+constexpr int kPlayMode = 9;
 
 }  // namespace
+
+void StartScreen(platform::Display& display) {
+  display.SetMode(kPlayMode);
+  display.FloodFill(0, 0, platform::colours::kCyan);
+}
 
 int64_t CenterColumn(size_t n) {
   // Any length beyond 2^40 gives a column far off the screen; the bound
@@ -34,7 +42,7 @@ void CenterText(platform::Display& display, int16_t row,
 void WaitSeconds(platform::Machine& machine, float seconds) {
   // A new wait: a host that speeds long waits up measures this one alone,
   // not together with the waits just before it.
-  machine.WaitBegins();
+  machine.WaitBegins(platform::WaitKind::kTimed);
   double start = machine.MonotonicSeconds();
   while (!(machine.MonotonicSeconds() - start > double(seconds)) &&
          !machine.WaitEnded()) {
@@ -166,11 +174,18 @@ void Interpreter::Print(const std::string& item) {
     machine_.display().Print(form.text, form.line_end);
 }
 
+void Interpreter::Draw(const script::Window& window) {
+  widgets::Draw(machine_.display(), window);
+}
+
+void Interpreter::Draw(const script::Button& button) {
+  widgets::Draw(machine_.display(), button);
+}
+
 template <class Object>
 void Interpreter::Place() {
-  widgets::Draw(machine_.display(),
-                script::ReadWith<Object>([&] { return Integer(); },
-                                         [&] { return String(); }));
+  Draw(script::ReadWith<Object>([&] { return Integer(); },
+                                [&] { return String(); }));
 }
 
 }  // namespace interpreter

@@ -8,8 +8,12 @@
 #include "platform/machine.h"
 #include "script/commands.h"
 #include "script/item_reader.h"
+#include "script/objects.h"
 
 namespace interpreter {
+
+// The screen a script starts on: mode 9, cyan.
+void StartScreen(platform::Display& display);
 
 // Column at which CenterText starts a text of n characters: 41 - n / 2,
 // exact halves rounded to the even neighbour. Below 1 from 81 characters on.
@@ -74,6 +78,10 @@ class Interpreter {
   virtual std::string ReadString() { return reader_.ReadString(); }
   virtual void Sleep(float seconds) { WaitSeconds(machine_, seconds); }
   virtual void Beep() { machine_.Beep(); }
+  // BOX's and BUTTON's one drawing call, once every argument is read (a
+  // reader of a script's objects keeps them instead).
+  virtual void Draw(const script::Window& window);
+  virtual void Draw(const script::Button& button);
 
   // A checker going on after a refused SCREEN keeps the value before it.
   void set_screen_mode(int16_t mode) { screen_mode_ = mode; }

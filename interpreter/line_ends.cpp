@@ -84,6 +84,10 @@ FixResult FixLineEnds(const std::string& path) {
     result.error = why;
     return result;
   }
+  if (std::string why = files::NotWritable(target); !why.empty()) {
+    result.error = why;
+    return result;
+  }
   LineEndFix fix;
   std::string converted;
   converted.reserve(2 * kChunk);

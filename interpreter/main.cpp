@@ -1,16 +1,14 @@
 // wexapro: plays a WexaBASIC script in a window or headless.
 #include <iostream>
-#include <string_view>
+#include <string>
 #include <variant>
-#include <vector>
 
+#include "app/lifetime.h"
+#include "app/options.h"
 #include "interpreter/check.h"
 #include "interpreter/open_script.h"
 #include "interpreter/wexapro.h"
-#include "platform/hosts/host_options.h"
-#include "platform/hosts/program_lifetime.h"
 #include "platform/machine.h"
-#include "wexabasic_version.h"
 
 namespace {
 
@@ -28,16 +26,8 @@ void PrintUsage() {
          "path:line:column: error: ..., and on the screen.\n"
          "\n"
          "Options:\n"
-      << platform::hosts::HostOptionsHelp()
-      << platform::hosts::RunControlOptionsHelp()
-      << "  --utf8                 read the script as UTF-8 (a script that\n"
-         "                         begins with the UTF-8 mark always is)\n"
-         "  --check FILE...        play nothing: check each script and report\n"
-         "                         path:line:column: error|warning: ...\n"
-         "  --fix                  with --check: first rewrite LF-only line\n"
-         "                         ends as CR LF\n"
-      << "  -V, --version          print the version and exit\n"
-         "\n"
+      << app::OptionsHelp(app::Program::kPlayer)
+      << "\n"
          "Hotkeys in the window:\n"
          "  Alt+Enter   toggle fullscreen\n"
          "  Ctrl+F5     save a screenshot (PNG) in the current directory\n"
@@ -64,48 +54,25 @@ void PrintUsage() {
 }  // namespace
 
 static int UsageError(const std::string& message) {
-  std::cerr << "wexapro: " << message << "\n"
-            << "Try 'wexapro --help' for more information.\n";
-  return 2;
+  return app::UsageError(app::Program::kPlayer, message);
 }
 
 int main(int argc, char** argv) {
-  if (platform::hosts::VersionAsked(argc, argv)) {
-    std::cout << "wexapro " << wexabasic::kVersion << "\n";
-    return 0;
-  }
-  // The player's own options, taken out before the host options are read.
-  bool check = false, fix = false, utf8 = false;
-  std::vector<char*> rest{argv[0]};
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--" || arg.size() < 3 || arg.substr(0, 2) != "--") break;
-    if (arg == "--check") check = true;
-    else if (arg == "--fix") fix = true;
-    else if (arg == "--utf8") utf8 = true;
-    else {
-      rest.push_back(argv[i]);
-      // A host option's value is no option of the player's.
-      if (platform::hosts::HostOptionTakesValue(arg) && i + 1 < argc)
-        rest.push_back(argv[++i]);
-    }
-  }
-  for (; i < argc; ++i) rest.push_back(argv[i]);
-  auto parsed = platform::hosts::ParseHostOptions(int(rest.size()), rest.data());
-  if (auto* message = std::get_if<std::string>(&parsed)) return UsageError(*message);
-  const auto& options = std::get<platform::hosts::HostOptions>(parsed);
-  if (options.help) {
-    PrintUsage();
-    return 0;
-  }
+  auto started = app::StartProgram(argc, argv, app::Program::kPlayer,
+                                   [] { PrintUsage(); });
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const auto& line = std::get<app::CommandLine>(started);
+  const app::HostOptions& options = line.host;
+  const bool check = line.check, fix = line.fix, utf8 = line.utf8;
   if (fix && !check) return UsageError("option '--fix' needs '--check'");
   if (check) {
     if (!options.events_file.empty() || !options.screenshot.empty())
-      return UsageError("'--check' plays nothing: no '--events' or '--screenshot'");
+      return UsageError(
+          "'--check' plays nothing: no '--events' or '--screenshot'");
     if (!options.record.empty() || !options.slides.empty())
       return UsageError("'--check' plays nothing: no '--record' or '--slides'");
-    if (options.args.empty()) return UsageError("'--check' needs at least one FILE");
+    if (options.args.empty())
+      return UsageError("'--check' needs at least one FILE");
     return interpreter::RunCheck(options.args, fix, utf8, std::cout);
   }
 
@@ -123,13 +90,14 @@ int main(int argc, char** argv) {
     // The file the script name stands for; one not there yet is watched
     // under its name as given.
     auto found = interpreter::FindScriptFile(script);
-    std::string given = tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
+    std::string given =
+        tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
     watched = found ? *found : interpreter::ScriptName(given);
   }
 
-  return platform::hosts::RunOnHost(
+  return app::RunOnHost(
       options, "wexapro", "WexaBASIC",
-      [&](platform::Machine& machine, const platform::hosts::Run& run) {
+      [&](platform::Machine& machine, const app::Run& run) {
         return interpreter::RunWexapro(machine, tail, *run.err, utf8,
                                        run.repeat, run.script_read);
       },

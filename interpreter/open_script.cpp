@@ -47,6 +47,22 @@ std::vector<std::string> CaseMatches(const std::string& dir,
 
 }  // namespace
 
+std::string NormalizeTail(std::string_view tail) {
+  size_t start = tail.find_first_not_of(' ');
+  return text::AsciiUpper(start == std::string_view::npos ? std::string_view()
+                                                         : tail.substr(start));
+}
+
+std::string ScriptName(std::string_view normalized_tail) {
+  std::string name(normalized_tail);
+  size_t slash = name.rfind('/');
+  std::string_view file_name = std::string_view(name).substr(
+      slash == std::string::npos ? 0 : slash + 1);
+  if (!file_name.empty() && file_name.find('.') == std::string_view::npos)
+    name += ".wex";
+  return name;
+}
+
 namespace {
 
 // The path `name` stands for, its last component a folder or a regular file.

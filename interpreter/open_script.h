@@ -7,10 +7,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "script/item_reader.h"
 
 namespace interpreter {
+
+// The player's name rule. Leading blanks (code 32) skipped, a-z turned into
+// A-Z; trailing blanks stay.
+std::string NormalizeTail(std::string_view tail);
+
+// The name handed to the file system: ".wex" appended when its file name,
+// the part after the last "/", has no "." (a name ending in "/" is a folder
+// and gets none).
+std::string ScriptName(std::string_view normalized_tail);
 
 // The path of the regular file that `name` stands for, or nullopt.
 std::optional<std::string> FindScriptFile(const std::string& name);

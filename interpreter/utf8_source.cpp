@@ -32,7 +32,7 @@ void Utf8Source::Start() {
   started_ = true;
   while (in_.size() < 3 && FillIn()) {
   }
-  marked_ = in_.size() >= 3 && in_.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  marked_ = std::string_view(in_).substr(0, 3) == kUtf8Mark;
   if (marked_) in_pos_ = 3;
   utf8_ = marked_ || force_;
 }
@@ -61,24 +61,21 @@ size_t Utf8Source::Read(char* buffer, size_t size) {
     while (in_.size() - in_pos_ < 4 && FillIn()) {
     }
     if (in_pos_ >= in_.size()) break;
-    const text::Utf8Char c =
-        text::DecodeUtf8(std::string_view(in_).substr(in_pos_));
-    if (c.kind != text::Utf8Char::kChar) {  // a cut-off one too: all is here
-      if (replaced_) replaced_(out_offset_, kMalformed + uint8_t(in_[in_pos_]));
-      Emit('?', buffer, n);
-      ++in_pos_;
-      continue;
-    }
+    const PlayedChar c = PlayUtf8(std::string_view(in_).substr(in_pos_));
+    if (c.replaced && replaced_) replaced_(out_offset_, c.replaced);
+    Emit(c.byte, buffer, n);
     in_pos_ += c.length;
-    std::optional<uint8_t> code = text::UnicodeToCp437(c.code_point);
-    if (!code) {
-      if (replaced_) replaced_(out_offset_, c.code_point);
-      Emit('?', buffer, n);
-    } else {
-      Emit(*code, buffer, n);
-    }
   }
   return n;
+}
+
+PlayedChar PlayUtf8(std::string_view bytes) {
+  const text::Utf8Char c = text::DecodeUtf8(bytes);
+  if (c.kind != text::Utf8Char::kChar)  // a cut-off one too: all is here
+    return {'?', 1, Utf8Source::kMalformed + uint8_t(bytes[0])};
+  std::optional<uint8_t> code = text::UnicodeToCp437(c.code_point);
+  if (!code) return {'?', c.length, c.code_point};
+  return {*code, c.length, 0};
 }
 
 }  // namespace interpreter

@@ -15,6 +15,22 @@
 
 namespace interpreter {
 
+// The UTF-8 mark a script may begin with.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// One character of a script read as UTF-8, from the start of `bytes` (not
+// empty; the rest of the input, or at least 4 bytes of it): the code page
+// 437 byte it is played as and how many bytes it takes. A byte that begins
+// no well-formed character is one "?"; so is a character code page 437
+// lacks. `replaced`: the code point put in for ("?"), or for a malformed
+// byte 0x110000 + the byte; 0 when none was.
+struct PlayedChar {
+  uint8_t byte = 0;
+  size_t length = 1;
+  uint32_t replaced = 0;
+};
+PlayedChar PlayUtf8(std::string_view bytes);
+
 class Utf8Source : public script::ByteSource {
  public:
   // `replaced` (optional) hears of every "?" put in for a character:

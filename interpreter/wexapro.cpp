@@ -9,6 +9,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
+#include "platform/exit_status.h"
 #include "script/item_reader.h"
 #include "script/lines.h"
 #include "script/records.h"
@@ -31,8 +32,6 @@ constexpr int kHelpPromptRow = 23;  // help: "Press any key to continue"
 constexpr int kBytesRow = 3;        // loading: the script's size
 // The loading pause in clock ticks (18.2 a second).
 constexpr uint64_t kLoadingPauseTicks = 18;
-// The play screen: mode 9 filled cyan from its corner.
-constexpr int kPlayMode = 9;
 
 void TitleBar(platform::Display& d, const std::string& title) {
   d.SetColor(colours::kWhite, colours::kRed);
@@ -42,7 +41,7 @@ void TitleBar(platform::Display& d, const std::string& title) {
 
 // Repeats the key read until it returns a key, which is consumed.
 void WaitForKey(platform::Machine& machine) {
-  machine.WaitBegins();
+  machine.WaitBegins(platform::WaitKind::kKey);
   while (machine.KeyRead().empty()) {
   }
 }
@@ -210,7 +209,7 @@ int ReportFailure(platform::Machine& machine, const std::string& path,
   } catch (const platform::WindowClosed&) {
     // closing the window after the report still ends a failed run
   }
-  return 1;
+  return platform::kExitFailure;
 }
 
 // Whether the script's line ends, as far as its first 64 KB show, are all
@@ -246,27 +245,6 @@ std::string JoinArguments(const std::vector<std::string>& args) {
   return tail;
 }
 
-std::string NormalizeTail(std::string_view tail) {
-  size_t start = tail.find_first_not_of(' ');
-  return text::AsciiUpper(start == std::string_view::npos ? std::string_view()
-                                                         : tail.substr(start));
-}
-
-std::string ScriptName(std::string_view normalized_tail) {
-  std::string name(normalized_tail);
-  size_t slash = name.rfind('/');
-  std::string_view file_name = std::string_view(name).substr(
-      slash == std::string::npos ? 0 : slash + 1);
-  if (!file_name.empty() && file_name.find('.') == std::string_view::npos)
-    name += ".wex";
-  return name;
-}
-
-void StartScreen(platform::Display& display) {
-  display.SetMode(kPlayMode);
-  display.FloodFill(0, 0, colours::kCyan);
-}
-
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                std::ostream& err, bool utf8, bool repeat,
                const std::function<void(double)>& script_read,
@@ -276,7 +254,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   std::string tail = NormalizeTail(command_tail);
   if (tail.empty() || tail == "/?") {
     ShowHelp(machine);
-    return 0;
+    return platform::kExitSuccess;
   }
 
   std::string name = ScriptName(tail);
@@ -296,7 +274,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
     d.SetColor(colours::kYellow, colours::kBlack);
     d.Print(message, true);
     err << "wexapro: " << Printable(message) << std::endl;
-    return 1;
+    return platform::kExitFailure;
   }
   if (LfOnly(*path))
     err << FormatDiagnostic(*path, {0, 0, false, LfOnlyMessage()}) << std::endl;
@@ -340,13 +318,13 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                                     "cannot read the script: " +
                                         e.code().message()})
         << std::endl;
-    return 1;
+    return platform::kExitFailure;
   }
 
   d.Print("", true);
-  machine.WaitBegins();  // the last screen is a wait too (on a key)
+  machine.WaitBegins(platform::WaitKind::kKey);  // the last screen is a wait too
   WaitForKey(machine);
-  return 0;
+  return platform::kExitSuccess;
 }
 
 }  // namespace interpreter

@@ -8,23 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "interpreter/interpreter.h"
+#include "interpreter/open_script.h"
 #include "platform/machine.h"
 
 namespace interpreter {
 
 // The command tail from the program's arguments: joined by single blanks.
+// (The name rule, NormalizeTail and ScriptName, is open_script's; the play
+// screen, StartScreen, the interpreter's.)
 std::string JoinArguments(const std::vector<std::string>& args);
-
-// Leading blanks (code 32) skipped, a-z turned into A-Z; trailing blanks stay.
-std::string NormalizeTail(std::string_view tail);
-
-// The name handed to the file system: ".wex" appended when its file name,
-// the part after the last "/", has no "." (a name ending in "/" is a folder
-// and gets none).
-std::string ScriptName(std::string_view normalized_tail);
-
-// The screen a script starts on: mode 9, cyan.
-void StartScreen(platform::Display& display);
 
 // The whole program on `machine`, whose display is in the mode the program
 // starts in. Returns the exit status: 0 after the help screen or a script

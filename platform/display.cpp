@@ -592,7 +592,7 @@ void Display::FillSource(FrameSource& out) const {
   out.dac = dac_;
 }
 
-void Display::TakeFrame(FrameSource& out) {
+void Display::TakeFrame(PortKey, FrameSource& out) {
   if (latched_) {
     out.mode = latch_.mode;
     out.page.assign(latch_.page.begin(), latch_.page.end());
@@ -607,7 +607,7 @@ void Display::TakeFrame(FrameSource& out) {
   visible_touched_ = false;
 }
 
-void Display::PeekFrame(FrameSource& out) const {
+void Display::PeekFrame(PortKey, FrameSource& out) const {
   if (latched_) {
     out.mode = latch_.mode;
     out.page.assign(latch_.page.begin(), latch_.page.end());

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "platform/port_key.h"
 
 namespace platform {
-
-namespace hosts {
-class DisplayPort;
-}
 
 // The adapter refused an operation (bad mode, page, colour or position).
 class IllegalFunctionCall : public std::runtime_error {
@@ -154,11 +151,15 @@ class Display {
   // Attributes outside the mode: IllegalFunctionCall.
   int PaletteRegister(int attribute) const;
 
+  // The frames (what the eye sees) are the host's: see DisplayPort
+  // (platform/port/host_port.h) for what these do.
+  uint64_t generation(PortKey) const { return generation_; }
+  bool latched(PortKey) const { return latched_; }
+  void TakeFrame(PortKey, FrameSource& out);
+  void PeekFrame(PortKey, FrameSource& out) const;
+  void DropLatch(PortKey) { latched_ = false; }
+
  private:
-  // The frames (what the eye sees) are the host's: hosts::DisplayPort.
-  friend class hosts::DisplayPort;
-  void TakeFrame(FrameSource& out);
-  void PeekFrame(FrameSource& out) const;
 
   // (implementation state; see display.cpp)
   void Reset(const ModeInfo& mode, int active, int visible);

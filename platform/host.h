@@ -1,11 +1,13 @@
 // How the emulated PC meets the real machine. The platform reads input and
 // time only through its host; every key read, mouse call and clock read
 // gives the host a turn first. A host is attached, and feeds the devices,
-// through hosts::HostPort.
+// through the host port (platform/port/host_port.h).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+
+#include "platform/exit_status.h"
 
 namespace platform {
 
@@ -13,20 +15,26 @@ class Machine;
 
 enum class Service { kKeyboard, kMouse, kClock };
 
+// What a program waits for when it says a wait begins.
+enum class WaitKind {
+  kTimed,  // the clock (a SLEEP): the host may end it early (WaitEnded)
+  kKey,    // a key: the wait lasts until a key read takes one
+};
+
 // The user closed the window: the program ends at once, as after its own
-// orderly end (exit status 0).
+// orderly end (kExitSuccess).
 struct WindowClosed {};
 
 // The host cannot go on (a scripted run that stalled, an unwritable
 // screenshot). `status` is the process exit status to end with.
 class HostFailure : public std::runtime_error {
  public:
-  HostFailure(const std::string& what, int status)
+  HostFailure(const std::string& what, ExitStatus status)
       : std::runtime_error(what), status_(status) {}
   int status() const { return status_; }
 
  private:
-  int status_;
+  ExitStatus status_;
 };
 
 class Host {
@@ -43,17 +51,20 @@ class Host {
 
   // Monotonic seconds since the host started (virtual when headless).
   virtual double Now() = 0;
-  // Local time of day in seconds since midnight, at Now().
-  virtual double SecondsSinceMidnight() = 0;
+  // The local time of day, in seconds since midnight, when Now() read 0:
+  // the machine's time of day runs on from it with Now(). A host on a
+  // virtual clock starts at noon.
+  static constexpr double kNoon = 12 * 3600.0;
+  virtual double StartOfDay() { return kNoon; }
 
   // The speaker: a square tone; returns when it has sounded.
   virtual void Beep(double hz, double seconds) = 0;
 
-  // A wait on the clock begins (a SLEEP, a timed pause): the clock reads
-  // that follow are this wait alone, not the end of an earlier one. A host
-  // that speeds long waits up measures it afresh; a host may also show the
-  // picture the wait begins on.
-  virtual void WaitBegins() {}
+  // A wait of `kind` begins: the calls that follow are this wait alone,
+  // not the end of an earlier one (a host that speeds long waits up
+  // measures it afresh). The picture it begins on is a slide; a host may
+  // show it at once. Whether a key wait is still on: HostPort::key_wait().
+  virtual void WaitBegins(WaitKind kind) { (void)kind; }
 
   // Whether the host has ended the current wait on the clock early (a
   // presenter's key, a replay): the program stops waiting at once.

@@ -8,7 +8,10 @@ std::string Machine::KeyRead() {
   Turn(Service::kKeyboard, key_idle_);
   auto key = keyboard_.Pop();
   key_idle_ = !key.has_value();
-  return key ? KeyString(*key) : std::string();
+  if (!key) return std::string();
+  key_wait_ = false;
+  key_flags_ = key->flags;
+  return KeyString(*key);
 }
 
 bool Machine::KeyAvailable() {
@@ -53,7 +56,7 @@ double Machine::MonotonicSeconds() { return double(Ticks()) / kTicksPerSecond; }
 
 float Machine::TimeOfDay() {
   Turn(Service::kClock, clock_idle_);
-  double s = host_ ? host_->SecondsSinceMidnight() : 0.0;
+  double s = host_ ? std::fmod(host_->StartOfDay() + host_->Now(), 86400.0) : 0.0;
   if (!(s >= 0 && s < 86400.0)) s = 0;
   // The BIOS counts ticks since midnight; DOS turns them into hundredths.
   uint64_t ticks = uint64_t(std::floor(s * kTicksPerSecond));

@@ -1,7 +1,8 @@
 // The emulated PC as the programs see it: the display's drawing calls and
 // the services below (keyboard, mouse interrupt, clocks, speaker, waits).
 // The devices' host side (keys in, mouse state, frames out, the host
-// itself) is reached only through hosts::HostPort.
+// itself) takes a PortKey: a host reaches it through the host port
+// (platform/port/host_port.h), a program not at all.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,9 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/port_key.h"
 
 namespace platform {
-
-namespace hosts {
-class HostPort;
-}
 
 class Machine {
  public:
@@ -32,10 +30,15 @@ class Machine {
   const Display& display() const { return display_; }
 
   // BIOS key read: never waits. Empty when no key waits; otherwise one
-  // character, or code 0 and the scan code.
+  // character, or code 0 and the scan code (see key_codes.h).
   std::string KeyRead();
   // Whether a key waits, without taking it.
   bool KeyAvailable();
+  // The keyboard flags (key_flags: Shift, Ctrl, Alt) as they were when the
+  // key the last KeyRead took was pressed; 0 before any. The BIOS reports
+  // the flags of the moment; kept with each key, they are the same on
+  // every run of the same input.
+  uint8_t KeyFlags() const { return key_flags_; }
 
   // Interrupt 33h. Function 0 also sets the driver's range to the current
   // mode's screen.
@@ -52,10 +55,11 @@ class Machine {
   // The speaker beep: about 900 Hz for about a third of a second.
   void Beep();
 
-  // A wait on the clock begins: the clock reads that follow belong to this
-  // wait alone.
-  void WaitBegins() {
-    if (host_) host_->WaitBegins();
+  // A wait begins: on the clock (the reads that follow belong to this wait
+  // alone) or for a key (until a key read takes one).
+  void WaitBegins(WaitKind kind) {
+    key_wait_ = kind == WaitKind::kKey;
+    if (host_) host_->WaitBegins(kind);
   }
 
   // The window's title, outside the emulated screen (no window: ignored).
@@ -71,9 +75,19 @@ class Machine {
     if (host_ && ++yield_count_ % 256 == 0) host_->Yield();
   }
 
- private:
-  friend class hosts::HostPort;
+  // The host's side (HostPort).
+  void Attach(PortKey, Host& host) { host_ = &host; }
+  void Detach(PortKey, const Host& host) {
+    if (host_ == &host) host_ = nullptr;
+  }
+  Host* host(PortKey) const { return host_; }
+  bool PushKey(PortKey, Key key) { return keyboard_.Push(key); }
+  int keys_buffered(PortKey) const { return keyboard_.size(); }
+  MouseDriver& mouse(PortKey) { return mouse_; }
+  const MouseDriver& mouse(PortKey) const { return mouse_; }
+  bool key_wait(PortKey) const { return key_wait_; }
 
+ private:
   void Turn(Service s, bool idle) {
     if (host_) host_->Turn(s, idle);
   }
@@ -85,8 +99,10 @@ class Machine {
   Keyboard keyboard_;
   MouseDriver mouse_;
   bool key_idle_ = false;
+  uint8_t key_flags_ = 0;
   bool mouse_idle_ = false;
   bool clock_idle_ = false;
+  bool key_wait_ = false;  // a key wait began and no key read took a key
   uint64_t last_tick_ = ~uint64_t(0);      // last Ticks() reading
   uint64_t last_day_tick_ = ~uint64_t(0);  // last TimeOfDay() reading
   uint32_t last_mouse_state_ = ~0u;

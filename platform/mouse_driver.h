@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/port_key.h"
+
 namespace platform {
 
 class Machine;
-namespace hosts {
-class MousePort;
-}
 
 class MouseDriver {
  public:
@@ -16,7 +15,7 @@ class MouseDriver {
 
   // Whether a mouse is attached, where it is (in pixels of the current
   // mode) and which buttons are held (bit 0 left, bit 1 right). The host
-  // sets them through hosts::MousePort.
+  // sets them through MousePort (platform/port/host_port.h).
   bool present() const { return present_; }
   uint16_t buttons() const { return buttons_; }
   int x() const { return x_; }
@@ -31,9 +30,14 @@ class MouseDriver {
   // 1 show, 2 hide, 3 status (BX buttons, CX x, DX y). Others: no effect.
   void Interrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 
+  // The host's side of the mouse (MousePort).
+  void SetPresent(PortKey, bool present) { present_ = present; }
+  void MoveTo(PortKey, int x, int y) { MoveTo(x, y); }
+  void SetButtons(PortKey, uint16_t buttons) { buttons_ = buttons & 3; }
+  void SetRange(PortKey, int width, int height) { SetRange(width, height); }
+
  private:
-  friend class Machine;           // function 0 sets the range to the mode
-  friend class hosts::MousePort;  // the host's side of the mouse
+  friend class Machine;  // function 0 sets the range to the mode
   void SetRange(int width, int height);
   void MoveTo(int x, int y);
 

@@ -4,7 +4,9 @@
 # docs/images/scripts/<name>.png: the screen as it stands when the script
 # has ended. Then the tour as an animated GIF (docs/images/tour.gif) and a
 # design session played from docs/designer-session.events
-# (docs/images/designer-session.gif), both recorded headless: re-running
+# (docs/images/designer-session.gif) and an editing session played from
+# docs/editor-session.events on a copy of docs/editor-session.wex
+# (docs/images/editor-session.gif), all recorded headless: re-running
 # gives the same bytes.
 # Usage: scripts/render-examples.sh [build-dir]   (default: build)
 set -euo pipefail
@@ -42,12 +44,21 @@ root=$(pwd)
 wexavis=$(realpath "$build/designer/wexavis")
 session=$(mktemp -d)
 trap 'rm -rf "$session"' EXIT
-if (cd "$session" && "$wexavis" --headless \
-      --events "$root/docs/designer-session.events" \
-      --record "$root/docs/images/designer-session.gif" >/dev/null); then
-  echo docs/images/designer-session.gif
-else
-  echo "docs/designer-session.events: recording failed (exit status $?)" >&2
-  status=1
-fi
+# record_session NAME [OPTIONS...]: wexavis in the scratch folder on
+# docs/NAME.events, recorded as docs/images/NAME.gif.
+record_session() {
+  local name=$1
+  shift
+  if (cd "$session" && "$wexavis" --headless "$@" \
+        --events "$root/docs/$name.events" \
+        --record "$root/docs/images/$name.gif" >/dev/null); then
+    echo "docs/images/$name.gif"
+  else
+    echo "docs/$name.events: recording failed (exit status $?)" >&2
+    status=1
+  fi
+}
+record_session designer-session
+cp docs/editor-session.wex "$session/menu.wex"
+record_session editor-session --edit menu.wex
 exit $status

@@ -23,11 +23,13 @@
 #   window_x PX, window_y PY
 #                       the window column (row) in the middle of picture
 #                       column PX (row PY), after picture_in_window.
+#   move_to PX PY       the pointer to picture pixel (PX, PY) of window
+#                       $wid, after picture_in_window; then a pause.
 #   screen_colour X Y   the colour of screen pixel (X, Y) as #RRGGBB
 #                       (ImageMagick's import).
 #   close_window        asks window $wid to close, as a window manager's
 #                       close button does ($WEXA_CLOSE_WINDOW, made by the
-#                       build in tests/hosts).
+#                       build in tests/hosts/window).
 #   app_ended           waits up to 5 s for $app_pid to end; false while it
 #                       still runs; else its exit status in $status, once
 #                       the X server has let its window $wid go too (the
@@ -114,6 +116,11 @@ picture_in_window() {
 
 window_x() { echo $(( vx + (2 * $1 + 1) * vw / 1280 )); }
 window_y() { echo $(( vy + (2 * $1 + 1) * vh / 700 )); }
+
+move_to() {
+  xdotool mousemove --window "$wid" "$(window_x "$1")" "$(window_y "$2")"
+  sleep 0.1
+}
 
 screen_colour() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |

@@ -8,7 +8,7 @@
 //                          < 0: never), or at the next input event
 //   beep(hz, seconds)      a square tone
 //   keyTaken(a, s)        (optional) a key went to the keyboard buffer
-//   keyWait(on)            the program waits for a key with the screen shown
+//   keyWait(on)            the program is in a key wait, its screen shown
 //   shownText(text)        the text drawn since the last call, as a wait
 //                          begins (UTF-8; see web/shown_text.h)
 //   stopRequested()        the page wants the program ended
@@ -26,21 +26,22 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/scaling.h"
 #include "platform/host.h"
-#include "platform/hosts/frame_pacer.h"
-#include "platform/hosts/frame_view.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/keys.h"
-#include "platform/hosts/mouse_queue.h"
-#include "platform/hosts/program_outcome.h"
-#include "text/ascii.h"
-#include "text/code_page_437.h"
-#include "text/utf8.h"
+#include "hosts/core/beep.h"
+#include "hosts/core/frame_pacer.h"
+#include "hosts/core/presenter.h"
+#include "platform/port/host_port.h"
+#include "platform/key_codes.h"
+#include "hosts/core/input_queue.h"
+#include "hosts/core/key_translator.h"
+#include "hosts/core/program_outcome.h"
+#include "web/dom_keys.h"
 #include "web/shown_text.h"
 
 // clang-format off
@@ -88,14 +89,13 @@ namespace {
 
 using platform::Key;
 using platform::Machine;
-using platform::hosts::Modifiers;
 using platform::Service;
-using platform::hosts::SpecialKey;
-using platform::hosts::FramePacer;
-using platform::hosts::HostPort;
-using platform::hosts::MouseEvent;
-using platform::hosts::ApplyMouse;
-using platform::hosts::Picture;
+using hosts::FramePacer;
+using platform::HostPort;
+using hosts::InputQueue;
+using hosts::KeyStroke;
+using hosts::KeyTranslator;
+using hosts::Presenter;
 using Clock = FramePacer::Clock;
 
 // Event kinds and the fields of ints[] (see wexa.js).
@@ -104,73 +104,6 @@ enum ModBits { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
 // ints: [0] mods or button bit, [1] x, [2] y (canvas pixels x 64), [3]
 // width, [4] height (the canvas's pixels), [5] unused.
 // text: key events "code\tkey"; text events the text; UTF-8.
-
-// DOM key codes (physical keys) of the keys that are not typed characters.
-std::optional<SpecialKey> SpecialOf(std::string_view code) {
-  struct Entry { std::string_view code; SpecialKey key; };
-  static constexpr Entry kSpecial[] = {
-      {"Enter", SpecialKey::kEnter}, {"NumpadEnter", SpecialKey::kEnter},
-      {"Escape", SpecialKey::kEsc}, {"Backspace", SpecialKey::kBackspace},
-      {"Tab", SpecialKey::kTab}, {"F1", SpecialKey::kF1},
-      {"F2", SpecialKey::kF2}, {"F3", SpecialKey::kF3},
-      {"F4", SpecialKey::kF4}, {"F5", SpecialKey::kF5},
-      {"F6", SpecialKey::kF6}, {"F7", SpecialKey::kF7},
-      {"F8", SpecialKey::kF8}, {"F9", SpecialKey::kF9},
-      {"F10", SpecialKey::kF10}, {"F11", SpecialKey::kF11},
-      {"F12", SpecialKey::kF12}, {"ArrowUp", SpecialKey::kUp},
-      {"ArrowDown", SpecialKey::kDown}, {"ArrowLeft", SpecialKey::kLeft},
-      {"ArrowRight", SpecialKey::kRight}, {"Home", SpecialKey::kHome},
-      {"End", SpecialKey::kEnd}, {"PageUp", SpecialKey::kPgUp},
-      {"PageDown", SpecialKey::kPgDn}, {"Insert", SpecialKey::kIns},
-      {"Delete", SpecialKey::kDel},
-  };
-  for (const Entry& e : kSpecial)
-    if (e.code == code) return e.key;
-  return std::nullopt;
-}
-
-// The keypad's keys by their caps (see platform::hosts::KeypadKeyCode); 0: not on
-// the keypad.
-char KeypadCap(std::string_view code) {
-  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' &&
-      code[6] <= '9' && code[6] != '5')
-    return code[6];
-  struct Entry { std::string_view code; char cap; };
-  static constexpr Entry kOperators[] = {
-      {"NumpadDecimal", '.'}, {"NumpadMultiply", '*'},
-      {"NumpadSubtract", '-'}, {"NumpadAdd", '+'}, {"NumpadDivide", '/'},
-  };
-  for (const Entry& e : kOperators)
-    if (e.code == code) return e.cap;
-  return 0;
-}
-
-// The character a key gives without modifiers on a US keyboard (0: none).
-char UsChar(std::string_view code) {
-  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' &&
-      code[3] <= 'Z')
-    return text::AsciiLower(code[3]);
-  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' &&
-      code[5] <= '9')
-    return code[5];
-  struct Entry { std::string_view code; char ch; };
-  static constexpr Entry kPunctuation[] = {
-      {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['},
-      {"BracketRight", ']'}, {"Backslash", '\\'}, {"IntlBackslash", '\\'},
-      {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},
-      {"Comma", ','}, {"Period", '.'}, {"Slash", '/'}, {"Space", ' '},
-  };
-  for (const Entry& e : kPunctuation)
-    if (e.code == code) return e.ch;
-  return 0;
-}
-
-// A key's DOM name is its character when it is one code point ("a", "@");
-// other names ("Shift", "Dead", "Unidentified") type nothing.
-bool OneCodePoint(std::string_view utf8) {
-  const text::Utf8Char c = text::DecodeUtf8(utf8);
-  return c.kind == text::Utf8Char::kChar && c.length == utf8.size();
-}
 
 // Where a `picture_width` x `picture_height` picture goes on a canvas of
 // `width` x `height` pixels: as the window shows it at --scaling sharp.
@@ -188,10 +121,13 @@ Clock::time_point At(double seconds) {
 class BrowserHost : public platform::Host {
  public:
   explicit BrowserHost(HostPort port)
-      : port_(port), day_start_(wexa_day_start()), pacer_(At(Now())) {
+      : port_(port),
+        day_start_(wexa_day_start()),
+        presenter_(port, Presenter::Eye::kWindow, At(Now())) {
+    presenter_.set_blinking_cells_only(true);
     double refresh = wexa_refresh_ms();
     if (refresh >= 2 && refresh <= 42)
-      pacer_.set_period(std::chrono::duration_cast<std::chrono::nanoseconds>(
+      presenter_.pacer().set_period(std::chrono::duration_cast<std::chrono::nanoseconds>(
           std::chrono::duration<double, std::milli>(refresh)));
     port_.Attach(*this);
     last_yield_ = Now();
@@ -206,8 +142,8 @@ class BrowserHost : public platform::Host {
     double now = Now();
     Pump();
     ThrowIfStopped();
-    DrainKeys();
-    if (service == Service::kMouse) ApplyMouse(port_, mouse_);
+    input_.Drain(port_);
+    if (service == Service::kMouse) input_.ApplyMouse(port_);
     reading_keys_ = service == Service::kKeyboard && idle;
     if (reading_keys_) HeldTap();
     MaybePresent(now);
@@ -219,10 +155,10 @@ class BrowserHost : public platform::Host {
     bool clock = service == Service::kClock || seen.clock_reads != clock_reads_;
     if (service == Service::kClock) ++clock_reads_;
     seen = {inputs_, clock_reads_};
-    // A key wait: key reads (and mouse calls) alone finding nothing, the
-    // screen shown.
-    if (service == Service::kKeyboard && idle) {
-      if (!fresh && !clock && !pacer_.Changed(Current(), At(now)))
+    // A key wait the program began, under way with the screen shown.
+    if (service == Service::kKeyboard && idle && port_.key_wait()) {
+      if (!fresh &&
+          !presenter_.pacer().Changed(presenter_.Fingerprint(), At(now)))
         SetKeyWait(true);
     } else if (service != Service::kMouse) {
       SetKeyWait(false);
@@ -235,25 +171,25 @@ class BrowserHost : public platform::Host {
   }
   double Now() override { return wexa_now() / 1000; }
 
-  double SecondsSinceMidnight() override {
-    return std::fmod(day_start_ + Now(), 86400.0);
-  }
+  double StartOfDay() override { return day_start_; }
 
-  void WaitBegins() override { SayShownText(); }
+  void WaitBegins(platform::WaitKind) override { SayShownText(); }
 
   void Beep(double hz, double seconds) override {
-    seconds = std::clamp(seconds, 0.0, 10.0);
+    seconds = hosts::BeepSeconds(seconds);
+    const double start = Now();
     if (hz > 0) wexa_beep(hz, seconds);
-    double end = Now() + seconds;
-    for (;;) {
-      double now = Now();
-      Pump();
-      ThrowIfStopped();
-      DrainKeys();
-      MaybePresent(now);
-      if (now >= end) break;
-      PageTurn(std::clamp(int(std::ceil((end - now) * 1000)), 1, 10));
-    }
+    // The page sounds it: nothing to drain.
+    hosts::WaitOutBeep(
+        start, seconds,
+        {[this] { return Now(); },
+         [this] {
+           Pump();
+           ThrowIfStopped();
+           input_.Drain(port_);
+           MaybePresent(Now());
+         },
+         [] { return true; }, [this](int ms) { PageTurn(ms); }});
   }
 
   void Yield() override {
@@ -261,14 +197,14 @@ class BrowserHost : public platform::Host {
     if (now - last_yield_ < kYieldSeconds) return;
     Pump();
     ThrowIfStopped();
-    DrainKeys();
+    input_.Drain(port_);
     MaybePresent(now);
     PageTurn(0);
   }
 
   // The picture stays: the visible page, as the display shows it.
   void Finish() override {
-    port_.display().DropLatch();
+    presenter_.DropLatch();
     Present(true);
     SayShownText();
   }
@@ -309,8 +245,7 @@ class BrowserHost : public platform::Host {
   }
 
   void EnterKey() {
-    if (auto key = platform::hosts::SpecialKeyCode(SpecialKey::kEnter, {}))
-      PushKey(*key);
+    PushKey(platform::KeyOf(platform::SpecialKey::kEnter));
   }
 
   // Takes every event the page has queued.
@@ -330,24 +265,19 @@ class BrowserHost : public platform::Host {
           break;
         }
         case kText:
-          TypeText(t);
+          // KeyWithText leaves no chord waiting for text: it is typed.
+          translator_.Text(t, typed_);
+          PushKeys();
           break;
         case kMove:
         case kPress:
         case kRelease: {
-          MouseEvent m;
-          MapMouse(ints, m.x, m.y);
-          if (kind == kMove) {
-            // Motion coalesces; a button change never does.
-            if (!mouse_.empty() && mouse_.back().button == 0)
-              mouse_.back() = m;
-            else
-              mouse_.push_back(m);
-          } else {
-            m.button = ints[0];
-            m.down = kind == kPress;
-            mouse_.push_back(m);
-          }
+          int x = 0, y = 0;
+          MapMouse(ints, x, y);
+          if (kind == kMove)
+            input_.Move(x, y);
+          else
+            input_.Button(x, y, ints[0], kind == kPress);
           break;
         }
         case kTap:
@@ -362,53 +292,28 @@ class BrowserHost : public platform::Host {
     }
   }
 
+  // A key press: its DOM code, its DOM key (what it types, or a name).
   void KeyDown(std::string_view code, std::string_view key, int bits) {
-    Modifiers mods;
-    mods.shift = bits & kShift;
-    mods.ctrl = bits & kCtrl;
-    mods.alt = bits & kAlt;
-    if (auto special = SpecialOf(code)) {
-      if (auto k = platform::hosts::SpecialKeyCode(*special, mods)) PushKey(*k);
-      return;
-    }
-    if (char cap = KeypadCap(code)) {
-      if (auto k = platform::hosts::KeypadKeyCode(cap, bits & kNumLock, mods))
-        PushKey(*k);
-      return;
-    }
-    char us = UsChar(code);
-    if ((bits & kAltGraph) || !us || (!mods.ctrl && !mods.alt)) {
-      // A typed character (AltGr's too): its text, in code page 437.
-      if ((!mods.ctrl || (bits & kAltGraph)) && OneCodePoint(key))
-        TypeText(key);
-      return;
-    }
-    char layout = 0;
-    if (key.size() == 1) {
-      char c = text::AsciiLower(key[0]);
-      if (c >= 'a' && c <= 'z') layout = c;
-    }
-    if (auto k = platform::hosts::ChordKeyCode(us, layout, mods)) PushKey(*k);
+    KeyStroke press;
+    press.key = PhysicalKeyOf(code);
+    press.shift = bits & kShift;
+    press.ctrl = bits & kCtrl;
+    press.left_alt = bits & kAlt;
+    press.alt_graph = bits & kAltGraph;
+    press.num_lock = bits & kNumLock;
+    translator_.KeyWithText(press, key, typed_);
+    PushKeys();
   }
 
-  // Characters as typed, in code page 437.
-  void TypeText(std::string_view utf8) {
-    for (char c : text::Utf8ToCp437(utf8)) {
-      uint8_t ch = uint8_t(c);
-      if (ch < 32) continue;
-      if (auto key = platform::hosts::CharKeyCode(ch, {})) PushKey(*key);
-    }
+  void PushKeys() {
+    for (Key key : typed_) PushKey(key);
+    typed_.clear();
   }
 
   void PushKey(Key key) {
     wexa_key_taken(key.ascii, key.scan);
-    keys_.push_back(key);
-    DrainKeys();
-  }
-
-  void DrainKeys() {
-    while (!keys_.empty() && port_.PushKey(keys_.front()))
-      keys_.pop_front();
+    input_.Key(key);
+    input_.Drain(port_);
   }
 
   // A point on the canvas as a pixel of the current mode, through the view
@@ -420,69 +325,22 @@ class BrowserHost : public platform::Host {
                           ints[2] / 64.0, x, y);
   }
 
-  // Whether the frame's picture changes with the blink phase: in text
-  // modes only through the blink bit of a shown cell's attribute.
-  static bool Blinks(const platform::FrameSource& frame) {
-    if (!frame.mode || !frame.mode->blinks) return false;
-    if (!frame.mode->text) return true;
-    size_t end = std::min(frame.page.size(),
-                          size_t(frame.mode->rows) * frame.mode->columns * 2);
-    for (size_t at = 1; at < end; at += 2)
-      if (frame.page[at] & 0x80) return true;
-    return false;
-  }
-
-  // What the page would show now.
-  Picture Current() const {
-    HostPort port = port_;
-    const platform::MouseDriver& mouse = port.mouse_driver();
-    Picture p;
-    p.generation = port.display().generation();
-    p.latched = port.display().latched();
-    // A page with nothing that blinks looks the same in both phases.
-    p.blinks = port.mode().blinks && frame_blinks_;
-    p.pointer = mouse.pointer_visible();
-    p.px = mouse.x();
-    p.py = mouse.y();
-    return p;
-  }
-
   void MaybePresent(double now) {
-    if (pacer_.Due(At(now)) && pacer_.Changed(Current(), At(now)))
-      Present(false);
+    if (presenter_.Due(At(now)) != Presenter::Refresh::kNone) Present(false);
   }
 
   void Present(bool force) {
-    double now = Now();
-    platform::hosts::DisplayPort d = port_.display();
-    const Picture current = Current();
-    if (force || image_.pixels.empty() ||
-        pacer_.PageChanged(current, At(now))) {
-      bool blink = pacer_.BlinkOn(At(now));
-      pacer_.PageShown(d.generation(), blink);  // before a latch moves it on
-      d.TakeFrame(frame_);
-      frame_blinks_ = Blinks(frame_);
-      platform::RenderFrame(frame_, blink, image_);
-    }
-    // The pointer is where the driver has it, as the program sees it.
-    pacer_.PointerShown(current.pointer, current.px, current.py);
-    const platform::ModeInfo& mode = frame_.mode ? *frame_.mode : d.mode();
-    platform::hosts::Compose(image_, mode, current.pointer,
-                             std::clamp(current.px, 0, image_.width - 1),
-                             std::clamp(current.py, 0, image_.height - 1),
-                             argb_);
-    // This refresh is spent even when it brings nothing new.
-    pacer_.Refreshed(At(now));
-    pacer_.WindowDrawn();  // the page keeps the canvas drawn by itself
-    if (!force && argb_ == shown_) return;
-    rgba_.resize(argb_.size());
-    for (size_t i = 0; i < argb_.size(); ++i) {
-      uint32_t v = argb_[i];  // 0xAARRGGBB as bytes R G B A
+    if (!presenter_.Compose(At(Now()), force)) return;
+    const std::vector<uint32_t>& argb = presenter_.composed();
+    rgba_.resize(argb.size());
+    for (size_t i = 0; i < argb.size(); ++i) {
+      uint32_t v = argb[i];  // 0xAARRGGBB as bytes R G B A
       rgba_[i] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
     }
-    wexa_present(reinterpret_cast<const uint8_t*>(rgba_.data()), image_.width,
-                 image_.height);
-    shown_.swap(argb_);
+    const platform::Image& image = presenter_.image();
+    wexa_present(reinterpret_cast<const uint8_t*>(rgba_.data()), image.width,
+                 image.height);
+    presenter_.Shown();
   }
 
   // Sleeps until an input event or the first deadline: the next clock tick
@@ -494,7 +352,8 @@ class BrowserHost : public platform::Host {
     if (clock)
       wake = (std::floor(now * Machine::kTicksPerSecond) + 1) /
              Machine::kTicksPerSecond;
-    Clock::time_point deadline = pacer_.Deadline(At(now), Current());
+    Clock::time_point deadline =
+        presenter_.pacer().Deadline(At(now), presenter_.Fingerprint());
     if (deadline != Clock::time_point::max())
       wake = std::min(wake, std::chrono::duration<double>(
                                 deadline.time_since_epoch()).count());
@@ -514,21 +373,19 @@ class BrowserHost : public platform::Host {
 
   HostPort port_;
   double day_start_;
-  FramePacer pacer_;
+  Presenter presenter_;
   double last_yield_ = 0;
-  std::deque<Key> keys_;
-  std::deque<MouseEvent> mouse_;
+  KeyTranslator translator_;
+  std::vector<Key> typed_;  // the translator's output, scratch
+  InputQueue input_;
   bool reading_keys_ = false;
   bool key_wait_ = false;
   bool waited_for_key_ = false;  // the program has read keys, idle
   bool tap_held_ = false;        // a tap before that
-  bool frame_blinks_ = true;  // the last frame taken (see Blinks)
   uint64_t inputs_ = 0;       // input events taken
   uint64_t clock_reads_ = 0;  // clock turns
   Seen seen_[3];              // by Service, at its last turn
-  platform::FrameSource frame_;
-  platform::Image image_;
-  std::vector<uint32_t> argb_, shown_, rgba_;
+  std::vector<uint32_t> rgba_;
 };
 
 }  // namespace
@@ -550,10 +407,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* wexa_view(int width, int height,
 
 int RunInBrowser(const std::string& name,
                  const std::function<int(Machine&)>& program) {
-  int status = 0;
+  int status = platform::kExitSuccess;
   {
     Machine machine;
-    status = platform::hosts::RunProgram(
+    status = hosts::RunProgram(
         name, machine,
         [&] { return std::make_unique<BrowserHost>(HostPort(machine)); },
         program);

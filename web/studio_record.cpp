@@ -1,22 +1,44 @@
 #include "web/studio_record.h"
 
+#include <csignal>
 #include <ostream>
-#include <streambuf>
 
+#include "hosts/core/frame_observer.h"
+#include "hosts/core/program_outcome.h"
+#include "hosts/core/services.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/record/sink_recording.h"
 #include "interpreter/wexapro.h"
-#include "platform/hosts/frame_observer.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/program_outcome.h"
-#include "platform/hosts/sink_recording.h"
+#include "platform/exit_status.h"
 #include "platform/machine.h"
+#include "platform/port/host_port.h"
 
 namespace web {
 namespace {
 
-using platform::hosts::FrameObserver;
-using platform::hosts::HeadlessHost;
-using platform::hosts::HostPort;
+using hosts::FrameObserver;
+using hosts::HeadlessHost;
+using platform::HostPort;
+
+// What the page lends the headless host: no signals, no libraries with
+// output of their own, and no screenshots (a run here asks for none).
+class PageServices final : public hosts::Services {
+ public:
+  PageServices() : hosts::Services(no_signal_) {}
+  void HoldLibraryOutput() override {}
+  void ReleaseLibraryOutput() override {}
+  void LibraryLine(const std::string&) override {}
+  void WriteScreenshot(const platform::Image&, const platform::ModeInfo&, bool, int, int,
+                       const std::string& path) override {
+    throw platform::HostFailure("cannot save " + path + ": the page saves no screenshots",
+                                platform::kExitFailure);
+  }
+  void SaveNumberedScreenshot(const platform::Image&, const platform::ModeInfo&, bool, int,
+                              int) override {}
+
+ private:
+  static inline const volatile std::sig_atomic_t no_signal_ = 0;
+};
 
 // What a recording is told, with the times a shortened wait saved taken
 // off everything after it.
@@ -39,13 +61,13 @@ class Shifted : public FrameObserver {
 // reading after that; the recording is told it ended on the dot.
 class SlideTimes : public HeadlessHost {
  public:
-  SlideTimes(HostPort port, double seconds, Shifted& shifted)
-      : HeadlessHost(port), seconds_(seconds), shifted_(shifted) {}
+  SlideTimes(HostPort port, hosts::Services& services, double seconds, Shifted& shifted)
+      : HeadlessHost(port, services), seconds_(seconds), shifted_(shifted) {}
 
-  void WaitBegins() override {
+  void WaitBegins(platform::WaitKind kind) override {
     began_ = Now();
     ended_ = false;
-    HeadlessHost::WaitBegins();
+    HeadlessHost::WaitBegins(kind);
   }
   bool WaitEnded() override {
     if (ended_ || !(seconds_ > 0)) return ended_;
@@ -61,11 +83,6 @@ class SlideTimes : public HeadlessHost {
   Shifted& shifted_;
   double began_ = 0;
   bool ended_ = false;
-};
-
-class Nowhere : public std::streambuf {
- protected:
-  int overflow(int c) override { return traits_type::not_eof(c); }
 };
 
 class PlanSink : public recorder::FrameSink {
@@ -96,13 +113,13 @@ std::unique_ptr<recorder::FrameSink> GifSink(recorder::GifWriter& gif,
 int Record(const std::string& name, double slide_seconds,
            std::unique_ptr<recorder::FrameSink> sink) {
   platform::Machine machine;
-  platform::hosts::SinkRecording recording(std::move(sink));
+  hosts::SinkRecording recording(std::move(sink));
   Shifted shifted(recording);
-  SlideTimes host(HostPort(machine), slide_seconds, shifted);
+  PageServices services;
+  SlideTimes host(HostPort(machine), services, slide_seconds, shifted);
   host.set_observer(&shifted);
-  Nowhere nowhere;
-  std::ostream err(&nowhere);
-  const int status = platform::hosts::StatusOfRun("wexapro", [&] {
+  std::ostream err(nullptr);  // the run's messages: nowhere
+  const int status = hosts::StatusOfRun("wexapro", [&] {
     return interpreter::RunWexapro(machine, name, err);
   });
   host.Finish();  // the recording's end: throws HostFailure when it fails

@@ -1,6 +1,6 @@
 // The studio's view of a show: the player's run replayed silently on a
-// virtual clock (the run control's ReplayHost: every wait ended at once, no
-// sound), as --present replays a run to go back to a slide. The run is
+// virtual clock (the headless room's ReplayHost: every wait ended at once,
+// no sound), as --present replays a run to go back to a slide. The run is
 // deterministic, so each slide is the one the player shows.
 #pragma once
 

@@ -32,7 +32,7 @@
 #include "interpreter/open_script.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/hosts/frame_view.h"
+#include "hosts/core/frame_view.h"
 #include "recorder/slides.h"
 #include "script/item_reader.h"
 #include "text/code_page_437.h"
@@ -149,7 +149,7 @@ void Rgba(const platform::FrameSource& frame, int& w, int& h,
           std::vector<uint32_t>& out) {
   platform::Image image;
   platform::RenderFrame(frame, true, image);
-  platform::hosts::Compose(image, *frame.mode, false, 0, 0, out);
+  hosts::Compose(image, *frame.mode, false, 0, 0, out);
   w = image.width;
   h = image.height;
 }

@@ -8,7 +8,7 @@
 
 #include "designer/output_file.h"
 #include "designer/wexavis.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/machine.h"
 
 namespace {
@@ -28,8 +28,8 @@ struct Held {
   designer::Wexavis program{machine, file};
   Held() {
     program.StartUp();
-    platform::hosts::HostPort(machine).mouse().MoveTo(300, 150);
-    platform::hosts::HostPort(machine).mouse().SetButtons(1);
+    platform::HostPort(machine).mouse().MoveTo(300, 150);
+    platform::HostPort(machine).mouse().SetButtons(1);
   }
 };
 
@@ -38,7 +38,7 @@ void BM_DragPreviewPass(benchmark::State& state) {
   for (auto _ : state) {
     h.program.PreviewPass();
     benchmark::DoNotOptimize(
-        platform::hosts::HostPort(h.machine).display().latched());
+        platform::HostPort(h.machine).display().latched());
   }
   state.counters["passes/s"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

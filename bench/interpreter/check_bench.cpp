@@ -16,10 +16,11 @@
 
 #include "interpreter/check.h"
 #include "interpreter/wexapro.h"
-#include "platform/hosts/events.h"
-#include "platform/hosts/headless_host.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/keys.h"
+#include "app/services.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/key_codes.h"
+#include "platform/port/host_port.h"
 #include "platform/machine.h"
 #include "script/item_reader.h"
 
@@ -76,12 +77,12 @@ void BM_PlayHeadless(benchmark::State& state) {
   const std::string path = dir + "/S.wex";
   if (std::system(("mkdir -p " + dir).c_str()) != 0) std::abort();
   std::ofstream(path, std::ios::binary) << bytes;
-  platform::hosts::Event enter;
-  enter.key = *platform::hosts::KeyByName("enter");
+  hosts::Event enter;
+  enter.key = *platform::KeyByName("enter");
   enter.text = "key enter";
   for (auto _ : state) {
     platform::Machine machine;
-    platform::hosts::HeadlessHost host(platform::hosts::HostPort(machine), {enter});
+    hosts::HeadlessHost host(platform::HostPort(machine), app::Shell(), {enter});
     std::ostringstream err;
     if (interpreter::RunWexapro(machine, dir + "/s", err) != 0) {
       state.SkipWithError(("the script does not play: " + err.str()).c_str());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -94,7 +94,7 @@ void BM_TakeAndRenderFrame(benchmark::State& state) {
   platform::FrameSource f;
   platform::Image img;
   for (auto _ : state) {
-    platform::hosts::DisplayPort(d).TakeFrame(f);
+    platform::DisplayPort(d).TakeFrame(f);
     platform::RenderFrame(f, true, img);
     benchmark::DoNotOptimize(img.pixels.data());
   }

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/png_file.h"
 #include "designer/objects.h"
 #include "platform/display.h"
-#include "platform/hosts/png_file.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
 #include "tests/support/skip.h"
@@ -127,12 +127,13 @@ class DesignerEndToEnd : public testing::Test {
 
   // The interpreter playing temp.wex; its last screen in play.png.
   Result Play() {
-    return Exec(WEXAPRO_PATH, {"--headless", "--screenshot", "play.png", "temp"});
+    return Exec(WEXAPRO_PATH,
+                {"--headless", "--screenshot", "play.png", "temp"});
   }
 
   std::string File() const { return dir_.Read("temp.wex"); }
   platform::Image Png(const std::string& name) const {
-    return platform::hosts::ReadPng((dir_ / name).string());
+    return app::ReadPng((dir_ / name).string());
   }
 
   // The designer's file holds `objects`, and the interpreter draws them as
@@ -281,7 +282,8 @@ TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
     std::vector<std::string> options;
     std::string said;
   } cases[] = {
-      {{}, "cannot open temp.wex for writing: it is a folder, not a regular file"},
+      {{},
+       "cannot open temp.wex for writing: it is a folder, not a regular file"},
       {{"--output", "fifo.wex"},
        "cannot open fifo.wex for writing: it is a FIFO, not a regular file"},
       {{"--output", "/dev/full"},
@@ -307,7 +309,8 @@ TEST_F(DesignerEndToEnd, FileErrorsEndWithAReportAndStatus1) {
        WEXAVIS_PATH, "--headless", "--events", "events.txt"},
       dir_.path());
   EXPECT_EQ(r.status, 1) << test_support::Describe(r);
-  EXPECT_EQ(r.err, "wexavis: cannot write a record to temp.wex: File too large\n");
+  EXPECT_EQ(r.err,
+            "wexavis: cannot write a record to temp.wex: File too large\n");
   const std::string record = ButtonRecord(100, 50, "B");
   std::string fit;
   while (fit.size() + record.size() <= 1024) fit += record;
@@ -332,7 +335,8 @@ TEST_F(DesignerEndToEnd, CommandLine) {
         {"--watch", "--headless"}}) {
     Result r = Exec(WEXAVIS_PATH, args);
     EXPECT_EQ(r.status, 2) << args[0];
-    EXPECT_NE(r.err.find("is for the player (wexapro)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is for the player (wexapro)"), std::string::npos)
+        << r.err;
   }
 
   Result extra = Exec(WEXAVIS_PATH, {"--headless", "design.wex"});

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/pixels.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -146,11 +146,11 @@ TEST(EditField, MarkFollowsTheTextInItsOwnColour) {
 
 TEST(EditField, FitTestRefusesAFieldPastColumn80) {
   Field f(20, 51);
-  platform::hosts::HostPort(f.machine).PushKey({'x', 45});
+  platform::HostPort(f.machine).PushKey({'x', 45});
   std::string FieldText = "stale";
   EditField(f.machine, FieldText, 30, 15, 15);
   EXPECT_EQ(FieldText, "");
-  EXPECT_EQ(platform::hosts::HostPort(f.machine).keys_buffered(),
+  EXPECT_EQ(platform::HostPort(f.machine).keys_buffered(),
             1);  // no key was read
   // The message at the cursor: 36 characters from column 51 wrap once.
   std::string message = kFieldTooLong;
@@ -178,7 +178,7 @@ TEST(EditField, FieldEndingInColumn80Fits) {
 TEST(EditField, KeysWaitingBeforeTheCallAreReadFirst) {
   Field f(20, 14);
   for (char c : std::string("pre"))
-    platform::hosts::HostPort(f.machine).PushKey({uint8_t(c), 0});
+    platform::HostPort(f.machine).PushKey({uint8_t(c), 0});
   f.host.Type("x");
   f.host.AddKey(kEnter);
   std::string FieldText;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/cpu8086.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/machine.h"
 
 namespace designer {
@@ -118,7 +118,7 @@ TEST(MouseCall, TruncatedRoutineRunsOffItsEndAndFails) {
 // call left in its memory or registers.
 TEST(MouseCall, EachCallStartsFromAFreshCpu) {
   platform::Machine machine;
-  platform::hosts::HostPort(machine).mouse().SetPresent(true);
+  platform::HostPort(machine).mouse().SetPresent(true);
   MouseLayer mouse(machine);
   mouse.BuildMouseCode();
   int16_t a = 3, b = 0, c = 0, d = 0;
@@ -129,7 +129,7 @@ TEST(MouseCall, EachCallStartsFromAFreshCpu) {
   EXPECT_THROW(mouse.MouseCall(a, b, c, d), CpuFault);
   // A routine that faulted part-way leaves nothing behind either.
   mouse.BuildMouseCode();
-  platform::hosts::HostPort(machine).mouse().MoveTo(320, 100);
+  platform::HostPort(machine).mouse().MoveTo(320, 100);
   int16_t left = 9, right = 9, x = 0, y = 0;
   mouse.MouseStatus(left, right, x, y);
   EXPECT_EQ(left, 0);
@@ -142,13 +142,13 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
   platform::Machine machine;
   MouseLayer mouse(machine);
   mouse.BuildMouseCode();
-  platform::hosts::HostPort(machine).mouse().SetPresent(true);
+  platform::HostPort(machine).mouse().SetPresent(true);
   EXPECT_EQ(mouse.MouseReset(), -1);
-  EXPECT_FALSE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  EXPECT_FALSE(platform::HostPort(machine).mouse_driver().pointer_visible());
   mouse.MouseShow();
-  EXPECT_TRUE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  EXPECT_TRUE(platform::HostPort(machine).mouse_driver().pointer_visible());
   mouse.MouseHide();
-  EXPECT_FALSE(platform::hosts::HostPort(machine).mouse_driver().pointer_visible());
+  EXPECT_FALSE(platform::HostPort(machine).mouse_driver().pointer_visible());
   mouse.MouseShow();
 
   struct Case {
@@ -157,8 +157,8 @@ TEST(MouseLayer, ResetShowHideAndStatusReachTheDriver) {
   };
   for (Case c : {Case{0, 0, 0}, Case{1, -1, 0}, Case{2, 0, -1},
                  Case{3, -1, -1}}) {
-    platform::hosts::HostPort(machine).mouse().MoveTo(639, 7 + c.buttons);
-    platform::hosts::HostPort(machine).mouse().SetButtons(c.buttons);
+    platform::HostPort(machine).mouse().MoveTo(639, 7 + c.buttons);
+    platform::HostPort(machine).mouse().SetButtons(c.buttons);
     int16_t left = 9, right = 9, x = 0, y = 0;
     mouse.MouseStatus(left, right, x, y);
     EXPECT_EQ(left, c.left) << c.buttons;
@@ -172,7 +172,7 @@ TEST(MouseLayer, ResetWithoutAMouseIsNotMinusOne) {
   platform::Machine machine;
   MouseLayer mouse(machine);
   mouse.BuildMouseCode();
-  platform::hosts::HostPort(machine).mouse().SetPresent(false);
+  platform::HostPort(machine).mouse().SetPresent(false);
   EXPECT_NE(mouse.MouseReset(), -1);
   int16_t left = 9, right = 9, x = 1, y = 1;
   mouse.MouseStatus(left, right, x, y);

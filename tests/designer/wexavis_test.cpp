@@ -17,7 +17,7 @@
 #include "script/objects.h"
 #include "platform/colours.h"
 #include "tests/support/pixels.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
@@ -99,7 +99,7 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
   EXPECT_EQ(d.active_page(), 0);
   EXPECT_EQ(d.visible_page(), 0);
   EXPECT_TRUE(
-      platform::hosts::HostPort(machine_).mouse_driver().pointer_visible());
+      platform::HostPort(machine_).mouse_driver().pointer_visible());
   // Grid: white at (gx - 1, gy - 1), black at (gx, gy), 64 dots a row.
   EXPECT_EQ(d.PixelAt(0, 2, 39), kWhite);
   EXPECT_EQ(d.PixelAt(0, 3, 40), kBlack);
@@ -136,7 +136,7 @@ TEST_F(DesignerRun, EscAtOnceLeavesAnEmptyFileAndTheSurface) {
 }
 
 TEST_F(DesignerRun, WithoutAMouseTheSurfaceIsTheSameAndKeysWork) {
-  platform::hosts::HostPort(machine_).mouse().SetPresent(false);
+  platform::HostPort(machine_).mouse().SetPresent(false);
   host_.AddKey(kF3);
   host_.AddKey(kEsc);
   Run();
@@ -200,13 +200,13 @@ TEST_F(DesignerRun, DragPreviewIsLatchedAndNeverReachesTheDesignPage) {
   int checked = 0;
   host_.on_turn = [&](Service s) {
     if (s != Service::kMouse ||
-        platform::hosts::HostPort(machine_).mouse_driver().buttons() != 1 ||
-        !platform::hosts::HostPort(machine_).display().latched())
+        platform::HostPort(machine_).mouse_driver().buttons() != 1 ||
+        !platform::HostPort(machine_).display().latched())
       return;
     platform::FrameSource frame;
-    platform::hosts::HostPort(machine_).display().PeekFrame(frame);
-    int x = platform::hosts::HostPort(machine_).mouse_driver().x(),
-        y = platform::hosts::HostPort(machine_).mouse_driver().y();
+    platform::HostPort(machine_).display().PeekFrame(frame);
+    int x = platform::HostPort(machine_).mouse_driver().x(),
+        y = platform::HostPort(machine_).mouse_driver().y();
     // The caption-less button's light top edge at (x + 2 .. x + 50, y + 2).
     auto at = [&](int px, int py) { return frame.page[size_t(py) * 640 + px]; };
     EXPECT_EQ(at(x + 2, y + 2), kWhite);
@@ -263,7 +263,7 @@ TEST_F(DesignerRun, UndobInAnyCaseCancelsTheButton) {
     EXPECT_TRUE(SameRegion(PageOf(m.display(), 0), PageOf(expected, 0), 0, 0,
                            640, 350));
     EXPECT_EQ(m.display().visible_page(), 0);
-    EXPECT_TRUE(platform::hosts::HostPort(m).mouse_driver().pointer_visible());
+    EXPECT_TRUE(platform::HostPort(m).mouse_driver().pointer_visible());
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(DesignerRun, WindowDraggedUpAndLeftKeepsItsCorners) {
   host_.AddKey(kEnter);
   int held = 0;
   host_.on_turn = [&](Service) {
-    if (platform::hosts::HostPort(machine_).mouse_driver().buttons() & 1) {
+    if (platform::HostPort(machine_).mouse_driver().buttons() & 1) {
       // Nothing is drawn while the button is held.
       EXPECT_EQ(machine_.display().visible_page(), 0);
       EXPECT_EQ(machine_.display().PixelAt(0, 200, 150),

@@ -17,21 +17,17 @@ xdotool windowfocus --sync "$wid"
 sleep 0.3
 
 picture_in_window
-move() {  # to picture pixel x, y
-  xdotool mousemove --window "$wid" "$(window_x "$1")" "$(window_y "$2")"
-  sleep 0.1
-}
 key() { xdotool key --delay 50 "$@"; sleep 0.1; }
 
 key F3
-move 100 50
+move_to 100 50
 xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.2
 xdotool type --delay 50 OK; key Return
 key F2
-move 200 100
+move_to 200 100
 xdotool mousedown 1; sleep 0.2
-move 300 180
-move 420 260
+move_to 300 180
+move_to 420 260
 xdotool mouseup 1; sleep 0.2
 xdotool type --delay 50 'Real window'; key Return
 sleep 0.2

@@ -21,6 +21,7 @@ ZSH = SOURCE / "completions" / "_wexabasic.zsh"
 KINDS = {
     "--events": "any file",
     "--output": "any file",
+    "--edit": "wex",  # optional: "::" in zsh's spec
     "--screenshot": "png",
     "--record": "gif webm mp4",
     "--slides": "pdf",
@@ -207,6 +208,8 @@ def main():
                       f"zsh: {option} {'takes' if kind else 'takes no'} value")
                 if kind is None:
                     continue
+                if rest.startswith("::"):  # a value that may be left out
+                    rest = rest[1:]
                 action = rest.split(":", 2)[2] if rest.count(":") >= 2 else None
                 same(f"zsh completes {program} {option}'s value as {kind}",
                      zsh_offers(action, folder) if action is not None else

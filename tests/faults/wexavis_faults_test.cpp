@@ -200,7 +200,9 @@ TEST_F(WexavisFaults, WindowClosedInTheMiddleOfADrag) {
     EXPECT_EQ(r.status, 0) << c.name << ": " << Describe(r);
     // From the second run on, the last run's design is kept first.
     EXPECT_EQ(r.err, first ? "" : "wexavis: temp.wex held a design: kept as "
-                                  "temp.wex~; temp.wex starts empty\n")
+                                  "temp.wex~; temp.wex starts empty\n"
+                                  "wexavis: to keep a design and edit it "
+                                  "instead: wexavis --edit temp.wex\n")
         << c.name;
     EXPECT_EQ(dir_.Read("temp.wex"), Records(2)) << c.name;
     if (!first) {
@@ -222,7 +224,9 @@ TEST_F(WexavisFaults, OutputFileAndItsKeptCopy) {
   };
   const std::string said =
       "wexavis: designs/my.wex held a design: kept as designs/my.wex~; "
-      "designs/my.wex starts empty\n";
+      "designs/my.wex starts empty\n"
+      "wexavis: to keep a design and edit it instead: wexavis --edit "
+      "designs/my.wex\n";
 
   Result r = run(PlaceButtons(2) + "key esc\n", {"--output", "designs/my.wex"});
   EXPECT_EQ(r.status, 0) << Describe(r);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/png_file.h"
 #include "platform/colours.h"
 #include "platform/display.h"
-#include "platform/hosts/png_file.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
@@ -50,11 +50,13 @@ TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
         "shot sleeping.png\n"
         "wait 5\n"
         "key enter\n");
-  ASSERT_EQ(Wexapro({"--headless", "--events", "events.txt", "--screenshot", "final.png", "--", "SHOW"}), 0)
+  ASSERT_EQ(Wexapro({"--headless", "--events", "events.txt", "--screenshot",
+                     "final.png", "--", "SHOW"}),
+            0)
       << Read("err.txt");
   EXPECT_EQ(Read("err.txt"), "");
 
-  platform::Image loading = platform::hosts::ReadPng((dir_ / "loading.png").string());
+  platform::Image loading = app::ReadPng((dir_ / "loading.png").string());
   EXPECT_EQ(loading.width, 720) << "the text-mode loading screen";
   EXPECT_EQ(loading.height, 400);
 
@@ -71,8 +73,9 @@ TEST_F(Cli, PlaysHeadlessWithEventsAndScreenshots) {
 
 TEST_F(Cli, ExitStatuses) {
   EXPECT_EQ(Wexapro({"--headless", "missing"}), 1);
-  EXPECT_EQ(Read("err.txt"),
-            "wexapro: Error while loading missing.wex.  File could not be found.\n");
+  EXPECT_EQ(
+      Read("err.txt"),
+      "wexapro: Error while loading missing.wex.  File could not be found.\n");
 
   // A failure is reported, waits for a key (the headless host gives up
   // waiting after 60 virtual seconds) and still ends with status 1.
@@ -112,14 +115,17 @@ TEST_F(Cli, ExitStatuses) {
   };
   for (auto& r : refused) {
     EXPECT_EQ(Wexapro(r.args), r.status) << r.args[0] << " " << r.args[1];
-    EXPECT_EQ(Read("err.txt").substr(0, Read("err.txt").find('\n') + 1), r.message);
+    EXPECT_EQ(Read("err.txt").substr(0, Read("err.txt").find('\n') + 1),
+              r.message);
     EXPECT_FALSE(fs::exists(dir_.path() / "deck"));
   }
   EXPECT_EQ(Wexapro({"--headless", "--version", "fine"}), 0);
   EXPECT_EQ(Read("out.txt").rfind("wexapro ", 0), 0u) << Read("out.txt");
 
   EXPECT_EQ(Wexapro({"--help"}), 0);
-  EXPECT_EQ(Read("out.txt").rfind("Usage: wexapro [options] [--] [filename[.wex]]", 0), 0u);
+  EXPECT_EQ(Read("out.txt").rfind(
+                "Usage: wexapro [options] [--] [filename[.wex]]", 0),
+            0u);
   EXPECT_NE(Read("out.txt").find("--screenshot"), std::string::npos);
   EXPECT_NE(Read("out.txt").find("Alt+Enter"), std::string::npos);
 }
@@ -130,9 +136,11 @@ TEST_F(Cli, ExitStatuses) {
 TEST_F(Cli, AScriptThatCannotBeReadIsReported) {
   fs::create_symlink("/proc/self/mem", dir_.path() / "mem.wex");
   EXPECT_EQ(Wexapro({"--headless", "mem"}), 1);
-  EXPECT_EQ(Read("err.txt"), "mem.wex:1:1: error: cannot read the script: Input/output error\n");
+  EXPECT_EQ(Read("err.txt"),
+            "mem.wex:1:1: error: cannot read the script: Input/output error\n");
   EXPECT_EQ(Wexapro({"--check", "mem.wex"}), 1);
-  EXPECT_NE(Read("out.txt").find("mem.wex: error: cannot read it: Input/output error\n"),
+  EXPECT_NE(Read("out.txt").find(
+                "mem.wex: error: cannot read it: Input/output error\n"),
             std::string::npos)
       << Read("out.txt") << Read("err.txt");
 }
@@ -146,9 +154,10 @@ TEST_F(Cli, WithoutADisplayTheWindowIsRefused) {
   for (const char* drivers : {"x11", "x11,dummy", "x11,offscreen"}) {
     ::setenv("SDL_VIDEODRIVER", drivers, 1);
     EXPECT_EQ(Wexapro({"fine"}), 1) << drivers;
-    EXPECT_EQ(Read("err.txt"),
-              "wexapro: cannot open a window (no display found: DISPLAY is not set); "
-              "use --headless to run without one\n")
+    EXPECT_EQ(
+        Read("err.txt"),
+        "wexapro: cannot open a window (no display found: DISPLAY is not set); "
+        "use --headless to run without one\n")
         << drivers;
   }
   ::unsetenv("SDL_VIDEODRIVER");

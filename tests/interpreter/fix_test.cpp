@@ -134,6 +134,28 @@ TEST_F(Fix, LeavesAloneWhatItMustNotReplace) {
   EXPECT_EQ(Stat(P("other-name.wex")).st_ino, Stat(P("linked.wex")).st_ino);
 }
 
+// A file its user may not write is theirs to keep as it is, even in a
+// folder that would take the new file: refused, nothing changed.
+TEST_F(Fix, AReadOnlyFileIsLeftAsItIs) {
+  dir_.Write("read-only.wex", kLf);
+  ASSERT_EQ(::chmod(P("read-only.wex").c_str(), 0444), 0);
+  if (test_support::IsRoot()) {
+    for (const std::string& p : {dir_.path().string(), P("read-only.wex")})
+      ASSERT_EQ(::chown(p.c_str(), test_support::kOtherUid, test_support::kOtherGid), 0);
+  }
+  const struct stat before = Stat(P("read-only.wex"));
+  std::vector<std::string> argv = {WEXAPRO_PATH, "--check", "--fix", "read-only.wex"};
+  Result r = test_support::Exec(test_support::Unprivileged(argv), dir_.path(), 20,
+                                logs_.path());
+  EXPECT_EQ(r.status, 1) << test_support::Describe(r);
+  EXPECT_EQ(r.out.rfind(CannotFix("read-only.wex",
+                                  "it cannot be written (Permission denied)"), 0),
+            0u)
+      << r.out;
+  EXPECT_EQ(dir_.Read("read-only.wex"), kLf);
+  EXPECT_EQ(Stat(P("read-only.wex")).st_ino, before.st_ino);
+}
+
 // A user's link to a file only root may change is not followed by root's
 // fix (the rule of the kernel's protected symlinks).
 TEST_F(Fix, RootDoesNotFollowAUsersLinkToRootsFile) {

@@ -11,7 +11,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_dir.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "interpreter/open_script.h"
 #include "platform/colours.h"
 #include "platform/machine.h"
@@ -96,7 +96,7 @@ TEST(HelpScreen, ShownForNoTailBlanksAndSlashQuestion) {
     run.Go(tail);
     EXPECT_EQ(run.status, 0) << "[" << tail << "]";
     EXPECT_EQ(run.host.answers_left(), 0) << "the key wait took its key";
-    EXPECT_EQ(platform::hosts::HostPort(run.machine).keys_buffered(), 0);
+    EXPECT_EQ(platform::HostPort(run.machine).keys_buffered(), 0);
     const platform::Display& d = run.machine.display();
     EXPECT_EQ(d.mode().number, 0);
     EXPECT_EQ(RowAttr(d, 1, 1, 80), 0x4F) << "red bar, white text";
@@ -211,7 +211,7 @@ TEST_F(InTempDir, PauseIsEighteenTicksOrUntilAKey) {
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.host.beep_times.size(), 1u);
     EXPECT_NEAR(run.host.beep_times[0], 0.2, 0.01);
-    EXPECT_EQ(platform::hosts::HostPort(run.machine).keys_buffered(), 0);
+    EXPECT_EQ(platform::HostPort(run.machine).keys_buffered(), 0);
   }
 }
 

@@ -152,7 +152,7 @@ wexapro --headless|Show.WEX demo.wex talks
 wexapro --screenshot|shot.png talks
 wexapro --events|Show.WEX demo.wex notes.txt shot.png talks
 wexapro -- --headless|Show.WEX demo.wex talks
-wexavis|-- --events --fullscreen --headless --help --hold --no-mouse --output --record --scaling --screenshot --screenshot-scale --slides --verbose --version -V -h
+wexavis|-- --edit --events --fullscreen --headless --help --hold --no-mouse --output --record --scaling --screenshot --screenshot-scale --slides --verbose --version -V -h
 END
 
 # --- purge: every file the package listed is gone ---

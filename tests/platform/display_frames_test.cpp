@@ -8,7 +8,7 @@
 #include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/palette.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "tests/support/pixels.h"
 
 namespace platform {
@@ -24,44 +24,44 @@ uint8_t FramePixel(const FrameSource& f, int x, int y) {
 TEST(DisplayFrames, GenerationMovesOnlyForWhatIsShown) {
   Display d;
   d.SetMode(9);
-  uint64_t g = hosts::DisplayPort(d).generation();
+  uint64_t g = platform::DisplayPort(d).generation();
   d.SetPixel(1, 1, 3);
-  EXPECT_GT(hosts::DisplayPort(d).generation(), g);
+  EXPECT_GT(platform::DisplayPort(d).generation(), g);
   d.SetPages(1, 0);  // only the active page changes
-  g = hosts::DisplayPort(d).generation();
+  g = platform::DisplayPort(d).generation();
   d.FilledBox(0, 0, 100, 100, 4);
   d.Print("hidden", true);
   d.Cls();
-  EXPECT_EQ(hosts::DisplayPort(d).generation(), g);
+  EXPECT_EQ(platform::DisplayPort(d).generation(), g);
   d.SetPages(1, 1);
-  EXPECT_GT(hosts::DisplayPort(d).generation(), g);
-  g = hosts::DisplayPort(d).generation();
+  EXPECT_GT(platform::DisplayPort(d).generation(), g);
+  g = platform::DisplayPort(d).generation();
   d.SetColor({}, 9);  // palette register 0 shows at once
-  EXPECT_GT(hosts::DisplayPort(d).generation(), g);
+  EXPECT_GT(platform::DisplayPort(d).generation(), g);
 }
 
 TEST(DisplayFrames, PageDrawnWhileVisibleThenHiddenIsTheFrame) {
   Display d;
   d.SetMode(9);
   FrameSource f;
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   d.SetPages(1, 1);
   d.FilledBox(0, 0, 9, 9, 5);
   d.SetPages(0, 0);  // hidden again within the same refresh
-  EXPECT_TRUE(hosts::DisplayPort(d).latched());
+  EXPECT_TRUE(platform::DisplayPort(d).latched());
 
   FrameSource peek;
-  hosts::DisplayPort(d).PeekFrame(peek);
+  platform::DisplayPort(d).PeekFrame(peek);
   EXPECT_EQ(FramePixel(peek, 5, 5), 5);
-  EXPECT_TRUE(hosts::DisplayPort(d).latched());  // peeking keeps it
+  EXPECT_TRUE(platform::DisplayPort(d).latched());  // peeking keeps it
 
-  uint64_t g = hosts::DisplayPort(d).generation();
-  hosts::DisplayPort(d).TakeFrame(f);
+  uint64_t g = platform::DisplayPort(d).generation();
+  platform::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(FramePixel(f, 5, 5), 5);
-  EXPECT_FALSE(hosts::DisplayPort(d).latched());
-  EXPECT_GT(hosts::DisplayPort(d).generation(),
+  EXPECT_FALSE(platform::DisplayPort(d).latched());
+  EXPECT_GT(platform::DisplayPort(d).generation(),
             g);  // page 0 is still to be shown
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(FramePixel(f, 5, 5), 0);
 }
 
@@ -71,18 +71,18 @@ TEST(DisplayFrames, NoLatchWithoutDrawingSinceShown) {
   d.SetPages(1, 1);
   d.FilledBox(0, 0, 9, 9, 5);
   FrameSource f;
-  hosts::DisplayPort(d).TakeFrame(f);  // the drawing has been seen
+  platform::DisplayPort(d).TakeFrame(f);  // the drawing has been seen
   d.SetPages(0, 0);
-  EXPECT_FALSE(hosts::DisplayPort(d).latched());
-  hosts::DisplayPort(d).TakeFrame(f);
+  EXPECT_FALSE(platform::DisplayPort(d).latched());
+  platform::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(FramePixel(f, 5, 5), 0);
 
   // Drawing on a hidden page and flipping to it latches nothing either.
   d.SetPages(1, 0);
   d.FilledBox(0, 0, 9, 9, 6);
   d.SetPages(1, 1);
-  EXPECT_FALSE(hosts::DisplayPort(d).latched());
-  hosts::DisplayPort(d).TakeFrame(f);
+  EXPECT_FALSE(platform::DisplayPort(d).latched());
+  platform::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(FramePixel(f, 5, 5), 6);
 }
 
@@ -92,11 +92,11 @@ TEST(DisplayFrames, LatchKeepsItsModeAndPalette) {
   d.SetMode(9);
   d.SetColor({}, 63);
   FrameSource f;
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   ASSERT_NE(f.mode, nullptr);
   EXPECT_EQ(f.mode->number, 0);
   EXPECT_EQ(f.page[0], 'h');
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   EXPECT_EQ(f.mode->number, 9);
   EXPECT_EQ(f.registers[0], 63);
 
@@ -104,10 +104,10 @@ TEST(DisplayFrames, LatchKeepsItsModeAndPalette) {
   d.SetPixel(0, 0, 7);
   d.SetPages(1, 0);
   d.CopyPage(1, 0);
-  EXPECT_TRUE(hosts::DisplayPort(d).latched());
-  hosts::DisplayPort(d).DropLatch();
-  EXPECT_FALSE(hosts::DisplayPort(d).latched());
-  hosts::DisplayPort(d).PeekFrame(f);
+  EXPECT_TRUE(platform::DisplayPort(d).latched());
+  platform::DisplayPort(d).DropLatch();
+  EXPECT_FALSE(platform::DisplayPort(d).latched());
+  platform::DisplayPort(d).PeekFrame(f);
   EXPECT_EQ(FramePixel(f, 0, 0), 0);
 }
 
@@ -139,7 +139,7 @@ TEST(DisplayRender, PalettesPerMode) {
     Display d;
     d.SetMode(c.mode);
     FrameSource f;
-    hosts::DisplayPort(d).TakeFrame(f);
+    platform::DisplayPort(d).TakeFrame(f);
     Image img;
     RenderFrame(f, true, img);
     EXPECT_EQ(img.width, d.mode().width);
@@ -153,7 +153,7 @@ TEST(DisplayRender, PalettesPerMode) {
   Display d;
   d.SetMode(13);
   FrameSource f;
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   Image img;
   RenderFrame(f, true, img);
   const uint8_t* dac = palette::kDefaultDac256 + 3 * 40;
@@ -163,12 +163,12 @@ TEST(DisplayRender, PalettesPerMode) {
   // Mode 9 background register in the picture, and a blinking mono colour.
   d.SetMode(9);
   d.SetColor({}, 1);
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   RenderFrame(f, true, img);
   EXPECT_EQ(img.palette[0], (Rgb{0, 0, 0xAA}));
   d.SetMode(10);
   d.SetColor({}, 3);  // on, blinking to off
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   RenderFrame(f, true, img);
   EXPECT_EQ(img.palette[0], (Rgb{0xAA, 0xAA, 0xAA}));
   RenderFrame(f, false, img);
@@ -200,7 +200,7 @@ TEST(DisplayRender, TextCellsAndTheNinthColumn) {
   d.SetColor(28, 4);  // blinking light red on red
   d.Print("A", false);
   FrameSource f;
-  hosts::DisplayPort(d).TakeFrame(f);
+  platform::DisplayPort(d).TakeFrame(f);
   Image img;
   RenderFrame(f, true, img);
   EXPECT_EQ(DumpImage(img, 9, 32, 9, 16), Block(CellPicture(0xC4, 14, 1, true)));

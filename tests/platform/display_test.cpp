@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "tests/support/pixels.h"
 
 namespace platform {
@@ -87,14 +87,14 @@ TEST(DisplayModes, SameModeAndPagesChangesNothing) {
   d.SetPixel(10, 10, 4);
   d.SetColor(2, 5);
   d.Locate(3, 7);
-  uint64_t gen = hosts::DisplayPort(d).generation();
+  uint64_t gen = platform::DisplayPort(d).generation();
   d.SetMode(9);
   EXPECT_EQ(d.PixelAt(0, 10, 10), 4);
   EXPECT_EQ(d.foreground(), 2);
   EXPECT_EQ(d.PaletteRegister(0), 5);
   EXPECT_EQ(d.CursorRow(), 3);
   EXPECT_EQ(d.CursorColumn(), 7);
-  EXPECT_EQ(hosts::DisplayPort(d).generation(), gen);
+  EXPECT_EQ(platform::DisplayPort(d).generation(), gen);
 
   // Other pages in the same mode: a full reset.
   d.SetMode(9, 1, 0);
@@ -105,7 +105,7 @@ TEST(DisplayModes, SameModeAndPagesChangesNothing) {
   EXPECT_EQ(d.CursorColumn(), 1);
   EXPECT_EQ(d.active_page(), 1);
   EXPECT_EQ(d.visible_page(), 0);
-  EXPECT_GT(hosts::DisplayPort(d).generation(), gen);
+  EXPECT_GT(platform::DisplayPort(d).generation(), gen);
 
   // A refused mode set leaves everything as it was.
   d.SetPixel(1, 1, 9);

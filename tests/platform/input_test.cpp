@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -67,13 +67,13 @@ TEST(MouseDriver, ResetShowHideAndStatus) {
   call(1);
   EXPECT_TRUE(m.pointer_visible());
 
-  hosts::MousePort(m).MoveTo(700, -5);  // clamped to the 640x350 screen
-  hosts::MousePort(m).SetButtons(0xFF);
+  platform::MousePort(m).MoveTo(700, -5);  // clamped to the 640x350 screen
+  platform::MousePort(m).SetButtons(0xFF);
   call(3);
   EXPECT_EQ(bx, 3);
   EXPECT_EQ(cx, 639);
   EXPECT_EQ(dx, 0);
-  hosts::MousePort(m).SetRange(320, 200);
+  platform::MousePort(m).SetRange(320, 200);
   call(3);
   EXPECT_EQ(cx, 319);
 
@@ -91,7 +91,7 @@ TEST(MouseDriver, ResetShowHideAndStatus) {
 
 TEST(MouseDriver, NoMouse) {
   MouseDriver m;
-  hosts::MousePort(m).SetPresent(false);
+  platform::MousePort(m).SetPresent(false);
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   m.Interrupt(ax, bx, cx, dx);
   EXPECT_EQ(ax, 0);
@@ -111,7 +111,8 @@ class FakeHost : public Host {
     if (on_turn) on_turn();
   }
   double Now() override { return now; }
-  double SecondsSinceMidnight() override { return day; }
+  // The time of day reads `day` at `now`.
+  double StartOfDay() override { return day - now; }
   void Beep(double hz, double seconds) override {
     beep_hz = hz;
     beep_seconds = seconds;
@@ -126,7 +127,7 @@ class FakeHost : public Host {
 TEST(Machine, TimeOfDayInClockSteps) {
   FakeHost host;
   Machine m;
-  platform::hosts::HostPort(m).Attach(host);
+  platform::HostPort(m).Attach(host);
   struct Case {
     double day;
     float want;
@@ -155,7 +156,7 @@ TEST(Machine, TimeOfDayInClockSteps) {
 TEST(Machine, TicksAndIdleTurns) {
   FakeHost host;
   Machine m;
-  platform::hosts::HostPort(m).Attach(host);
+  platform::HostPort(m).Attach(host);
   host.now = 1.0;
   EXPECT_EQ(m.Ticks(), 18u);
   EXPECT_FALSE(host.calls.back().idle);
@@ -179,7 +180,7 @@ TEST(Machine, ClockReadsOfBothKindsGoIdle) {
   // let the host rest when neither has moved.
   FakeHost host;
   Machine m;
-  platform::hosts::HostPort(m).Attach(host);
+  platform::HostPort(m).Attach(host);
   host.now = 5.0;
   host.day = 40000.0;
   for (int i = 0; i < 2; ++i) {  // first readings of both are news
@@ -197,15 +198,15 @@ TEST(Machine, ClockReadsOfBothKindsGoIdle) {
 TEST(Machine, KeyReadsAndIdleTurns) {
   FakeHost host;
   Machine m;
-  platform::hosts::HostPort(m).Attach(host);
+  platform::HostPort(m).Attach(host);
   EXPECT_EQ(m.KeyRead(), "");
   EXPECT_FALSE(m.KeyAvailable());
   EXPECT_TRUE(host.calls.back().idle);
   EXPECT_EQ(host.calls.back().service, Service::kKeyboard);
   // The host feeds keys during its turn.
   host.on_turn = [&] {
-    platform::hosts::HostPort(m).PushKey(Key{'A', 30});
-    platform::hosts::HostPort(m).PushKey(Key{0, 61});
+    platform::HostPort(m).PushKey(Key{'A', 30});
+    platform::HostPort(m).PushKey(Key{0, 61});
     host.on_turn = nullptr;
   };
   EXPECT_TRUE(m.KeyAvailable());
@@ -218,19 +219,40 @@ TEST(Machine, KeyReadsAndIdleTurns) {
   EXPECT_TRUE(host.calls.back().idle);
 }
 
+// The flags read with a key are those recorded with it when it was pressed,
+// whatever keys came after it; a read that finds nothing leaves them.
+TEST(Machine, KeyFlagsAreThoseOfTheKeyRead) {
+  FakeHost host;
+  Machine m;
+  platform::HostPort port(m);
+  port.Attach(host);
+  EXPECT_EQ(m.KeyFlags(), 0);
+  port.PushKey(Key{0, 75, key_flags::kLeftShift});  // Shift+Left
+  port.PushKey(Key{0, 75});                          // Left
+  port.PushKey(Key{26, 44, key_flags::kCtrl | key_flags::kLeftShift});
+  EXPECT_EQ(m.KeyRead(), std::string("\0K", 2));
+  EXPECT_EQ(m.KeyFlags(), key_flags::kLeftShift);
+  EXPECT_EQ(m.KeyRead(), std::string("\0K", 2));
+  EXPECT_EQ(m.KeyFlags(), 0);
+  EXPECT_EQ(m.KeyRead(), "\x1a");
+  EXPECT_EQ(m.KeyFlags(), key_flags::kCtrl | key_flags::kLeftShift);
+  EXPECT_EQ(m.KeyRead(), "");
+  EXPECT_EQ(m.KeyFlags(), key_flags::kCtrl | key_flags::kLeftShift);
+}
+
 TEST(Machine, MouseServices) {
   FakeHost host;
   Machine m;
-  platform::hosts::HostPort(m).Attach(host);
+  platform::HostPort(m).Attach(host);
   m.display().SetMode(13);
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   m.MouseInterrupt(ax, bx, cx, dx);  // reset takes the mode's screen
   EXPECT_EQ(ax, -1);
-  EXPECT_EQ(platform::hosts::HostPort(m).mouse_driver().width(), 320);
-  EXPECT_EQ(platform::hosts::HostPort(m).mouse_driver().height(), 200);
+  EXPECT_EQ(platform::HostPort(m).mouse_driver().width(), 320);
+  EXPECT_EQ(platform::HostPort(m).mouse_driver().height(), 200);
   EXPECT_TRUE(host.calls.empty());  // only status calls give the host a turn
 
-  host.on_turn = [&] { platform::hosts::HostPort(m).mouse().MoveTo(10, 20); };
+  host.on_turn = [&] { platform::HostPort(m).mouse().MoveTo(10, 20); };
   ax = 3;
   m.MouseInterrupt(ax, bx, cx, dx);
   EXPECT_EQ(cx, 10);
@@ -241,7 +263,7 @@ TEST(Machine, MouseServices) {
   ax = 3;
   m.MouseInterrupt(ax, bx, cx, dx);
   EXPECT_TRUE(host.calls.back().idle);  // nothing moved in between
-  host.on_turn = [&] { platform::hosts::HostPort(m).mouse().SetButtons(1); };
+  host.on_turn = [&] { platform::HostPort(m).mouse().SetButtons(1); };
   ax = 3;
   m.MouseInterrupt(ax, bx, cx, dx);
   EXPECT_EQ(bx, 1);
@@ -256,7 +278,7 @@ TEST(Machine, MouseServices) {
 TEST(Machine, Beep) {
   FakeHost host;
   Machine m;
-  platform::hosts::HostPort(m).Attach(host);
+  platform::HostPort(m).Attach(host);
   m.Beep();
   EXPECT_NEAR(host.beep_hz, 900, 50);
   EXPECT_NEAR(host.beep_seconds, 1.0 / 3, 0.05);

@@ -1,4 +1,4 @@
-#include "frames.h"
+#include "tests/recorder/frames.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frames.h"
+#include "tests/recorder/frames.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
 #include "recorder/gif_sink.h"

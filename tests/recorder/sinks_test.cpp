@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "frames.h"
+#include "tests/recorder/frames.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
 #include "recorder/gif_sink.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "frames.h"
+#include "tests/recorder/frames.h"
 #include "tests/support/run.h"
 #include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frames.h"
+#include "tests/recorder/frames.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
 #include "recorder/video_sink.h"

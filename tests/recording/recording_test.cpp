@@ -8,7 +8,7 @@
 #include <cmath>
 #include <regex>
 
-#include "frames.h"
+#include "tests/recorder/frames.h"
 #include "recorder/letterbox.h"
 #include "recorder/slides_sink.h"
 #include "tests/support/run.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/png_file.h"
 #include "platform/colours.h"
-#include "platform/hosts/png_file.h"
 
 namespace test_support {
 
@@ -106,7 +106,7 @@ testing::AssertionResult SameScreen(const std::string& png,
                                     const platform::Display& want) {
   platform::Image got;
   try {
-    got = platform::hosts::ReadPng(png);
+    got = app::ReadPng(png);
   } catch (const std::exception& e) {
     return testing::AssertionFailure() << e.what();
   }

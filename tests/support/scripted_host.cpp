@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/hosts/host_port.h"
+#include "platform/port/host_port.h"
 
 namespace test_support {
 
-using platform::hosts::HostPort;
+using platform::HostPort;
 
 std::vector<Step> Typed(const std::string& text) {
   std::vector<Step> steps;
@@ -15,15 +15,14 @@ std::vector<Step> Typed(const std::string& text) {
 }
 
 ScriptedHost::ScriptedHost(platform::Machine& machine, AtEnd at_end)
-    : machine_(machine), at_end_(at_end) {
+    : machine_(machine),
+      at_end_(at_end),
+      presenter_(HostPort(machine), hosts::Presenter::Eye::kVirtual,
+                 {}) {
   HostPort(machine).Attach(*this);
 }
 
 ScriptedHost::~ScriptedHost() { HostPort(machine_).Detach(*this); }
-
-double ScriptedHost::SecondsSinceMidnight() {
-  return std::fmod(midnight_start + now_, 86400.0);
-}
 
 void ScriptedHost::Beep(double, double seconds) {
   beep_times.push_back(now_);
@@ -32,19 +31,21 @@ void ScriptedHost::Beep(double, double seconds) {
 
 void ScriptedHost::Turn(platform::Service service, bool idle) {
   HostPort port(machine_);
+  // Each turn is a refresh that shows the latched page, if any.
   struct Refresh {
-    platform::hosts::DisplayPort d;
-    ~Refresh() { d.DropLatch(); }
-  } refresh{port.display()};
+    hosts::Presenter& presenter;
+    ~Refresh() { presenter.DropLatch(); }
+  } refresh{presenter_};
   trace.push_back({service, machine_.display().active_page(),
                    machine_.display().visible_page(),
                    port.mouse_driver().pointer_visible(),
                    port.keys_buffered()});
   if (on_turn) on_turn(service);
   if (++turns_ > kTurnLimit)
-    throw platform::HostFailure("scripted host: the program never finished", 3);
+    throw platform::HostFailure("scripted host: the program never finished",
+                                platform::kExitEventNotTaken);
   if (idle) now_ += 0.001;
-  if (service == platform::Service::kKeyboard && idle) {
+  if (service == platform::Service::kKeyboard && idle && port.key_wait()) {
     if (++idle_key_polls_ >= 3 && answers_ > 0) {
       --answers_;
       idle_key_polls_ = 0;

@@ -5,8 +5,9 @@
 //   press right after a key is taken in the same main-loop pass as the key:
 //   put a move between them;
 // - keys at set virtual times;
-// - Enter handed over when the program has polled only the keyboard,
-//   finding nothing, a few times in a row (a user answering a key wait).
+// - Enter handed over in a key wait the program began, when it has polled
+//   only the keyboard, finding nothing, a few times in a row (a user
+//   answering).
 // With `AtEnd::kClose` the window closes once the steps are used up and
 // their keys read; a run that never ends fails after 20 million turns.
 #pragma once
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/core/presenter.h"
 #include "platform/host.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -41,8 +44,15 @@ inline Step MouseStep(int x, int y, uint16_t buttons) {
   s.buttons = buttons;
   return s;
 }
-inline const platform::Key kEnter{13, 28}, kEsc{27, 1}, kBackspace{8, 14},
-    kTab{9, 15}, kF2{0, 60}, kF3{0, 61}, kUp{0, 72}, kLeft{0, 75};
+inline constexpr platform::Key
+    kEnter = platform::KeyOf(platform::SpecialKey::kEnter),
+    kEsc = platform::KeyOf(platform::SpecialKey::kEsc),
+    kBackspace = platform::KeyOf(platform::SpecialKey::kBackspace),
+    kTab = platform::KeyOf(platform::SpecialKey::kTab),
+    kF2 = platform::KeyOf(platform::SpecialKey::kF2),
+    kF3 = platform::KeyOf(platform::SpecialKey::kF3),
+    kUp = platform::KeyOf(platform::SpecialKey::kUp),
+    kLeft = platform::KeyOf(platform::SpecialKey::kLeft);
 
 // One key step for each character of `text`.
 std::vector<Step> Typed(const std::string& text);
@@ -82,7 +92,7 @@ class ScriptedHost : public platform::Host {
 
   void Turn(platform::Service service, bool idle) override;
   double Now() override { return now_; }
-  double SecondsSinceMidnight() override;
+  double StartOfDay() override { return midnight_start; }
   void Beep(double hz, double seconds) override;
 
   double now() const { return now_; }
@@ -103,6 +113,7 @@ class ScriptedHost : public platform::Host {
 
   platform::Machine& machine_;
   AtEnd at_end_;
+  hosts::Presenter presenter_;  // no eye: drops the latch
   std::deque<Step> steps_;
   std::deque<Timed> timed_;
   double now_ = 0;

@@ -388,6 +388,50 @@ test(`designer, ${build}: mouse and keys give the native temp.wex; it survives a
   await page.close();
 });
 
+for (const [build, prepare] of [["JSPI", null], ["Asyncify", withoutJspi]])
+test(`designer, ${build}: a picked .wex is edited as natively, every change stored`, async () => {
+  const design = "' kept\r\nBOX,7,20,40,300,200,Main,15,0,0,1\r\n\r\nBUTTON,100,100,0,OK,7\r\nBEEP\r\n";
+  // [key, modifiers]: N (Tab moves the focus in a browser), a nudge,
+  // Shift+Right by 8, undone and redone, the next object deleted, Esc.
+  const keys = [["KeyN"], ["ArrowRight"], ["ArrowRight", "Shift"], ["KeyZ", "Control"],
+    ["KeyY", "Control"], ["KeyN"], ["Delete"], ["Escape"]];
+  const names = { KeyN: "n", ArrowRight: "right", KeyZ: "z", KeyY: "y", Delete: "del", Escape: "esc" };
+  const dir = fs.mkdtempSync(path.join(tmp, "edit-"));
+  fs.writeFileSync(path.join(dir, "design.wex"), design);
+  fs.writeFileSync(path.join(dir, "ev.txt"), keys.map(([k, m]) =>
+    `key ${m ? m.toLowerCase().replace("control", "ctrl") + "+" : ""}${names[k]}`).join("\n") + "\n");
+  const r = spawnSync(path.join(native, "designer/wexavis"), ["--headless", "--edit", "design.wex",
+    "--events", "ev.txt"], { cwd: dir });
+  assert.equal(r.status, 0, String(r.stderr));
+  const want = fs.readFileSync(path.join(dir, "design.wex"));
+  assert.notDeepEqual(want, Buffer.from(design));
+
+  const picked = path.join(tmp, "design.wex");
+  fs.writeFileSync(picked, design);
+  const page = await open("/O2/designer.html", undefined, prepare);
+  await page.waitForFunction(() => window.wexaDesigner.screen.running);
+  assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
+  const input = await page.$("#openFile");
+  await input.uploadFile(picked);
+  await page.waitForFunction(() => window.wexaDesigner.file === "design.wex" &&
+    window.wexaDesigner.phase === "running" && window.wexaDesigner.screen.running);
+  const stored = async (key) => Buffer.from(await page.evaluate(async (k) => Array.from(await Wexa.designs.get(k)), key));
+  // The opened file is the design at once.
+  assert.deepEqual(await stored("current"), Buffer.from(design));
+  for (const [key, mod] of keys) {
+    if (mod) await page.keyboard.down(mod);
+    await page.keyboard.press(key);
+    if (mod) await page.keyboard.up(mod);
+    await new Promise((res) => setTimeout(res, 120));
+  }
+  await page.waitForFunction(() => window.wexaDesigner.phase === "ended", { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.wexaDesigner.status), 0);
+  assert.deepEqual(await stored("current"), want);
+  assert.equal(await page.$eval("#download", (b) => b.textContent), "Download design.wex");
+  assert.equal(page.pageErrors, undefined);
+  await page.close();
+});
+
 // Holds the page's requests for FILE until release() is called.
 async function holding(page, file) {
   let release;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture.h"
+#include "tests/widgets/picture.h"
 #include "widgets/widgets.h"
 
 namespace widgets {

@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "tests/widgets/picture.h"
 
 #include <algorithm>
 

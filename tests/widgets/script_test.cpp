@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "picture.h"
-#include "platform/hosts/png_file.h"
+#include "app/png_file.h"
+#include "tests/widgets/picture.h"
 #include "tests/support/pixels.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
@@ -35,7 +35,7 @@ class ScriptRun : public ::testing::Test {
     run.status = r.status;
     run.err = r.err;
     const platform::Image image =
-        platform::hosts::ReadPng((dir_ / "s.png").string());
+        app::ReadPng((dir_ / "s.png").string());
     run.screen = Picture(image.width, image.height, 0);
     run.screen.pixels = image.pixels;
     return run;

@@ -18,9 +18,9 @@
 #include <tuple>
 #include <vector>
 
+#include "app/png_file.h"
 #include "platform/display.h"
-#include "platform/hosts/host_port.h"
-#include "platform/hosts/png_file.h"
+#include "platform/port/host_port.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -38,10 +38,10 @@ std::vector<platform::Rgb> DrawSource() {
   display.SetMode(9);
   display.FilledBox(0, 0, kSourceWidth - 1, kSourceHeight - 1, kCyan);
   // A one-letter caption makes the button 61 x 24 pixels.
-  widgets::DrawButton(display, (kSourceWidth - 61) / 2, (kSourceHeight - 24) / 2,
-                      0, "W", 1);
+  widgets::DrawButton(display, (kSourceWidth - 61) / 2,
+                      (kSourceHeight - 24) / 2, 0, "W", 1);
   platform::FrameSource frame;
-  platform::hosts::DisplayPort(display).PeekFrame(frame);
+  platform::DisplayPort(display).PeekFrame(frame);
   platform::Image image;
   platform::RenderFrame(frame, true, image);
   std::vector<platform::Rgb> source;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     for (int size : sizes) {
       const std::string path = std::string(argv[1]) + "/wexabasic-" +
                                std::to_string(size) + ".png";
-      platform::hosts::WritePng(Palettize(Resample(source, size), size), path);
+      app::WritePng(Palettize(Resample(source, size), size), path);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_icons: %s\n", e.what());

@@ -91,6 +91,21 @@ const Page = (() => {
     show();
   }
 
+  // A file picked with `input` (opened by `button`) or dropped on `box`,
+  // handed to `onFile`.
+  function openFiles(button, input, box, onFile) {
+    button.onclick = () => input.click();
+    input.onchange = (e) => { if (e.target.files[0]) onFile(e.target.files[0]); e.target.value = ""; };
+    box.addEventListener("dragover", (e) => { e.preventDefault(); box.classList.add("drop"); });
+    box.addEventListener("dragleave", () => box.classList.remove("drop"));
+    box.addEventListener("drop", (e) => {
+      e.preventDefault();
+      box.classList.remove("drop");
+      const f = e.dataTransfer.files[0];
+      if (f) onFile(f);
+    });
+  }
+
   // The fullscreen buttons, the overlay's link to the full player.
   function controls(screen) {
     for (const b of document.querySelectorAll(".fullscreen")) b.onclick = () => screen.toggleFullscreen();
@@ -128,5 +143,6 @@ const Page = (() => {
     }).catch(() => {});
   }
 
-  return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls, examples };
+  return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls, openFiles,
+           examples };
 })();

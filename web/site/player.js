@@ -111,21 +111,11 @@
   $("examples").onchange = (e) => {
     if (e.target.value) playUrl("examples/" + e.target.value);
   };
-  $("open").onclick = () => $("pick").click();
-  $("pick").onchange = (e) => { if (e.target.files[0]) playFile(e.target.files[0]); e.target.value = ""; };
+  Page.openFiles($("open"), $("pick"), $("box"), playFile);
   $("notice").querySelector("button").onclick = Page.clearNotices;
   Page.controls(screen);
   Page.keyBar(screen, ["keyboard", ["Esc", "Escape", "Escape", "Escape"], ["Enter", "Enter", "Enter"],
     ["Space", "Space", " "]]);
-  const box = $("box");
-  box.addEventListener("dragover", (e) => { e.preventDefault(); box.classList.add("drop"); });
-  box.addEventListener("dragleave", () => box.classList.remove("drop"));
-  box.addEventListener("drop", (e) => {
-    e.preventDefault();
-    box.classList.remove("drop");
-    const f = e.dataTransfer.files[0];
-    if (f) playFile(f);
-  });
 
   const q = new URLSearchParams(location.search);
   if (/[#&]script=/.test(location.hash))

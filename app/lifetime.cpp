@@ -1,0 +1,218 @@
+#include "app/lifetime.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/file_watch.h"
+#include "app/library_log.h"
+#include "app/module_loader.h"
+#include "app/replay.h"
+#include "app/services.h"
+#include "app/signals.h"
+#include "hosts/core/program_outcome.h"
+#include "hosts/core/record_module.h"
+#include "hosts/core/run_control.h"
+#include "hosts/core/window_module.h"
+#include "hosts/headless/events.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/replay_host.h"
+#include "platform/port/host_port.h"
+
+namespace app {
+
+namespace {
+
+// The modules: WEXA_WINDOW_MODULE and WEXA_RECORD_MODULE, relative to the
+// programs' folder.
+hosts::WindowEntry LoadWindowEntry() {
+  static hosts::WindowEntry entry = nullptr;
+  if (!entry)
+    entry = reinterpret_cast<hosts::WindowEntry>(LoadModuleEntry(
+        {WEXA_WINDOW_MODULE, hosts::kWindowEntry, "window host",
+         "cannot open a window", "; use --headless to run without one"}));
+  return entry;
+}
+
+// nullptr when the options ask for no recording.
+std::unique_ptr<hosts::Recording> MakeRecording(const HostOptions& options,
+                                                const std::string& title) {
+  if (options.record.empty() && options.slides.empty()) return nullptr;
+  static hosts::RecordEntry entry = nullptr;
+  if (!entry)
+    entry = reinterpret_cast<hosts::RecordEntry>(
+        LoadModuleEntry({WEXA_RECORD_MODULE, hosts::kRecordEntry, "recorder",
+                         "cannot record", ""}));
+  hosts::RecordSettings settings;
+  settings.record = options.record;
+  settings.slides = options.slides;
+  settings.hold = options.hold.value_or(kRecordHoldSeconds);
+  settings.title = title;
+  return std::unique_ptr<hosts::Recording>(entry(settings));
+}
+
+}  // namespace
+
+namespace {
+
+// The host the options ask for; `window` is set when it is the window.
+std::unique_ptr<platform::Host> MakeNamedHost(const HostOptions& options,
+                                              platform::Machine& machine,
+                                              const std::string& window_title,
+                                              hosts::FrameObserver* observer,
+                                              hosts::WindowHost** window) {
+  platform::HostPort port(machine);
+  if (options.no_mouse) port.mouse().SetPresent(false);
+  if (options.headless) {
+    std::vector<hosts::Event> events;
+    if (!options.events_file.empty())
+      events = hosts::LoadEvents(options.events_file);
+    auto host = std::make_unique<hosts::HeadlessHost>(
+        port, Shell(), std::move(events),
+        options.events_file.empty() ? "events" : options.events_file);
+    host->set_screenshot(options.screenshot);
+    host->set_observer(observer);
+    host->set_screenshot_sharp(options.screenshot_sharp);
+    return host;
+  }
+  if (!options.events_file.empty())
+    throw platform::HostFailure("scripted input (--events) needs --headless",
+                                platform::kExitFailure);
+  hosts::WindowSettings settings;
+  settings.screenshot = options.screenshot;
+  settings.screenshot_sharp = options.screenshot_sharp;
+  settings.scaling = options.scaling;
+  settings.fullscreen = options.fullscreen;
+  hosts::WindowHost* host =
+      LoadWindowEntry()(port, settings, Shell(), window_title, observer);
+  if (window) *window = host;
+  return std::unique_ptr<platform::Host>(host);
+}
+
+// The outcome of one run: its exit status, or the run to start next.
+struct Outcome {
+  int status = platform::kExitSuccess;
+  std::optional<hosts::RunAgain> again;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Host> MakeHost(const HostOptions& options,
+                                         platform::Machine& machine,
+                                         const std::string& window_title,
+                                         hosts::FrameObserver* observer) {
+  return MakeNamedHost(options, machine, window_title, observer, nullptr);
+}
+
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(platform::Machine&, const Run&)>& program,
+              const std::string& watch_file) {
+  SetLibraryLog(name, options.verbose);
+  SignalScope signals;
+  auto machine = std::make_unique<platform::Machine>();
+  // Made first, so it outlives the host that feeds it.
+  std::unique_ptr<hosts::Recording> recording;
+  ScriptRead script_read;
+  std::unique_ptr<platform::Host> host;
+  hosts::WindowHost* window = nullptr;
+  try {
+    // The handout's title: the script's file name, or the program's title.
+    std::string title =
+        options.args.empty()
+            ? window_title
+            : std::filesystem::path(options.args.front()).filename().string();
+    recording = MakeRecording(options, title);
+    if (recording && options.headless) recording->ShowProgress();
+    if (recording)
+      script_read = [r = recording.get()](double share) {
+        r->ScriptRead(share);
+      };
+    host = MakeNamedHost(options, *machine, window_title, recording.get(),
+                         &window);
+  } catch (const platform::HostFailure& failure) {
+    std::cerr << name << ": " << failure.what() << "\n";
+    return failure.status();
+  }
+
+  std::unique_ptr<hosts::RunControl> control;
+  if (window && (options.present || options.loop || options.watch)) {
+    hosts::RunMode mode;
+    mode.present = options.present;
+    mode.loop = options.loop;
+    mode.watch = options.watch && !watch_file.empty();
+    mode.hold = options.hold.value_or(kLoopHoldSeconds);
+    hosts::RunControl::Saved saved;
+    if (mode.watch)
+      saved = [watch = std::make_shared<FileWatch>(
+                   watch_file, hosts::RunControl::Clock::now())](
+                  hosts::RunControl::Clock::time_point now) {
+        return watch->Saved(now);
+      };
+    control = std::make_unique<hosts::RunControl>(mode, std::move(saved));
+    window->set_run_control(control.get());
+  }
+
+  GateBuffer gate(std::cerr.rdbuf());
+  std::ostream err(&gate);
+  hosts::RunAgain next;  // the run to start: the first is live, not a repeat
+  Outcome outcome;
+  for (;;) {
+    Run run{next.repeat, &err, script_read};
+    if (control) control->RunBegins(next.repeat);
+    outcome = Outcome{};
+    outcome.status = hosts::StatusOfRun(name, [&]() -> int {
+      try {
+        std::optional<hosts::ReplayHost> replay;
+        if (next.slide > 0) {
+          gate.set_open(false);
+          replay.emplace(platform::HostPort(*machine), next.slide,
+                         [&](const hosts::SlideTracker& slides, double now,
+                             platform::WaitKind kind) {
+                           gate.set_open(true);
+                           control->slides() = slides;
+                           window->TakeOver(platform::HostPort(*machine), now);
+                           control->WaitOpened(now, kind);
+                         });
+        }
+        int status = program(*machine, run);
+        gate.set_open(true);
+        if (control && control->mode().watch) {
+          control->Holding();
+          window->Hold();  // until a save (RunAgain) or the end
+        }
+        if (control && control->mode().loop && status == platform::kExitSuccess)
+          outcome.again = hosts::RunAgain{0, true};
+        return status;
+      } catch (const hosts::RunAgain& again) {
+        outcome.again = again;
+        return platform::kExitSuccess;
+      }
+    });
+    gate.set_open(true);
+    if (!outcome.again) break;
+    // Again, from the start, on a fresh machine. The window lets go of the
+    // old one before it goes.
+    next = *outcome.again;
+    auto fresh = std::make_unique<platform::Machine>();
+    platform::HostPort port(*fresh);
+    if (options.no_mouse) port.mouse().SetPresent(false);
+    if (next.slide > 0)
+      window->Release(port);  // the replay host takes it first
+    else
+      window->TakeOver(port, 0.0);
+    machine = std::move(fresh);
+  }
+  return hosts::FinishHost(name, *host, outcome.status);
+}
+
+int RunOnHost(const HostOptions& options, const std::string& name,
+              const std::string& window_title,
+              const std::function<int(platform::Machine&)>& program) {
+  return RunOnHost(
+      options, name, window_title,
+      [&](platform::Machine& machine, const Run&) { return program(machine); });
+}
+
+}  // namespace app

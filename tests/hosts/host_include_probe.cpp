@@ -1,8 +1,0 @@
-// Compiled as a program library's source by the hosts_refused_in_* tests,
-// which pass only when this include is not found.
-#include "platform/hosts/host_port.h"
-#include "platform/machine.h"
-
-void Probe(platform::Machine& machine) {
-  platform::hosts::HostPort(machine).PushKey({13, 28});
-}
