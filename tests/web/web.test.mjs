@@ -905,7 +905,7 @@ test("studio: the exported GIF decodes to the native recording's frames; slide s
   await page.done();
 });
 
-test("studio: scripts kept by name survive a reload: new, rename, open, delete", async () => {
+test("studio: scripts kept by name survive a reload: new, rename, open, delete, a dropped file", async () => {
   const page = await studio();
   await page.click("#new");
   await page.waitForFunction(() => window.wexaStudio.name() === "untitled.wex");
@@ -930,6 +930,21 @@ test("studio: scripts kept by name survive a reload: new, rename, open, delete",
   await page.reload();
   await page.waitForFunction(() => window.wexaStudio && window.wexaStudio.phase === "ready", { timeout: 30000 });
   assert.deepEqual(await names(), ["mine.wex"]);
+  // A file dropped anywhere: its bytes as they are, under a name of its
+  // own when a different script has the name.
+  const dropped = Buffer.from([...Buffer.from('PRINT "'), 0xb0, 0xe9, 0xfe, ...Buffer.from('"\r\n')]);
+  const drag = (type, bytes) => page.evaluate((type, b) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(b)], "mine.wex"));
+    document.querySelector(".cm-content").dispatchEvent(
+      new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    return document.body.classList.contains("drop");
+  }, type, Array.from(bytes));
+  assert.equal(await drag("dragover", dropped), true, "the drop is shown while a file is held");
+  assert.equal(await drag("drop", dropped), false);
+  await page.waitForFunction(() => window.wexaStudio.name() === "mine-2.wex");
+  assert.deepEqual(await studioBytes(page), dropped);
+  assert.deepEqual(await names(), ["mine-2.wex", "mine.wex"]);
   await page.done();
 });
 

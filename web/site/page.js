@@ -92,13 +92,22 @@ const Page = (() => {
   }
 
   // A file picked with `input` (opened by `button`) or dropped on `box`,
-  // handed to `onFile`.
+  // handed to `onFile`; `box` has the class "drop" while files are held
+  // over it.
   function openFiles(button, input, box, onFile) {
     button.onclick = () => input.click();
     input.onchange = (e) => { if (e.target.files[0]) onFile(e.target.files[0]); e.target.value = ""; };
-    box.addEventListener("dragover", (e) => { e.preventDefault(); box.classList.add("drop"); });
-    box.addEventListener("dragleave", () => box.classList.remove("drop"));
+    const files = (e) => e.dataTransfer && [...e.dataTransfer.types].includes("Files");
+    box.addEventListener("dragover", (e) => {
+      if (!files(e)) return;
+      e.preventDefault();
+      box.classList.add("drop");
+    });
+    box.addEventListener("dragleave", (e) => {
+      if (!box.contains(e.relatedTarget)) box.classList.remove("drop");
+    });
     box.addEventListener("drop", (e) => {
+      if (!files(e)) return;
       e.preventDefault();
       box.classList.remove("drop");
       const f = e.dataTransfer.files[0];

@@ -792,8 +792,8 @@
     $("new").onclick = guarded(newScript);
     $("rename").onclick = guarded(rename);
     $("delete").onclick = guarded(remove);
-    $("open").onclick = () => $("pick").click();
-    $("pick").onchange = (e) => { const f = e.target.files[0]; e.target.value = ""; if (f) guarded(() => openFile(f))(); };
+    // A file picked, or dropped anywhere on the page.
+    Page.openFiles($("open"), $("pick"), document.body, (f) => guarded(() => openFile(f))());
     $("download").onclick = () => Wexa.downloadBytes(bytesNow(), doc.name);
     $("share").onclick = guarded(share);
     $("copy").onclick = () => { if ($("link").value) navigator.clipboard.writeText($("link").value).then(() => note("Link copied"), () => {}); };
@@ -824,20 +824,6 @@
     $("notice").querySelector("button").onclick = Page.clearNotices;
     window.addEventListener("keydown", (e) => {
       if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) { e.preventDefault(); play(); }
-    });
-    // A file dropped anywhere on the page.
-    const drop = $("drop");
-    document.addEventListener("dragover", (e) => {
-      if (!e.dataTransfer || ![...e.dataTransfer.types].includes("Files")) return;
-      e.preventDefault();
-      drop.hidden = false;
-    });
-    document.addEventListener("dragleave", (e) => { if (!e.relatedTarget) drop.hidden = true; });
-    document.addEventListener("drop", (e) => {
-      if (!e.dataTransfer || !e.dataTransfer.files.length) return;
-      e.preventDefault();
-      drop.hidden = true;
-      guarded(() => openFile(e.dataTransfer.files[0]))();
     });
     Page.controls(screen);
     Page.keyBar(screen, ["keyboard", ["Esc", "Escape", "Escape", "Escape"], ["Enter", "Enter", "Enter"],
