@@ -942,7 +942,8 @@ test("studio: scripts kept by name survive a reload: new, rename, open, delete, 
   }, type, Array.from(bytes));
   assert.equal(await drag("dragover", dropped), true, "the drop is shown while a file is held");
   assert.equal(await drag("drop", dropped), false);
-  await page.waitForFunction(() => window.wexaStudio.name() === "mine-2.wex");
+  await page.waitForFunction(() => window.wexaStudio.name() === "mine-2.wex" &&
+    document.querySelectorAll("#scripts option").length === 2);
   assert.deepEqual(await studioBytes(page), dropped);
   assert.deepEqual(await names(), ["mine-2.wex", "mine.wex"]);
   await page.done();
