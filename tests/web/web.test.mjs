@@ -914,7 +914,8 @@ test("studio: scripts kept by name survive a reload: new, rename, open, delete, 
   await page.waitForFunction(() => document.getElementById("kept").textContent === "Kept in this browser");
   page.dialogAnswer = "mine";
   await page.click("#rename");
-  await page.waitForFunction(() => window.wexaStudio.name() === "mine.wex");
+  await page.waitForFunction(() => window.wexaStudio.name() === "mine.wex" &&
+    document.querySelector("#scripts option[value='mine.wex']"));
   const names = () => page.$$eval("#scripts option", (o) => o.map((x) => x.value));
   assert.deepEqual(await names(), ["mine.wex", "tour.wex"]);
   await page.reload();
