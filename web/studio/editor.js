@@ -81,9 +81,9 @@ export function createEditor(parent, options = {}) {
     },
     // A change that can be undone.
     replace(from, to, insert, select = true) {
-      const spec = { changes: { from, to, insert }, userEvent: "input.replace", scrollIntoView: true };
-      if (select) spec.selection = { anchor: from + insert.length };
-      view.dispatch(spec);
+      const edit = { changes: { from, to, insert }, userEvent: "input.replace", scrollIntoView: true };
+      if (select) edit.selection = { anchor: from + insert.length };
+      view.dispatch(edit);
     },
     insertAtCaret(insert) {
       view.dispatch(view.state.replaceSelection(insert), { userEvent: "input", scrollIntoView: true });
