@@ -17,6 +17,7 @@
 #include "hosts/core/window_module.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/replay_host.h"
 #include "platform/port/host_port.h"
 
 namespace app {
@@ -163,7 +164,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     outcome = Outcome{};
     outcome.status = hosts::StatusOfRun(name, [&]() -> int {
       try {
-        std::optional<ReplayHost> replay;
+        std::optional<hosts::ReplayHost> replay;
         if (next.slide > 0) {
           gate.set_open(false);
           replay.emplace(platform::HostPort(*machine), next.slide,

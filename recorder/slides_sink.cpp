@@ -16,45 +16,6 @@ namespace recorder {
 
 namespace fs = std::filesystem;
 
-void SlideSink::Frame(const IndexedFrame& frame, double) {
-  if (finished_) return;
-  CheckFrame(frame);
-  if (!current_.Same(frame)) {
-    CheckIndices(frame);
-    current_.Assign(frame);
-  }
-}
-
-void SlideSink::WaitBegins(double) {
-  if (finished_ || current_.pixels.empty()) return;
-  if (have_slide_ && last_slide_.Same(current_.View())) return;
-  last_slide_ = current_;
-  have_slide_ = true;
-  try {
-    WriteSlide(last_slide_, ++count_);
-  } catch (...) {
-    finished_ = true;
-    Abandon();
-    throw;
-  }
-}
-
-void SlideSink::Finish(double) {
-  if (finished_) return;
-  finished_ = true;
-  if (count_ == 0) {
-    Abandon();
-    throw RecorderError("no slide for " + where_ +
-                        ": the show never waited with a picture shown");
-  }
-  try {
-    WriteEnd();
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-}
-
 // ---- PNG ----
 
 namespace {
@@ -127,11 +88,6 @@ SlidesDirSink::~SlidesDirSink() {
   }
 }
 
-std::string SlidesDirSink::SlideName(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "slide-%03d.png", number);
-  return name;
-}
 
 void SlidesDirSink::WriteSlide(const OwnedFrame& slide, int number) {
   WritePalettedPng(dir_ / SlideName(number), slide.View());

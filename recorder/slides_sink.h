@@ -1,5 +1,5 @@
-// Slides: the frame shown when a wait begins, consecutive identical screens
-// once. Written as each slide comes, so memory stays flat.
+// Slides written as files: PNGs with a contact sheet, or a PDF handout.
+// Written as each slide comes, so memory stays flat.
 #pragma once
 
 #include <cstdio>
@@ -8,33 +8,12 @@
 
 #include "recorder/letterbox.h"
 #include "recorder/recorder.h"
+#include "recorder/slides.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
 namespace recorder {
-
-// Collects slides; a subclass writes each one.
-class SlideSink : public FrameSink {
- public:
-  void Frame(const IndexedFrame& frame, double t) override;
-  void WaitBegins(double t) override;
-  void Finish(double t_end) override;
-  int slides() const { return count_; }
-
- protected:
-  virtual void WriteSlide(const OwnedFrame& slide, int number) = 0;
-  virtual void WriteEnd() = 0;       // after the last slide
-  virtual void Abandon() noexcept = 0;  // a failed or empty run
-  std::string where_;                // the output, for messages
-
- private:
-  OwnedFrame current_;
-  OwnedFrame last_slide_;
-  bool have_slide_ = false;
-  bool finished_ = false;
-  int count_ = 0;
-};
 
 // slide-001.png, ... (paletted, native resolution) and index.html. At the
 // end the folder's slides are this export's: the later slides of an
@@ -44,7 +23,7 @@ class SlidesDirSink : public SlideSink {
   SlidesDirSink(const std::filesystem::path& dir, std::string title);
   ~SlidesDirSink() override;
 
-  static std::string SlideName(int number);  // "slide-001.png"
+  static std::string SlideName(int number) { return SlideFileName(number); }
 
  protected:
   void WriteSlide(const OwnedFrame& slide, int number) override;

@@ -2,110 +2,13 @@
 // recorder's sinks.
 #include "hosts/core/record_module.h"
 
-#include <algorithm>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
+#include "hosts/record/sink_recording.h"
+#include "platform/exit_status.h"
 #include "platform/host.h"
-#include "recorder/progress.h"
 #include "recorder/recorder.h"
-
-namespace hosts {
-
-namespace {
-
-[[noreturn]] void Fail(const recorder::RecorderError& e) {
-  throw platform::HostFailure(e.what(), platform::kExitFailure);
-}
-
-class SinkRecording final : public Recording {
- public:
-  explicit SinkRecording(std::unique_ptr<recorder::FrameSink> sink)
-      : sink_(std::move(sink)) {}
-
-  void Frame(const platform::Image& image, double t) override;
-  void WaitBegins(double t) override;
-  void Beep(double t, double hz, double seconds) override;
-  void Finish(double t) override;
-  void ShowProgress() override;
-  void ScriptRead(double share) override { share_ = share; }
-
- private:
-  // The host's clock has reached `t` (for the progress line).
-  void Elapsed(double t);
-
-  std::unique_ptr<recorder::FrameSink> sink_;
-  std::unique_ptr<recorder::Progress> progress_;
-  std::vector<recorder::Rgb> palette_;
-  double share_ = 0;
-  bool finished_ = false;
-};
-
-void SinkRecording::Frame(const platform::Image& image, double t) {
-  if (finished_) return;
-  int colours = std::clamp(image.colours, 1, 256);
-  palette_.resize(size_t(colours));
-  for (int i = 0; i < colours; ++i) {
-    const platform::Rgb& c = image.palette[size_t(i)];
-    palette_[size_t(i)] = {c.r, c.g, c.b};
-  }
-  recorder::IndexedFrame frame{image.width, image.height, image.pixels,
-                               palette_};
-  try {
-    sink_->Frame(frame, t);
-  } catch (const recorder::RecorderError& e) {
-    finished_ = true;
-    Fail(e);
-  }
-  Elapsed(t);
-}
-
-void SinkRecording::WaitBegins(double t) {
-  if (finished_) return;
-  try {
-    sink_->WaitBegins(t);
-  } catch (const recorder::RecorderError& e) {
-    finished_ = true;
-    Fail(e);
-  }
-}
-
-void SinkRecording::Beep(double t, double hz, double seconds) {
-  if (finished_) return;
-  try {
-    sink_->Beep(t, hz, seconds);
-  } catch (const recorder::RecorderError& e) {
-    finished_ = true;
-    Fail(e);
-  }
-}
-
-void SinkRecording::Finish(double t) {
-  if (progress_) progress_->Done();
-  if (finished_) return;
-  finished_ = true;
-  try {
-    // The screen the run ends on is a slide too (the same as the last
-    // wait's, for a program that ends on a key wait).
-    sink_->WaitBegins(t);
-    sink_->Finish(t);
-  } catch (const recorder::RecorderError& e) {
-    Fail(e);
-  }
-}
-
-void SinkRecording::ShowProgress() {
-  if (!progress_) progress_ = std::make_unique<recorder::Progress>(stderr, 1.0);
-}
-
-void SinkRecording::Elapsed(double t) {
-  if (progress_ && !finished_) progress_->Update(share_, t);
-}
-
-}  // namespace
-
-}  // namespace hosts
 
 extern "C" __attribute__((visibility("default"))) hosts::Recording*
 wexa_recording(const hosts::RecordSettings& settings) {
@@ -120,7 +23,7 @@ wexa_recording(const hosts::RecordSettings& settings) {
       tee->Add(recorder::MakeSlidesSink(settings.slides, sink_options));
     return new hosts::SinkRecording(std::move(tee));
   } catch (const recorder::RecorderError& e) {
-    hosts::Fail(e);
+    throw platform::HostFailure(e.what(), platform::kExitFailure);
   }
 }
 

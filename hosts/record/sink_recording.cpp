@@ -1,0 +1,79 @@
+#include "hosts/record/sink_recording.h"
+
+#include <algorithm>
+
+#include "platform/exit_status.h"
+#include "platform/host.h"
+
+namespace hosts {
+
+namespace {
+
+[[noreturn]] void Fail(const recorder::RecorderError& e) {
+  throw platform::HostFailure(e.what(), platform::kExitFailure);
+}
+
+}  // namespace
+
+void SinkRecording::Frame(const platform::Image& image, double t) {
+  if (finished_) return;
+  int colours = std::clamp(image.colours, 1, 256);
+  palette_.resize(size_t(colours));
+  for (int i = 0; i < colours; ++i) {
+    const platform::Rgb& c = image.palette[size_t(i)];
+    palette_[size_t(i)] = {c.r, c.g, c.b};
+  }
+  recorder::IndexedFrame frame{image.width, image.height, image.pixels,
+                               palette_};
+  try {
+    sink_->Frame(frame, t);
+  } catch (const recorder::RecorderError& e) {
+    finished_ = true;
+    Fail(e);
+  }
+  Elapsed(t);
+}
+
+void SinkRecording::WaitBegins(double t) {
+  if (finished_) return;
+  try {
+    sink_->WaitBegins(t);
+  } catch (const recorder::RecorderError& e) {
+    finished_ = true;
+    Fail(e);
+  }
+}
+
+void SinkRecording::Beep(double t, double hz, double seconds) {
+  if (finished_) return;
+  try {
+    sink_->Beep(t, hz, seconds);
+  } catch (const recorder::RecorderError& e) {
+    finished_ = true;
+    Fail(e);
+  }
+}
+
+void SinkRecording::Finish(double t) {
+  if (progress_) progress_->Done();
+  if (finished_) return;
+  finished_ = true;
+  try {
+    // The screen the run ends on is a slide too (the same as the last
+    // wait's, for a program that ends on a key wait).
+    sink_->WaitBegins(t);
+    sink_->Finish(t);
+  } catch (const recorder::RecorderError& e) {
+    Fail(e);
+  }
+}
+
+void SinkRecording::ShowProgress() {
+  if (!progress_) progress_ = std::make_unique<recorder::Progress>(stderr, 1.0);
+}
+
+void SinkRecording::Elapsed(double t) {
+  if (progress_ && !finished_) progress_->Update(share_, t);
+}
+
+}  // namespace hosts
