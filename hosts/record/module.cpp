@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 #include "recorder/progress.h"
 #include "recorder/recorder.h"
 
@@ -22,9 +24,11 @@ namespace {
 class SinkRecording final : public Recording {
  public:
   explicit SinkRecording(std::unique_ptr<recorder::FrameSink> sink)
-      : sink_(std::move(sink)) {}
+      : sink_(std::move(sink)), wants_text_(sink_->wants_text()) {}
 
   void Frame(const platform::Image& image, double t) override;
+  bool wants_text() const override { return wants_text_; }
+  void ShownText(const std::vector<platform::TextRun>& runs) override;
   void WaitBegins(double t) override;
   void Beep(double t, double hz, double seconds) override;
   void Finish(double t) override;
@@ -38,6 +42,8 @@ class SinkRecording final : public Recording {
   std::unique_ptr<recorder::FrameSink> sink_;
   std::unique_ptr<recorder::Progress> progress_;
   std::vector<recorder::Rgb> palette_;
+  bool wants_text_;
+  std::vector<recorder::TextRun> text_;
   double share_ = 0;
   bool finished_ = false;
 };
@@ -59,6 +65,24 @@ void SinkRecording::Frame(const platform::Image& image, double t) {
     Fail(e);
   }
   Elapsed(t);
+}
+
+// Code page 437 as Unicode, each code as the character it shows (0 a
+// blank).
+void SinkRecording::ShownText(const std::vector<platform::TextRun>& runs) {
+  if (finished_) return;
+  text_.clear();
+  for (const platform::TextRun& run : runs) {
+    recorder::TextRun& out = text_.emplace_back();
+    out.x = run.x;
+    out.y = run.y;
+    out.cell_width = run.cell_width;
+    out.cell_height = run.cell_height;
+    for (char c : run.text)
+      text::AppendUtf8(c == 0 ? uint32_t(' ') : text::Cp437ToUnicode(uint8_t(c)),
+                       out.text);
+  }
+  sink_->ShownText(text_);
 }
 
 void SinkRecording::WaitBegins(double t) {
@@ -112,6 +136,9 @@ wexa_recording(const hosts::RecordSettings& settings) {
   recorder::SinkOptions sink_options;
   sink_options.hold_seconds = settings.hold;
   sink_options.title = settings.title;
+  sink_options.paper = settings.paper == "letter" ? recorder::Paper::kLetter
+                                                  : recorder::Paper::kA4;
+  sink_options.handout = settings.handout;
   try {
     auto tee = std::make_unique<recorder::TeeSink>();
     if (!settings.record.empty())
