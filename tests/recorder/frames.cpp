@@ -218,21 +218,9 @@ float Peak(const DecodedVideo& d, double from, double to) {
   return peak;
 }
 
-Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
-                  const std::filesystem::path& dir) {
-  std::string stem = (dir / ("page" + std::to_string(page))).string();
-  test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f", std::to_string(page),
-                      "-l", std::to_string(page), pdf.string(), stem},
-                     dir);
-  std::string s = ReadFile(stem + ".ppm");
-  Ppm p;
-  int maxval = 0, used = 0;
-  std::sscanf(s.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used);
-  p.data = s.substr(size_t(used) + 1);
-  return p;
-}
-
-Ppm RenderPdfRegion(const std::filesystem::path& pdf, int page,
+// The part (x, y, w, h) in device pixels of `pdf`'s page `page`, drawn by
+// pdftoppm at `scale` device pixels a point; its file kept in `dir`.
+static Ppm RenderPdfRegion(const std::filesystem::path& pdf, int page,
                     const std::filesystem::path& dir, int scale, int x, int y,
                     int w, int h) {
   std::string stem = (dir / ("region" + std::to_string(page))).string();

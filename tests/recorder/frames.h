@@ -77,11 +77,6 @@ struct Ppm {
     return {uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
   }
 };
-// Page `page` of `pdf` drawn by pdftoppm at 288 dpi (four device pixels a
-// point), its file kept in `dir`.
-Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
-                  const std::filesystem::path& dir);
-
 // How many of the pixels of the slide at (x, y, w, h) (in points) on
 // `pdf`'s page `page`, rendered with at least four device pixels a slide
 // pixel, differ from `want`, sampled 1.5 device pixels and more away from
