@@ -179,10 +179,6 @@ int RunOnHost(const HostOptions& options, const std::string& name,
                            control->WaitOpened(now, kind);
                          });
         }
-        // A replay draws its slides before the window's presenter has the
-        // machine: the text is kept from the run's start.
-        if (recording && recording->wants_text())
-          platform::HostPort(*machine).display().KeepText(true);
         int status = program(*machine, run);
         gate.set_open(true);
         if (control && control->mode().watch) {
