@@ -8,6 +8,7 @@
 #include "app/file_watch.h"
 #include "app/library_log.h"
 #include "app/module_loader.h"
+#include "app/paper.h"
 #include "app/replay.h"
 #include "app/services.h"
 #include "app/signals.h"
@@ -49,6 +50,9 @@ std::unique_ptr<hosts::Recording> MakeRecording(const HostOptions& options,
   settings.slides = options.slides;
   settings.hold = options.hold.value_or(kRecordHoldSeconds);
   settings.title = title;
+  settings.paper = options.paper.empty() ? ChoosePaper(SystemPaperSources())
+                                         : options.paper;
+  settings.handout = options.handout;
   return std::unique_ptr<hosts::Recording>(entry(settings));
 }
 

@@ -22,7 +22,7 @@ _wexabasic_files() {
 # Whether option $2 of program $1 takes a value.
 _wexabasic_takes_value() {
   case $2 in
-    --events | --screenshot | --record | --slides | --hold | --scaling | --screenshot-scale)
+    --events | --screenshot | --record | --slides | --paper | --handout | --hold | --scaling | --screenshot-scale)
       return 0 ;;
     --output | --edit) [[ $1 == wexavis ]] ;;
     *) return 1 ;;
@@ -31,7 +31,7 @@ _wexabasic_takes_value() {
 
 _wexabasic() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local options="--headless --events --screenshot --record --slides --hold
+  local options="--headless --events --screenshot --record --slides --paper --handout --hold
     --screenshot-scale --scaling --no-mouse --fullscreen --verbose
     -h --help -V --version --"
   if [[ $1 == wexavis ]]; then
@@ -73,6 +73,8 @@ _wexabasic() {
     --screenshot) _wexabasic_files png; return ;;
     --record) _wexabasic_files gif webm mp4; return ;;
     --slides) _wexabasic_files pdf; return ;;  # a folder or a PDF handout
+    --paper) mapfile -t COMPREPLY < <(compgen -W 'a4 letter' -- "$cur"); return ;;
+    --handout) mapfile -t COMPREPLY < <(compgen -W '1 2 3 6' -- "$cur"); return ;;
     --hold) return ;;  # a number of seconds
     --scaling) mapfile -t COMPREPLY < <(compgen -W 'sharp nearest integer' -- "$cur"); return ;;
     --screenshot-scale) mapfile -t COMPREPLY < <(compgen -W 'native sharp' -- "$cur"); return ;;

@@ -25,7 +25,7 @@ void SlideSink::WaitBegins(double) {
   last_slide_ = current_;
   have_slide_ = true;
   try {
-    WriteSlide(last_slide_, ++count_);
+    WriteSlide(last_slide_, text_, ++count_);
   } catch (...) {
     finished_ = true;
     Abandon();

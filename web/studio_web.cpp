@@ -205,7 +205,8 @@ class PageGif : public recorder::GifWriter {
 // The page's slide writer.
 class PageSlides : public recorder::SlideSink {
  protected:
-  void WriteSlide(const recorder::OwnedFrame& slide, int number) override {
+  void WriteSlide(const recorder::OwnedFrame& slide,
+                  const std::vector<recorder::TextRun>&, int number) override {
     std::vector<uint8_t> rgb;
     for (const recorder::Rgb& c : slide.palette) rgb.insert(rgb.end(), {c.r, c.g, c.b});
     studio_out_slide(recorder::SlideFileName(number).c_str(), rgb.data(),

@@ -30,10 +30,29 @@ double Presenter::Seconds(Clock::time_point now) const {
   return std::chrono::duration<double>(now - start_).count();
 }
 
+void Presenter::set_port(platform::HostPort port) {
+  port_ = port;
+  if (observer_ && observer_->wants_text()) port_.display().KeepText(true);
+  text_told_ = 0;
+}
+
 void Presenter::set_observer(FrameObserver* observer, Clock::time_point now) {
   observer_ = observer;
-  if (observer_ && !image_.pixels.empty())
-    observer_->Frame(image_, Seconds(now));
+  text_told_ = 0;
+  if (observer_ && observer_->wants_text()) port_.display().KeepText(true);
+  if (observer_ && !image_.pixels.empty()) Tell(Seconds(now));
+}
+
+void Presenter::Tell(double t) {
+  if (observer_->wants_text()) {
+    platform::DisplayPort d = port_.display();
+    const uint64_t changes = d.text_changes();
+    if (changes != text_told_) {
+      text_told_ = changes;
+      observer_->ShownText(d.ShownText());
+    }
+  }
+  observer_->Frame(image_, t);
 }
 
 Picture Presenter::Fingerprint() const {
@@ -74,7 +93,7 @@ bool Presenter::Compose(Clock::time_point now, bool force) {
     d.TakeFrame(frame_);
     if (blinking_cells_only_) frame_blinks_ = Blinks(frame_);
     platform::RenderFrame(frame_, blink, image_);
-    if (observer_) observer_->Frame(image_, Seconds(now));
+    if (observer_) Tell(Seconds(now));
   }
   // The pointer is where the driver has it, as the program sees it.
   pacer_.PointerShown(current.pointer, current.px, current.py);
@@ -115,7 +134,7 @@ void Presenter::PresentHeld(Clock::time_point now, bool force) {
     platform::RenderFrame(frame_, blink, image_);
   }
   pacer_.Refreshed(now);
-  if (observer_) observer_->Frame(image_, Seconds(now));
+  if (observer_) Tell(Seconds(now));
 }
 
 void Presenter::PeekScreen(platform::FrameSource& out) const {
@@ -141,7 +160,9 @@ void Presenter::Finish(Clock::time_point now) {
   if (PageChanged(now)) {
     PeekScreen(frame_);
     platform::RenderFrame(frame_, pacer_.BlinkOn(now), image_);
-    observer->Frame(image_, Seconds(now));
+    observer_ = observer;
+    Tell(Seconds(now));
+    observer_ = nullptr;
   }
   observer->Finish(Seconds(now));
 }

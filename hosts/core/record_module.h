@@ -27,12 +27,15 @@ class Recording : public FrameObserver {
 // What the options ask to record: at least one of a GIF or video
 // (`record`, --record) and slides (`slides`, --slides); `hold`: seconds
 // the last screen stays; `title`: the script's name, for the handout and
-// the contact sheet.
+// the contact sheet; `paper` ("a4" or "letter") and `handout` (slides a
+// page): the PDF handout's.
 struct RecordSettings {
   std::string record;
   std::string slides;
   double hold = 0;
   std::string title;
+  std::string paper = "a4";
+  int handout = 1;
 };
 
 // A recording of what `settings` ask for. Creates the files at once; throws

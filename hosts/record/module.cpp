@@ -15,6 +15,9 @@ wexa_recording(const hosts::RecordSettings& settings) {
   recorder::SinkOptions sink_options;
   sink_options.hold_seconds = settings.hold;
   sink_options.title = settings.title;
+  sink_options.paper = settings.paper == "letter" ? recorder::Paper::kLetter
+                                                  : recorder::Paper::kA4;
+  sink_options.handout = settings.handout;
   try {
     auto tee = std::make_unique<recorder::TeeSink>();
     if (!settings.record.empty())

@@ -4,6 +4,8 @@
 
 #include "platform/exit_status.h"
 #include "platform/host.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace hosts {
 
@@ -32,6 +34,24 @@ void SinkRecording::Frame(const platform::Image& image, double t) {
     Fail(e);
   }
   Elapsed(t);
+}
+
+// Code page 437 as Unicode, each code as the character it shows (0 a
+// blank).
+void SinkRecording::ShownText(const std::vector<platform::TextRun>& runs) {
+  if (finished_) return;
+  text_.clear();
+  for (const platform::TextRun& run : runs) {
+    recorder::TextRun& out = text_.emplace_back();
+    out.x = run.x;
+    out.y = run.y;
+    out.cell_width = run.cell_width;
+    out.cell_height = run.cell_height;
+    for (char c : run.text)
+      text::AppendUtf8(c == 0 ? uint32_t(' ') : text::Cp437ToUnicode(uint8_t(c)),
+                       out.text);
+  }
+  sink_->ShownText(text_);
 }
 
 void SinkRecording::WaitBegins(double t) {

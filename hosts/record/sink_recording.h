@@ -16,9 +16,11 @@ namespace hosts {
 class SinkRecording final : public Recording {
  public:
   explicit SinkRecording(std::unique_ptr<recorder::FrameSink> sink)
-      : sink_(std::move(sink)) {}
+      : sink_(std::move(sink)), wants_text_(sink_->wants_text()) {}
 
   void Frame(const platform::Image& image, double t) override;
+  bool wants_text() const override { return wants_text_; }
+  void ShownText(const std::vector<platform::TextRun>& runs) override;
   void WaitBegins(double t) override;
   void Beep(double t, double hz, double seconds) override;
   void Finish(double t) override;
@@ -32,6 +34,8 @@ class SinkRecording final : public Recording {
   std::unique_ptr<recorder::FrameSink> sink_;
   std::unique_ptr<recorder::Progress> progress_;
   std::vector<recorder::Rgb> palette_;
+  bool wants_text_;
+  std::vector<recorder::TextRun> text_;
   double share_ = 0;
   bool finished_ = false;
 };

@@ -556,6 +556,38 @@ test("accessibility: no axe-core violations on the pages; the canvas is named; e
   await page.close();
 });
 
+test("a slide folder's index: each slide at 4:3 with its text as alt text, a column on a phone, a grid wide", async () => {
+  const dir = path.join(tmp, "folder");
+  fs.writeFileSync(path.join(tmp, "deck.wex"), "SCREEN\r\n9\r\n" +
+    ["One", "Two", "Three", "Four"].map((n) => `CLS\r\nCENTER\r\n2, Slide ${n}\r\n` +
+      `BOX\r\n7, 100, 100, 400, 200, Title ${n}, 15, 0, 0, 1\r\nSLEEP\r\n1\r\n`).join(""));
+  const r = spawnSync(path.join(native, "interpreter/wexapro"),
+    ["--headless", "--slides", dir, path.join(tmp, "deck.wex")], { encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+  const boxes = (page) => page.evaluate(() => [...document.querySelectorAll("img")].map((i) => {
+    const b = i.getBoundingClientRect();
+    return { x: Math.round(b.x), w: b.width, h: b.height, alt: i.alt, loaded: i.complete && i.naturalWidth > 0 };
+  }));
+  for (const [viewport, columns] of [[{ width: 360, height: 640, isMobile: true, deviceScaleFactor: 2 }, 1],
+    [{ width: 1920, height: 1080 }, 3]]) {
+    const page = await open("/fixtures/folder/index.html", viewport);
+    await page.waitForFunction(() => [...document.images].every((i) => i.complete));
+    const imgs = await boxes(page);
+    assert.equal(imgs.length, 4, JSON.stringify(imgs));
+    for (const img of imgs) {
+      assert.ok(img.loaded, img.alt);
+      assert.ok(Math.abs(img.w / img.h - 4 / 3) < 0.01, `${img.w} x ${img.h}`);
+      assert.ok(img.w >= Math.min(560, viewport.width - 40), `${img.w} wide at ${viewport.width}`);
+    }
+    assert.equal(new Set(imgs.map((i) => i.x)).size, columns, JSON.stringify(imgs));
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth > innerWidth);
+    assert.equal(sideways, false);
+    assert.deepEqual(imgs.map((i) => i.alt), ["One", "Two", "Three", "Four"].map((n, k) =>
+      `Slide ${k + 1} of 4: Slide ${n}. Title ${n}`));
+    await page.close();
+  }
+});
+
 test("a phone: no sideways scroll at 360 px, the picture as wide as the screen, a key bar; sideways, as tall", async () => {
   const phone = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   for (const file of ["index.html", "designer.html"]) {
