@@ -8,6 +8,7 @@
 #include "app/file_watch.h"
 #include "app/library_log.h"
 #include "app/module_loader.h"
+#include "app/paper.h"
 #include "app/replay.h"
 #include "app/services.h"
 #include "app/signals.h"
@@ -18,6 +19,7 @@
 #include "hosts/core/window_module.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/replay_host.h"
 #include "platform/port/host_port.h"
 
 namespace app {
@@ -46,6 +48,13 @@ class RecordingPair final : public hosts::Recording {
   void Frame(const platform::Image& image, double t) override {
     first_->Frame(image, t);
     second_->Frame(image, t);
+  }
+  bool wants_text() const override {
+    return first_->wants_text() || second_->wants_text();
+  }
+  void ShownText(const std::vector<platform::TextRun>& runs) override {
+    first_->ShownText(runs);
+    second_->ShownText(runs);
   }
   void WaitBegins(double t) override {
     first_->WaitBegins(t);
@@ -104,6 +113,9 @@ std::unique_ptr<hosts::Recording> MakeRecording(const HostOptions& options,
   hosts::RecordSettings settings;
   settings.hold = options.hold.value_or(kRecordHoldSeconds);
   settings.title = title;
+  settings.paper = options.paper.empty() ? ChoosePaper(SystemPaperSources())
+                                         : options.paper;
+  settings.handout = options.handout;
   settings.scale = options.record_scale;
   settings.from_show = from_show;
   const bool video = IsVideoName(options.record);
@@ -248,7 +260,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     outcome = Outcome{};
     outcome.status = hosts::StatusOfRun(name, [&]() -> int {
       try {
-        std::optional<ReplayHost> replay;
+        std::optional<hosts::ReplayHost> replay;
         if (next.slide > 0) {
           gate.set_open(false);
           replay.emplace(platform::HostPort(*machine), next.slide,

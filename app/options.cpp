@@ -27,6 +27,8 @@ enum class Value {
   kRecordScale,      // native or 4:3
   kScaling,          // sharp, nearest or integer
   kScreenshotScale,  // native or sharp
+  kPaper,            // a4 or letter
+  kHandout,          // 1, 2, 3 or 6
 };
 
 // Who reads an option.
@@ -97,6 +99,14 @@ constexpr Option kOptions[] = {
      kPlayer, false, &HostOptions::record_loading, nullptr,
      "recordings and slides keep the loading\n"
      "screen and its pause (left out otherwise)"},
+    {"--paper", "--paper a4|letter", Value::kPaper, Kind::kHost, kBoth, false,
+     nullptr, nullptr,
+     "the handout's paper (default: the locale's,\n"
+     "LC_PAPER, else /etc/papersize, else a4)"},
+    {"--handout", "--handout 1|2|3|6", Value::kHandout, Kind::kHost, kBoth,
+     false, nullptr, nullptr,
+     "slides a page of the handout (default 1;\n"
+     "3: with ruled lines for notes beside each)"},
     {"--hold", "--hold SECONDS", Value::kSeconds, Kind::kHost, kPlayer, false,
      nullptr, nullptr,
      "how long a recording's last screen stays\n"
@@ -179,6 +189,8 @@ const char* Wants(Value value) {
     case Value::kSeconds:
     case Value::kSlideSeconds: return "a number of seconds";
     case Value::kSlides: return "a directory or a .pdf file";
+    case Value::kPaper: return "a4 or letter";
+    case Value::kHandout: return "1, 2, 3 or 6";
     case Value::kFile:
     case Value::kOptionalFile:
     case Value::kPng:
@@ -254,6 +266,18 @@ std::optional<std::string> Take(const Option& option, std::string_view value,
       options.*option.text = value;
       break;
     }
+    case Value::kPaper:
+      if (value != "a4" && value != "letter")
+        return "option '" + name + "' takes a4 or letter, not '" +
+               std::string(value) + "'";
+      options.paper = value;
+      break;
+    case Value::kHandout:
+      if (value != "1" && value != "2" && value != "3" && value != "6")
+        return "option '" + name + "' takes 1, 2, 3 or 6, not '" +
+               std::string(value) + "'";
+      options.handout = value[0] - '0';
+      break;
     case Value::kSeconds:
       options.hold = Seconds(std::string(value));
       if (!options.hold)
@@ -362,6 +386,11 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc, char** argv,
         return "option '--record-loading' needs '--record' or '--slides'";
     }
   }
+  if (!options.help && LowerExtension(options.slides) != ".pdf")
+    for (std::string_view handout : {"--paper", "--handout"})
+      if (std::find(given.begin(), given.end(), handout) != given.end())
+        return "option '" + std::string(handout) +
+               "' needs '--slides FILE.pdf' (it sets up the PDF handout)";
   if (!options.help && options.headless) {
     // Run control's are named first.
     for (Kind kind : {Kind::kRunControl, Kind::kHost})

@@ -34,6 +34,8 @@ struct HostOptions {
   std::string screenshot;   // --screenshot FILE.png (empty: none)
   std::string record;       // --record FILE.gif|.webm|.mp4 (empty: none)
   std::string slides;       // --slides DIR|FILE.pdf (empty: none)
+  std::string paper;        // --paper a4|letter (empty: the system's)
+  int handout = 1;          // --handout 1|2|3|6: slides a page
   // --hold SECONDS: how long the last screen stays. Unset: each use has its
   // own default (kRecordHoldSeconds for a recording, kLoopHoldSeconds
   // before a loop plays again).

@@ -22,8 +22,8 @@ _wexabasic_files() {
 # Whether option $2 of program $1 takes a value.
 _wexabasic_takes_value() {
   case $2 in
-    --events | --screenshot | --record | --slides | --hold | --scaling | --screenshot-scale | \
-      --record-scale | --slide-seconds)
+    --events | --screenshot | --record | --slides | --paper | --handout | --hold | --scaling | \
+      --screenshot-scale | --record-scale | --slide-seconds)
       return 0 ;;
     --output | --edit) [[ $1 == wexavis ]] ;;
     *) return 1 ;;
@@ -33,7 +33,8 @@ _wexabasic_takes_value() {
 _wexabasic() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local options="--headless --events --screenshot --record --slides --record-scale
-    --slide-seconds --hold --screenshot-scale --scaling --no-mouse --fullscreen --verbose
+    --slide-seconds --paper --handout --hold --screenshot-scale --scaling --no-mouse
+    --fullscreen --verbose
     -h --help -V --version --"
   if [[ $1 == wexavis ]]; then
     options+=" --output --edit"
@@ -76,6 +77,8 @@ _wexabasic() {
     --slides) _wexabasic_files pdf; return ;;  # a folder or a PDF handout
     --hold | --slide-seconds) return ;;  # a number of seconds
     --record-scale) mapfile -t COMPREPLY < <(compgen -W 'native 4:3' -- "$cur"); return ;;
+    --paper) mapfile -t COMPREPLY < <(compgen -W 'a4 letter' -- "$cur"); return ;;
+    --handout) mapfile -t COMPREPLY < <(compgen -W '1 2 3 6' -- "$cur"); return ;;
     --scaling) mapfile -t COMPREPLY < <(compgen -W 'sharp nearest integer' -- "$cur"); return ;;
     --screenshot-scale) mapfile -t COMPREPLY < <(compgen -W 'native sharp' -- "$cur"); return ;;
   esac

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 #include <tuple>
+#include <type_traits>
 
 #include "interpreter/failure.h"
 #include "interpreter/interpreter.h"
@@ -262,7 +263,14 @@ size_t Distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string Suggestion(std::string_view item) {
+// The keyword an item that is no command may have meant: what to say, and
+// the keyword that takes the place of the item's first `word` bytes.
+struct Suggested {
+  std::string said;  // empty: none
+  std::string_view keyword;
+  size_t word = 0;
+};
+Suggested Suggestion(std::string_view item) {
   const std::vector<std::string_view> keywords = script::CommandNames();
   size_t longest = 0;
   for (std::string_view k : keywords) longest = std::max(longest, k.size());
@@ -270,10 +278,11 @@ std::string Suggestion(std::string_view item) {
   // length by at most 1: no more of the item is looked at.
   std::string_view head = item.substr(0, longest + 3);
   std::string word = text::AsciiUpper(head.substr(0, head.find_first_of(" \t\"")));
-  if (word.size() < 2 || word.size() > longest + 2) return "";
+  if (word.size() < 2 || word.size() > longest + 2) return {};
   for (std::string_view k : keywords)
     if (k.size() > word.size() && k.substr(0, word.size()) == word)
-      return "; keywords cannot be shortened: did you mean " + std::string(k) + "?";
+      return {"; keywords cannot be shortened: did you mean " + std::string(k) + "?",
+              k, word.size()};
   std::string_view best;
   size_t best_distance = 3;
   for (std::string_view k : keywords) {
@@ -283,8 +292,18 @@ std::string Suggestion(std::string_view item) {
       best = k;
     }
   }
-  if (best.empty() || word.size() < 3) return "";
-  return "; did you mean " + std::string(best) + "?";
+  if (best.empty() || word.size() < 3) return {};
+  return {"; did you mean " + std::string(best) + "?", best, word.size()};
+}
+
+// The bytes an unquoted item loses before its text where the next item
+// (`up`, from the reading position) begins with a tab: leading tabs and
+// blanks. An item's position is that of its first byte after blanks.
+int64_t TabsBefore(std::string_view up) {
+  const size_t first = up.find_first_not_of(' ');
+  if (first == std::string_view::npos || up[first] != '\t') return 0;
+  const size_t text = up.find_first_not_of(" \t", first);
+  return int64_t((text == std::string_view::npos ? up.size() : text) - first);
 }
 
 bool HasDigit(std::string_view text) {
@@ -421,8 +440,9 @@ struct Abandon {
 class Checker : public Interpreter {
  public:
   Checker(platform::Machine& machine, ItemReader& reader, FirstDiagnostics& out,
-          const Scanner& scan, bool utf8)
-      : Interpreter(machine, reader), out_(out), scan_(scan), utf8_(utf8) {}
+          const Scanner& scan, bool utf8, const ItemTrace& trace)
+      : Interpreter(machine, reader), out_(out), scan_(scan), utf8_(utf8),
+        trace_(trace) {}
 
   // Checks every item.
   void Run();
@@ -442,16 +462,32 @@ class Checker : public Interpreter {
 
   int16_t ReadInteger() override {
     BeforeNumber();
-    int16_t v = reader_.ReadInteger();
+    int16_t v = ReadNumber([&] { return reader_.ReadInteger(); });
     AfterNumber();
     return v;
   }
   float ReadReal() override {
     BeforeNumber();
-    float v = reader_.ReadReal();
+    float v = ReadNumber([&] { return reader_.ReadReal(); });
     AfterNumber();
     return v;
   }
+  // A number read, told to the trace (an item too large or malformed is
+  // read before it fails).
+  template <typename Read>
+  std::invoke_result_t<Read> ReadNumber(Read read) {
+    try {
+      auto v = read();
+      TraceNumber();
+      return v;
+    } catch (const ScriptFailure& f) {
+      if (f.error().kind != ErrorKind::kInputPastEnd) TraceNumber();
+      throw;
+    }
+  }
+  void Trace(ItemRead::Kind kind) const;
+  void TraceNumber() const;
+  void TraceCommand(const std::string& item) const;
   std::string ReadString() override;
   void Sleep(float) override {}
   void Beep() override {}
@@ -487,6 +523,10 @@ class Checker : public Interpreter {
   FirstDiagnostics& out_;
   const Scanner& scan_;
   const bool utf8_;  // the script is read as UTF-8
+  const ItemTrace& trace_;
+  // The bytes before the text of the item read last as a command or a text
+  // (see TabsBefore).
+  int64_t tabs_ = 0;
   Command command_ = Command::kNone;
   int64_t line_ = 0, column_ = 0;  // of the command item
   int16_t screen_before_ = 0;      // the screen-mode value before it
@@ -630,10 +670,18 @@ std::string Checker::ReadString() {
   const std::string_view up = reader_.Upcoming(kLookAhead);
   const size_t first = up.find_first_not_of(' ');
   const bool quoted = first != std::string_view::npos && up[first] == '"';
+  tabs_ = TabsBefore(up);
   const bool at_line_start = reader_.line() > reader_.item_line();
   std::string s = reader_.ReadString();
   last_text_ = s;
   const bool alone_on_line = at_line_start && reader_.line() > reader_.item_line();
+  // The player reads a hypothesis's argument as a command item.
+  if (!hypothesis_)
+    Trace(ItemRead::kText);
+  else if (IsCommand(FindCommand(s)))
+    TraceCommand(s);
+  else
+    Trace(!s.empty() && s[0] == '\'' ? ItemRead::kComment : ItemRead::kNoCommand);
   if (hypothesis_) {
     if (IsCommand(FindCommand(s))) {  // the player runs it
       if (!quoted && alone_on_line && LooksLikeCommand(s))
@@ -651,6 +699,49 @@ std::string Checker::ReadString() {
   return s;
 }
 
+void Checker::Trace(ItemRead::Kind kind) const {
+  if (!trace_) return;
+  ItemRead read;
+  read.kind = kind;
+  read.begin = reader_.item_offset();
+  read.end = reader_.offset();
+  trace_(read);
+}
+
+// A number the player reads as an argument, or, in a hypothesis, as a
+// command item (which no command is: the hypothesis ends at one).
+void Checker::TraceNumber() const {
+  if (!hypothesis_) return Trace(ItemRead::kNumber);
+  const std::string& text = reader_.number_text();
+  Trace(!text.empty() && text[0] == '\'' ? ItemRead::kComment : ItemRead::kNoCommand);
+}
+
+void Checker::TraceCommand(const std::string& item) const {
+  if (!trace_) return;
+  const Command c = FindCommand(item);
+  ItemRead read;
+  read.kind = c == Command::kNone ? ItemRead::kNoCommand : ItemRead::kCommand;
+  read.begin = reader_.item_offset();
+  read.end = reader_.offset();
+  if (c != Command::kNone) {
+    const int64_t at = read.begin + tabs_;
+    for (const script::CommandEntry& e : script::kCommands)
+      if (e.command == c) {
+        read.keyword = at;
+        read.keyword_end = at + int64_t(e.keyword.size());
+        break;
+      }
+    if (c == Command::kPrint) {
+      const PrintForm form = FindPrintForm(item);
+      if (form.kind == PrintForm::kText) {
+        read.text = at + (form.text.data() - item.data());
+        read.text_end = read.text + int64_t(form.text.size());
+      }
+    }
+  }
+  trace_(read);
+}
+
 void Checker::Run() {
   int64_t comment_line = 0, comment_column = 0;
   while (!reader_.OnlyBlanksLeft()) {
@@ -659,7 +750,9 @@ void Checker::Run() {
       --arguments_left_;
     else
       arguments_cause_.reset();
+    tabs_ = TabsBefore(reader_.Upcoming(kLookAhead));
     if (reader_.SkipComment()) {
+      Trace(ItemRead::kComment);
       if (reader_.line() == reader_.item_line() && !reader_.OnlyBlanksLeft()) {
         comment_line = reader_.item_line();
         comment_column = reader_.item_column();
@@ -667,6 +760,7 @@ void Checker::Run() {
       continue;
     }
     std::string item = reader_.ReadString();
+    TraceCommand(item);
     if (comment_line) {
       Command c = FindCommand(item);
       Warn(comment_line, comment_column,
@@ -723,13 +817,17 @@ void Checker::CommandItem(const std::string& item) {
       skipping_ = true;
       // What is left of the command's item another took is told of there;
       // a misspelt command is not.
-      if (taken_rest_ && Suggestion(item).empty()) return;
+      if (taken_rest_ && Suggestion(item).said.empty()) return;
       const bool number = IsNumber(item);
       Emit(line_, column_, false, number ? kOnMode : kAlone, [&] {
         Diagnostic d;
+        const Suggested suggested = Suggestion(item);
         d.message = Quoted(item) + " is not a command and is skipped" +
                     " with the items after it up to the next command" +
-                    Suggestion(item);
+                    suggested.said;
+        if (!suggested.said.empty())
+          d.fix = Fix{false, line_, column_ + tabs_, std::string(suggested.keyword),
+                      int64_t(suggested.word)};
         if (last_with_args_ != Command::kNone && line_ == last_args_line_)
           d.message += "; it looks like an argument left over from the " +
                        std::string(CommandName(last_with_args_)) + " on line " +
@@ -768,6 +866,7 @@ void Checker::CommandItem(const std::string& item) {
 // A PRINT item that ends neither in " nor in ;, and what it lacks.
 void Checker::PrintNothing(const std::string& item, bool ended_at_comma) {
   std::string message = "this PRINT prints nothing";
+  std::optional<Fix> fix;
   if (ended_at_comma) {
     message += " (its item ends neither in \" nor in ;): it ended at a comma, "
                "which ends PRINT's text even inside quotes, and the rest is "
@@ -784,6 +883,8 @@ void Checker::PrintNothing(const std::string& item, bool ended_at_comma) {
       if (text.size() <= 40) {
         const std::string quoted = "PRINT \"" + std::string(text) + "\"";
         message += " (write " + quoted + ", or " + quoted + "; to stay on the line)";
+        fix = Fix{false, line_, column_ + tabs_ + (text.data() - item.data()),
+                  "\"" + std::string(text) + "\"", int64_t(text.size())};
       } else {
         message += " (put it in double quotes)";
       }
@@ -793,7 +894,12 @@ void Checker::PrintNothing(const std::string& item, bool ended_at_comma) {
       message += " (its item ends neither in \" nor in ;)";
     }
   }
-  Warn(line_, column_, message);
+  Emit(line_, column_, false, kAlone, [&] {
+    Diagnostic d;
+    d.message = std::move(message);
+    d.fix = std::move(fix);
+    return d;
+  });
 }
 
 // The command whose item `taken` is, checked as if the command before it
@@ -983,7 +1089,8 @@ void Checker::Geometry() {
 
 }  // namespace
 
-CheckSummary CheckScript(ByteSource& file, bool utf8, size_t keep) {
+CheckSummary CheckScript(ByteSource& file, bool utf8, size_t keep,
+                         const ItemTrace& trace) {
   FirstDiagnostics by_checker(keep), by_scan(keep);
   Scanner* to_scanner = nullptr;
   Utf8Source decoded(file, utf8, [&](int64_t offset, uint32_t code_point) {
@@ -994,7 +1101,7 @@ CheckSummary CheckScript(ByteSource& file, bool utf8, size_t keep) {
   platform::Machine machine;
   StartScreen(machine.display());
   ItemReader reader(scanner);
-  Checker checker(machine, reader, by_checker, scanner, decoded.utf8());
+  Checker checker(machine, reader, by_checker, scanner, decoded.utf8(), trace);
   checker.Run();
   scanner.Drain();
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,7 +31,30 @@ struct CheckSummary {
   int64_t errors = 0, warnings = 0;  // folded ones included
   int64_t folded = 0;
 };
-CheckSummary CheckScript(script::ByteSource& source, bool utf8, size_t keep);
+
+// An item as the check reads it, which is how the player reads it (an
+// editor colours the script by these). Offsets count the bytes the reader
+// reads: the file's, or a UTF-8 script's as decoded (code page 437).
+struct ItemRead {
+  enum Kind {
+    kComment,    // an item beginning with ': skipped
+    kCommand,    // a command item
+    kNoCommand,  // an item read as a command that is none: skipped
+    kNumber,     // a number argument
+    kText,       // a text argument
+  } kind = kCommand;
+  int64_t begin = 0;  // the item's first byte
+  int64_t end = 0;    // the reading position after it: its separator read
+  // A command item: its keyword's bytes, from `keyword` (the item's leading
+  // tabs passed over) to `keyword_end`; a PRINT's printed text from
+  // `text` to `text_end` (both 0: none).
+  int64_t keyword = 0, keyword_end = 0;
+  int64_t text = 0, text_end = 0;
+};
+using ItemTrace = std::function<void(const ItemRead&)>;
+
+CheckSummary CheckScript(script::ByteSource& source, bool utf8, size_t keep,
+                         const ItemTrace& trace = {});
 // Every diagnostic of one script (the folded ones are not listed).
 std::vector<Diagnostic> CheckScript(script::ByteSource& source, bool utf8);
 

@@ -22,9 +22,11 @@ struct Note {
 struct Fix {
   // Every LF that ends a line alone becomes CR LF (what --fix does).
   bool line_ends = false;
-  // Otherwise `text` goes in before the byte at line:column.
+  // Otherwise `text` takes the place of the `length` bytes at line:column
+  // (0: goes in before the byte there).
   int64_t line = 0, column = 0;
   std::string text = {};
+  int64_t length = 0;
   bool operator==(const Fix&) const = default;
 };
 

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
       options, "wexapro", "WexaBASIC",
       [&](platform::Machine& machine, const app::Run& run) {
         return interpreter::RunWexapro(machine, tail, *run.err, utf8,
-                                       run.repeat, run.script_read,
+                                       run.repeat, run.script_read, {},
                                        run.show_begins);
       },
       watched, /*loading_screen=*/true);

@@ -248,6 +248,7 @@ std::string JoinArguments(const std::vector<std::string>& args) {
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                std::ostream& err, bool utf8, bool repeat,
                const std::function<void(double)>& script_read,
+               const std::function<void(int64_t)>& at_item,
                const std::function<void()>& show_begins) {
   platform::Display& d = machine.display();
   d.Cls();
@@ -307,6 +308,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
           script_read(double(permille) / 1000.0);
         }
       }
+      if (at_item) at_item(reader.offset());
       if (reader.SkipComment()) continue;  // RunLine would do nothing
       reader.ReadString(item);
       interpreter.RunLine(item);

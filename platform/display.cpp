@@ -149,6 +149,7 @@ void Display::Reset(const ModeInfo& mode, int active, int visible) {
   palette_select_ = 1;
   row_ = column_ = 1;
   pending_wrap_ = false;
+  if (text_) text_->Reset(mode.pages);
   switch (mode.colours) {
     case 2: foreground_ = 1; break;
     case 4: foreground_ = 3; break;
@@ -219,6 +220,7 @@ void Display::CopyPage(int from, int to) {
   if (to == visible_) LatchBeforeVisibleChange();
   std::memcpy(pages_[size_t(to)].data(), pages_[size_t(from)].data(),
               pages_[size_t(to)].size());
+  if (text_) text_->CopyPage(from, to);
   if (to == visible_) {
     visible_touched_ = true;
     ++generation_;
@@ -356,6 +358,7 @@ void Display::Scroll() {
                        : size_t(m.width) * m.cell_height;
   size_t keep = page.size() > line ? page.size() - line : 0;
   std::memmove(page.data(), page.data() + line, keep);
+  if (text_) text_->ScrollUp(active_, m.cell_height);
   if (m.text) {
     uint8_t attr = TextAttribute();
     for (size_t i = keep; i < page.size(); i += 2) {
@@ -368,13 +371,41 @@ void Display::Scroll() {
 }
 
 void Display::Print(std::string_view text, bool line_end) {
-  for (char c : text) PutChar(uint8_t(c));
+  if (!text_) {
+    for (char c : text) PutChar(uint8_t(c));
+  } else {
+    // Each row's piece is a run, once drawn (a wrap or a scroll moves the
+    // cells); the first continues the line printed last.
+    const ModeInfo& m = *mode_;
+    std::string piece;
+    int piece_row = row_, piece_column = column_;
+    bool first = true;
+    auto flush = [&] {
+      if (!piece.empty())
+        text_->Add(active_, (piece_column - 1) * m.cell_width,
+                   (piece_row - 1) * m.cell_height, m.cell_width,
+                   m.cell_height, piece, first);
+      piece.clear();
+      first = false;
+    };
+    for (char c : text) {
+      if (pending_wrap_) flush();
+      PutChar(uint8_t(c));
+      if (piece.empty()) {
+        piece_row = row_;
+        piece_column = pending_wrap_ ? m.columns : column_ - 1;
+      }
+      piece += c;
+    }
+    flush();
+  }
   if (line_end) NewLine();
   if (!text.empty() || line_end) Touch();
 }
 
 void Display::Cls() {
   ClearPage(*mode_, pages_[size_t(active_)], TextAttribute());
+  if (text_) text_->ClearPage(active_);
   row_ = column_ = 1;
   pending_wrap_ = false;
   Touch();
@@ -488,6 +519,7 @@ void Display::FilledBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
   int32_t t = std::max(std::min(y1, y2), 0);
   int32_t b = std::min(std::max(y1, y2), h - 1);
   if (l > r || t > b) return;
+  if (text_) text_->Cover(active_, {l, t, r - l + 1, b - t + 1});
   uint8_t* page = pages_[size_t(active_)].data();
   if (l == 0 && r == w - 1) {
     std::memset(page + size_t(t) * w, c, size_t(b - t + 1) * w);
@@ -582,6 +614,34 @@ int Display::PaletteRegister(int attribute) const {
     return c.r << 16 | c.g << 8 | c.b;
   }
   return registers_[size_t(attribute)];
+}
+
+void Display::AnnotateText(int64_t x, int64_t y, int cell_width,
+                           int cell_height, std::string_view text) {
+  if (!text_ || text.empty() || cell_width <= 0 || cell_height <= 0) return;
+  const int64_t mid_y = y + cell_height / 2;
+  if (mid_y < 0 || mid_y >= mode_->height) return;
+  // The characters whose middle is on the screen, first to last.
+  const int64_t n = int64_t(text.size());
+  const int64_t mid = cell_width / 2;
+  int64_t first = 0, last = n - 1;
+  if (x + mid < 0) first = (-(x + mid) + cell_width - 1) / cell_width;
+  if (x + cell_width * last + mid >= mode_->width)
+    last = (mode_->width - 1 - mid - x) / cell_width;
+  if (x + mid > mode_->width - 1) return;
+  if (first > last) return;
+  text_->Add(active_, int(x + cell_width * first), int(y), cell_width,
+             cell_height,
+             text.substr(size_t(first), size_t(last - first + 1)), false);
+}
+
+void Display::KeepText(PortKey, bool on) {
+  if (!on) {
+    text_.reset();
+  } else if (!text_) {
+    text_.emplace();
+    text_->Reset(mode_->pages);
+  }
 }
 
 void Display::FillSource(FrameSource& out) const {

@@ -13,6 +13,7 @@
 
 #include "imaging/image.h"
 #include "platform/port_key.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 
@@ -151,6 +152,13 @@ class Display {
   // Attributes outside the mode: IllegalFunctionCall.
   int PaletteRegister(int attribute) const;
 
+  // A caption drawn at (x, y) in cells of `cell_width` x `cell_height`
+  // pixels (the widgets' big letters, window titles, button texts), for
+  // the kept text (see shown_text.h); nothing when no text is kept.
+  // Characters whose cell's middle lies off the screen are left out.
+  void AnnotateText(int64_t x, int64_t y, int cell_width, int cell_height,
+                    std::string_view text);
+
   // The frames (what the eye sees) are the host's: see DisplayPort
   // (platform/port/host_port.h) for what these do.
   uint64_t generation(PortKey) const { return generation_; }
@@ -158,6 +166,11 @@ class Display {
   void TakeFrame(PortKey, FrameSource& out);
   void PeekFrame(PortKey, FrameSource& out) const;
   void DropLatch(PortKey) { latched_ = false; }
+  // The kept text: see DisplayPort.
+  void KeepText(PortKey, bool on);
+  const ShownText* shown_text(PortKey) const {
+    return text_ ? &*text_ : nullptr;
+  }
 
  private:
 
@@ -189,6 +202,7 @@ class Display {
   FrameSource latch_;
   std::vector<uint8_t> fill_seen_;  // flood fill scratch, one per pixel
   std::vector<size_t> fill_stack_;
+  std::optional<ShownText> text_;  // the kept text (none: not kept)
 };
 
 // Turns a frame into the picture the monitor shows. `blink_on`: the phase of

@@ -38,7 +38,8 @@ std::unique_ptr<FrameSink> MakeSlidesSink(const std::filesystem::path& path,
                                           const SinkOptions& options) {
   if (path.empty()) throw RecorderError("slides need a directory or a .pdf file");
   if (LowerExtension(path) == ".pdf")
-    return std::make_unique<SlidesPdfSink>(path, options.title);
+    return std::make_unique<SlidesPdfSink>(
+        path, options.title, Handout{options.paper, options.handout});
   return std::make_unique<SlidesDirSink>(path, options.title);
 }
 
@@ -48,6 +49,17 @@ void TeeSink::Add(std::unique_ptr<FrameSink> sink) {
 
 void TeeSink::Frame(const IndexedFrame& frame, double t) {
   for (auto& s : sinks_) s->Frame(frame, t);
+}
+
+bool TeeSink::wants_text() const {
+  for (const auto& s : sinks_)
+    if (s->wants_text()) return true;
+  return false;
+}
+
+void TeeSink::ShownText(const std::vector<TextRun>& runs) {
+  for (auto& s : sinks_)
+    if (s->wants_text()) s->ShownText(runs);
 }
 
 void TeeSink::WaitBegins(double t) {

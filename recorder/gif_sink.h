@@ -1,21 +1,19 @@
-// Animated GIF at the frames' native resolution (or at 4:3, see Scale):
-// each distinct screen once,
-// with its delay from rounded timestamps, changed regions only, a local
-// colour table where the palette differs from the first frame's, looping for
-// ever. Keeps two frames, whatever the show's length.
+// Animated GIF files through giflib, as GifPlan decides them: native
+// resolution, the exact colour indices shown (or 4:3, see Scale), looping
+// for ever.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 
-#include "recorder/letterbox.h"
+#include "recorder/gif_plan.h"
 #include "recorder/recorder.h"
 
 struct GifFileType;
 
 namespace recorder {
 
-class GifSink : public FrameSink {
+class GifSink : public FrameSink, private GifWriter {
  public:
   // Creates `file` at once; throws RecorderError when it cannot.
   GifSink(const std::filesystem::path& file, double hold_seconds,
@@ -24,31 +22,20 @@ class GifSink : public FrameSink {
   void Frame(const IndexedFrame& frame, double t) override;
   void Finish(double t_end) override;
 
-  // A screen that would last less than this many centiseconds is replaced by
-  // the next one (viewers show shorter delays as a tenth of a second).
-  static constexpr int64_t kMinDelayCs = 2;
+  static constexpr int64_t kMinDelayCs = GifPlan::kMinDelayCs;
 
  private:
-  void Start(const IndexedFrame& f);
-  void WritePending(int64_t delay_cs);
-  void WriteImage(int left, int top, int w, int h, int delay_cs);
-  void Fail(const char* what);
+  void Screen(int width, int height, const std::vector<Rgb>& colours) override;
+  void Image(const PlannedGifImage& image) override;
+  void End() override;
+  [[noreturn]] void Fail(const char* what);
   void Close();
 
   std::filesystem::path file_;
   std::FILE* out_ = nullptr;
   GifFileType* gif_ = nullptr;
-  int64_t hold_cs_ = 0;
-  bool four_three_ = false;
-  bool started_ = false;
   bool finished_ = false;
-  Timeline time_;
-  std::vector<Rgb> global_;
-  OwnedFrame written_;  // the picture as the file shows it so far
-  OwnedFrame pending_;  // the screen not yet written
-  int64_t pending_cs_ = 0;
-  OwnedFrame fitted_;
-  IndexedFrame fitted_view_;
+  GifPlan plan_;
 };
 
 }  // namespace recorder

@@ -27,6 +27,14 @@ struct IndexedFrame {
   std::span<const Rgb> palette;
 };
 
+// Text the show drew, in the frame's pixels: a character (UTF-8) a cell of
+// `cell_width` x `cell_height` from (x, y), left to right.
+struct TextRun {
+  int x = 0, y = 0;
+  int cell_width = 0, cell_height = 0;
+  std::string text;
+};
+
 // A failure to create or write a recording; what() is a message a program
 // can print as it stands.
 class RecorderError : public std::runtime_error {
@@ -42,6 +50,12 @@ class FrameSink {
   virtual ~FrameSink() = default;
   // From `t` on the screen shows `frame` (its data is copied as needed).
   virtual void Frame(const IndexedFrame& frame, double t) = 0;
+  // Whether it reads the text on the screen (ShownText); the same answer
+  // for the whole run.
+  virtual bool wants_text() const { return false; }
+  // From the next Frame on, the screen's text is `runs` (in the order
+  // drawn).
+  virtual void ShownText(const std::vector<TextRun>& runs) { (void)runs; }
   // The program begins a wait at `t`: the latest frame is a slide.
   virtual void WaitBegins(double t) { (void)t; }
   // A square tone of `hz` starts at `t` and lasts `seconds`; a later tone
@@ -67,12 +81,19 @@ void RemoveUnfinished(const std::filesystem::path& file) noexcept;
 // sides. kDefault: native for a GIF, 4:3 for a video.
 enum class Scale { kDefault, kNative, kFourThree };
 
+// The paper a handout is printed on.
+enum class Paper { kA4, kLetter };
+
 struct SinkOptions {
   // How long a recording shows the last screen after the end, in seconds.
   double hold_seconds = 3.0;
   Scale scale = Scale::kDefault;
   // The script's name, for the handout's footer and the contact sheet.
   std::string title;
+  // The PDF handout: its paper and slides a page (1, 2, 3 with lines for
+  // notes beside each, or 6).
+  Paper paper = Paper::kA4;
+  int handout = 1;
 };
 
 // Whether `file` names a video (.webm or .mp4, case insensitive), which
@@ -86,7 +107,8 @@ std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
                                           const SinkOptions& options = {});
 
 // A sink for `--slides PATH`: a .pdf handout, or else a directory (created
-// when missing) of slide-001.png, ... and index.html.
+// when missing) of slide-001.png, ... and index.html. Throws RecorderError
+// for a handout of another number of slides a page.
 std::unique_ptr<FrameSink> MakeSlidesSink(const std::filesystem::path& path,
                                           const SinkOptions& options = {});
 
@@ -97,6 +119,8 @@ class TeeSink : public FrameSink {
   void Add(std::unique_ptr<FrameSink> sink);
   bool empty() const { return sinks_.empty(); }
   void Frame(const IndexedFrame& frame, double t) override;
+  bool wants_text() const override;
+  void ShownText(const std::vector<TextRun>& runs) override;
   void WaitBegins(double t) override;
   void Beep(double t, double hz, double seconds) override;
   void Finish(double t_end) override;

@@ -389,7 +389,8 @@ bool ItemReader::OnlyBlanksLeft() { return SkipBlanks() < 0; }
 void ItemReader::BeginItem() {
   if (SkipBlanks() < 0) Fail(ErrorKind::kInputPastEnd, line_);
   item_line_ = line_;
-  item_column_ = base_ + int64_t(pos_) - line_start_ + 1;
+  item_offset_ = base_ + int64_t(pos_);
+  item_column_ = item_offset_ - line_start_ + 1;
 }
 
 // Unquoted string item: up to a comma, a CR or the end. NULs and LFs are
@@ -596,7 +597,8 @@ void ItemReader::ReadString(std::string& out) {
 bool ItemReader::SkipComment() {
   if (SkipBlanks() != '\'') return false;
   item_line_ = line_;
-  item_column_ = base_ + int64_t(pos_) - line_start_ + 1;
+  item_offset_ = base_ + int64_t(pos_);
+  item_column_ = item_offset_ - line_start_ + 1;
   Finish(CollectString<false>(nullptr));
   return true;
 }

@@ -87,6 +87,8 @@ class ItemReader {
   // 1-based column of that item's first byte: its offset from the byte
   // after the last CR or LF before it.
   int64_t item_column() const { return item_column_; }
+  // Bytes of the source before that item's first byte.
+  int64_t item_offset() const { return item_offset_; }
   // The collected text of the numeric item read last (no blanks, commas or
   // line-ending CRs; LFs stay).
   const std::string& number_text() const { return number_; }
@@ -115,6 +117,7 @@ class ItemReader {
   int64_t line_ = 1;
   int64_t item_line_ = 1;
   int64_t item_column_ = 1;
+  int64_t item_offset_ = 0;
   int64_t base_ = 0;        // file offset of buffer_[0]
   int64_t line_start_ = 0;  // file offset of the current line's first byte
   std::string number_;        // scratch for numeric items

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the static web site (player, designer, examples) into
+# Builds the static web site (player, designer, studio, examples) into
 # build-web/site/, installing emscripten and the build's npm tools first
 # when they are missing. Two builds of each program: JSPI (wexapro.js,
 # .wasm), which the page runs where the browser has JSPI, and Asyncify
-# (wexapro-asyncify.*) for the others. Progress goes to stderr, the site's
-# folder to stdout.
+# (wexapro-asyncify.*) for the others; the studio's own program, which
+# never waits, is one build (wexastudio.*), and its editor and export
+# encoders are bundled from web/studio/ (CodeMirror, omggif, fflate).
+# Progress goes to stderr, the site's folder to stdout.
 # Usage: scripts/build-web.sh [--O0]   (--O0: unoptimized, with run-time
 # assertions, into build-web/site-O0/)
 set -euo pipefail
@@ -18,13 +20,15 @@ variant=O2 type=Release flags="-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" site=buil
 if [ "${1:-}" = "--O0" ]; then
   variant=O0 type=Debug flags="-DCMAKE_CXX_FLAGS_DEBUG=-O0" site=build-web/site-O0
 fi
-step=0 steps=7
+step=0 steps=8
 say() { step=$((step + 1)); echo "build-web ($variant) [$step/$steps] $*" >&2; }
 
 ./scripts/install-deps.sh web
 
-# The pinned wasm-opt and JavaScript minifier (web/package-lock.json).
+# The pinned wasm-opt, JavaScript minifier and bundler, and the studio's
+# libraries (web/package-lock.json).
 if [ ! -x web/node_modules/.bin/wasm-opt ] || [ ! -x web/node_modules/.bin/terser ] ||
+   [ ! -x web/node_modules/.bin/esbuild ] ||
    [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
   echo "build-web: installing the build's npm tools" >&2
   (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
@@ -37,7 +41,8 @@ trap 'rm -f "$log"' EXIT
 jobs=$(nproc | awk '{print ($1 > 8) ? 8 : $1}')
 # build SUSPEND: the two programs of one build, in build-web/VARIANT-suspend/.
 build() {
-  local suspend=$1 dir=build-web/$variant-${1,,}
+  local suspend=$1 dir=build-web/$variant-${1,,} targets=(web_player web_designer)
+  [ "$suspend" = JSPI ] && targets+=(web_studio)
   say "$suspend build: configuring"
   # Configured every time, so a build folder made with other flags follows.
   if ! emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=$type "$flags" \
@@ -50,7 +55,7 @@ build() {
   # system library.
   local status
   set +e
-  cmake --build "$dir" -j"$jobs" --target web_player web_designer 2>&1 | tee "$log" |
+  cmake --build "$dir" -j"$jobs" --target "${targets[@]}" 2>&1 | tee "$log" |
     { grep --line-buffered -E '^\[ *[0-9]+%\] (Built target|Linking)|generating system' |
       sed -u "s/^/  /" >&2; true; }
   status=${PIPESTATUS[0]}
@@ -72,6 +77,15 @@ sed 's/<body>/<body class="embed">/' web/site/index.html >"$site/embed.html"
 for name in wexapro wexavis; do
   cp build-web/$variant-jspi/web/$name.{js,wasm} build-web/$variant-asyncify/web/$name-asyncify.{js,wasm} "$site/"
 done
+cp build-web/$variant-jspi/web/wexastudio.{js,wasm} "$site/"
+say "bundling the studio's editor and export encoders"
+minify=()
+[ "$variant" = O2 ] && minify=(--minify)
+for part in editor export; do
+  web/node_modules/.bin/esbuild "web/studio/$part.js" --bundle --format=iife \
+    --global-name="Studio${part^}" --target=es2020 --log-level=warning "${minify[@]}" \
+    --outfile="$site/studio-$part.js"
+done
 if [ "$variant" = O2 ]; then
   say "optimizing the code again and minifying the scripts"
   features="--enable-bulk-memory --enable-sign-ext --enable-mutable-globals"
@@ -83,6 +97,7 @@ if [ "$variant" = O2 ]; then
     mv "$f.new" "$f"
   done
   for f in "$site"/*.js; do
+    [[ $f == */studio-*.js ]] && continue  # bundled minified
     web/node_modules/.bin/terser "$f" --compress --mangle -o "$f.new"
     mv "$f.new" "$f"
   done

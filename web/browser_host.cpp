@@ -9,8 +9,9 @@
 //   beep(hz, seconds)      a square tone
 //   keyTaken(a, s)        (optional) a key went to the keyboard buffer
 //   keyWait(on)            the program is in a key wait, its screen shown
-//   shownText(text)        the text drawn since the last call, as a wait
-//                          begins (UTF-8; see web/shown_text.h)
+//   shownText(text)        the text drawn since the last call and still
+//                          shown, as a wait begins (UTF-8, a line a run;
+//                          see web/shown_text.h)
 //   stopRequested()        the page wants the program ended
 //   exit(status)           the program has ended
 // and the page calls _wexa_view (below) for where the picture goes on its
@@ -123,7 +124,8 @@ class BrowserHost : public platform::Host {
   explicit BrowserHost(HostPort port)
       : port_(port),
         day_start_(wexa_day_start()),
-        presenter_(port, Presenter::Eye::kWindow, At(Now())) {
+        presenter_(port, Presenter::Eye::kWindow, At(Now())),
+        shown_text_(port.display()) {
     presenter_.set_blinking_cells_only(true);
     double refresh = wexa_refresh_ms();
     if (refresh >= 2 && refresh <= 42)
@@ -229,7 +231,7 @@ class BrowserHost : public platform::Host {
 
   // The page tells screen readers what the screen shows now.
   void SayShownText() {
-    std::string text = web::TakeShownText();
+    std::string text = shown_text_.Take();
     if (!text.empty()) wexa_shown_text(text.c_str());
   }
 
@@ -374,6 +376,7 @@ class BrowserHost : public platform::Host {
   HostPort port_;
   double day_start_;
   Presenter presenter_;
+  ShownTextReader shown_text_;
   double last_yield_ = 0;
   KeyTranslator translator_;
   std::vector<Key> typed_;  // the translator's output, scratch

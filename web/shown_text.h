@@ -1,18 +1,28 @@
 // The text a program draws, for the page to tell screen readers: the
-// display's Print (PRINT, CENTER, the programs' prompts and messages) and
-// the captions and big text of the widgets, in code page 437. The browser
-// link routes those calls through here (linker wraps, web/CMakeLists.txt);
-// the libraries themselves know nothing of it. A clear screen (CLS, a new
-// mode) forgets the text drawn before it.
+// display's kept text (platform/shown_text.h) of the visible page, PRINT,
+// CENTER, the programs' prompts and messages and the widgets' captions.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/port/host_port.h"
 
 namespace web {
 
-// The text drawn since the last take, a line for each caption or printed
-// line, as UTF-8 (each code as the character it shows); at most the last
-// few kilobytes.
-std::string TakeShownText();
+class ShownTextReader {
+ public:
+  // Keeps the text `display` draws from now on.
+  explicit ShownTextReader(platform::DisplayPort display);
+
+  // The runs drawn since the last take and still shown, a line each, as
+  // UTF-8 (each code as the character it shows, 0 blank); at most the last
+  // few kilobytes.
+  std::string Take();
+
+ private:
+  platform::DisplayPort display_;
+  uint64_t taken_ = 0;  // the last serial taken
+};
 
 }  // namespace web

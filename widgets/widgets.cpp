@@ -97,6 +97,7 @@ void DrawBigText(platform::Display& display, const std::string& text,
       display.Line(cx + 7, y + r, cx, y + r, color, mask);
     }
   }
+  display.AnnotateText(x0, y, 8, 8, text);
 }
 
 void DrawWindow(platform::Display& display, int32_t fill, int32_t x1,

@@ -14,6 +14,8 @@ namespace widgets {
 // is non-zero. Codes 0-127 come from the ROM glyph table, 128-255 from the
 // upper half of the 8x8 code page 437 set. `reserved` has no effect. `x`
 // advances by 8 per character (saturating at the ends of the 32-bit range).
+// The text is annotated through the display in cells of 8 x 8 from (x, y),
+// so a window's title and a button's text are kept where they are drawn.
 void DrawBigText(platform::Display& display, const std::string& text,
                  int32_t& x, int32_t y, int32_t color, int32_t reserved,
                  int32_t shadow);

@@ -30,25 +30,41 @@ double Presenter::Seconds(Clock::time_point now) const {
   return std::chrono::duration<double>(now - start_).count();
 }
 
-void Presenter::set_observer(FrameObserver* observer, Clock::time_point now) {
-  observer_ = observer;
-  if (observer_ && !image_.pixels.empty()) Tell(*observer_, now);
+void Presenter::set_port(platform::HostPort port) {
+  port_ = port;
+  if (observer_ && observer_->wants_text()) port_.display().KeepText(true);
+  text_told_ = 0;
 }
 
-void Presenter::Tell(FrameObserver& observer, Clock::time_point now) {
+void Presenter::set_observer(FrameObserver* observer, Clock::time_point now) {
+  observer_ = observer;
+  text_told_ = 0;
+  if (observer_ && observer_->wants_text()) port_.display().KeepText(true);
+  if (observer_ && !image_.pixels.empty()) Tell(Seconds(now));
+}
+
+void Presenter::Tell(double t) {
+  if (observer_->wants_text()) {
+    platform::DisplayPort d = port_.display();
+    const uint64_t changes = d.text_changes();
+    if (changes != text_told_) {
+      text_told_ = changes;
+      observer_->ShownText(d.ShownText());
+    }
+  }
   const platform::MouseDriver& mouse = port_.mouse_driver();
   told_pointer_ = mouse.pointer_visible();
   told_px_ = mouse.x();
   told_py_ = mouse.y();
   if (!told_pointer_ || image_.pixels.empty()) {
-    observer.Frame(image_, Seconds(now));
+    observer_->Frame(image_, t);
     return;
   }
   recorded_ = image_;
   DrawPointer(recorded_, image_mode_ ? *image_mode_ : port_.mode(),
               std::clamp(told_px_, 0, image_.width - 1),
               std::clamp(told_py_, 0, image_.height - 1));
-  observer.Frame(recorded_, Seconds(now));
+  observer_->Frame(recorded_, t);
 }
 
 bool Presenter::PointerMoved() const {
@@ -96,9 +112,9 @@ bool Presenter::Compose(Clock::time_point now, bool force) {
     if (blinking_cells_only_) frame_blinks_ = Blinks(frame_);
     platform::RenderFrame(frame_, blink, image_);
     image_mode_ = frame_.mode;
-    if (observer_) Tell(*observer_, now);
+    if (observer_) Tell(Seconds(now));
   } else if (observer_ && PointerMoved()) {
-    Tell(*observer_, now);
+    Tell(Seconds(now));
   }
   // The pointer is where the driver has it, as the program sees it.
   pacer_.PointerShown(current.pointer, current.px, current.py);
@@ -144,7 +160,7 @@ void Presenter::PresentHeld(Clock::time_point now, bool force) {
     image_mode_ = frame_.mode;
   }
   pacer_.Refreshed(now);
-  if (observer_) Tell(*observer_, now);
+  if (observer_) Tell(Seconds(now));
 }
 
 void Presenter::PeekScreen(platform::FrameSource& out) const {
@@ -171,9 +187,13 @@ void Presenter::Finish(Clock::time_point now) {
     PeekScreen(frame_);
     platform::RenderFrame(frame_, pacer_.BlinkOn(now), image_);
     image_mode_ = frame_.mode;
-    Tell(*observer, now);
+    observer_ = observer;
+    Tell(Seconds(now));
+    observer_ = nullptr;
   } else if (PointerMoved()) {
-    Tell(*observer, now);
+    observer_ = observer;
+    Tell(Seconds(now));
+    observer_ = nullptr;
   }
   observer->Finish(Seconds(now));
 }

@@ -33,14 +33,15 @@ class Presenter {
   Presenter(platform::HostPort port, Eye eye, Clock::time_point start);
 
   // The machine whose frames it takes (run control's next run).
-  void set_port(platform::HostPort port) { port_ = port; }
+  void set_port(platform::HostPort port);
   FramePacer& pacer() { return pacer_; }
   // A text mode's picture blinks only while a shown cell blinks (for a host
   // that gains by sleeping through a phase change that shows nothing new).
   void set_blinking_cells_only(bool on) { blinking_cells_only_ = on; }
 
-  // The observer (not owned; null: none) is told every picture presented;
-  // a picture shown already is told to it at once, at `now`.
+  // The observer (not owned; null: none) is told every picture presented,
+  // and the text on it when it wants that; a picture shown already is told
+  // to it at once, at `now`.
   void set_observer(FrameObserver* observer, Clock::time_point now);
   FrameObserver* observer() const { return observer_; }
   // The observer's time at `now`.
@@ -98,8 +99,9 @@ class Presenter {
   void Finish(Clock::time_point now);
 
  private:
-  // Tells `observer` the picture taken last, with the pointer.
-  void Tell(FrameObserver& observer, Clock::time_point now);
+  // Tells the observer the picture just taken, after its text when that
+  // changed, with the pointer while the program shows one.
+  void Tell(double t);
   // Whether the pointer is not where the observer was told it is.
   bool PointerMoved() const;
 
@@ -108,6 +110,7 @@ class Presenter {
   Clock::time_point start_;
   FramePacer pacer_;
   FrameObserver* observer_ = nullptr;
+  uint64_t text_told_ = 0;  // the kept text's changes, as last told
   bool blinking_cells_only_ = false;
   bool frame_blinks_ = true;  // a cell of the last frame blinks
   bool retake_ = false;

@@ -37,14 +37,17 @@ enum class RecordScale { kDefault, kNative, kFourThree };
 // What the options ask to record: at least one of a GIF or video
 // (`record`, --record) and slides (`slides`, --slides); `hold`: seconds
 // the last screen stays; `title`: the script's name, for the handout and
-// the contact sheet; `from_show`: the recording waits for ShowBegins (or
-// starts, with the latest picture, at the first wait, beep or the end before
-// it).
+// the contact sheet; `paper` ("a4" or "letter") and `handout` (slides a
+// page): the PDF handout's; `scale`: --record-scale; `from_show`: the
+// recording waits for ShowBegins (or starts, with the latest picture, at
+// the first wait, beep or the end before it).
 struct RecordSettings {
   std::string record;
   std::string slides;
   double hold = 0;
   std::string title;
+  std::string paper = "a4";
+  int handout = 1;
   RecordScale scale = RecordScale::kDefault;
   bool from_show = false;
 };

@@ -1,12 +1,11 @@
 #include "hosts/record/sink_recording.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
-#include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/host.h"
-#include "recorder/progress.h"
+#include "text/code_page_437.h"
+#include "text/utf8.h"
 
 namespace hosts {
 
@@ -16,39 +15,7 @@ namespace {
   throw platform::HostFailure(e.what(), platform::kExitFailure);
 }
 
-class SinkRecording final : public Recording {
- public:
-  SinkRecording(std::unique_ptr<recorder::FrameSink> sink, bool from_show)
-      : sink_(std::move(sink)), before_show_(from_show) {}
-
-  void Frame(const platform::Image& image, double t) override;
-  void WaitBegins(double t) override;
-  void Beep(double t, double hz, double seconds) override;
-  void Finish(double t) override;
-  void ShowProgress() override;
-  void ScriptRead(double share) override { share_ = share; }
-  void ShowBegins() override;
-
- private:
-  // The host's clock has reached `t` (for the progress line).
-  void Elapsed(double t);
-  void Pass(const platform::Image& image, double t);
-  // A wait, a beep or the end at `t` with no frame since the show began
-  // (or before it began): the recording starts with the latest picture.
-  void StartAt(double t);
-
-  std::unique_ptr<recorder::FrameSink> sink_;
-  std::unique_ptr<recorder::Progress> progress_;
-  std::vector<recorder::Rgb> palette_;
-  double share_ = 0;
-  bool finished_ = false;
-  bool before_show_ = false;     // waiting for the show: frames are held
-  std::optional<platform::Image> held_;  // the latest picture held back
-};
-
-void SinkRecording::ShowBegins() {
-  before_show_ = false;
-}
+}  // namespace
 
 void SinkRecording::StartAt(double t) {
   before_show_ = false;
@@ -91,6 +58,24 @@ void SinkRecording::Pass(const platform::Image& image, double t) {
     Fail(e);
   }
   Elapsed(t);
+}
+
+// Code page 437 as Unicode, each code as the character it shows (0 a
+// blank).
+void SinkRecording::ShownText(const std::vector<platform::TextRun>& runs) {
+  if (finished_) return;
+  text_.clear();
+  for (const platform::TextRun& run : runs) {
+    recorder::TextRun& out = text_.emplace_back();
+    out.x = run.x;
+    out.y = run.y;
+    out.cell_width = run.cell_width;
+    out.cell_height = run.cell_height;
+    for (char c : run.text)
+      text::AppendUtf8(c == 0 ? uint32_t(' ') : text::Cp437ToUnicode(uint8_t(c)),
+                       out.text);
+  }
+  sink_->ShownText(text_);
 }
 
 void SinkRecording::WaitBegins(double t) {
@@ -139,13 +124,14 @@ void SinkRecording::Elapsed(double t) {
   if (progress_ && !finished_) progress_->Update(share_, t);
 }
 
-}  // namespace
-
 Recording* MakeSinkRecording(const RecordSettings& settings,
                              const MakeSinks& make) {
   recorder::SinkOptions sink_options;
   sink_options.hold_seconds = settings.hold;
   sink_options.title = settings.title;
+  sink_options.paper = settings.paper == "letter" ? recorder::Paper::kLetter
+                                                  : recorder::Paper::kA4;
+  sink_options.handout = settings.handout;
   switch (settings.scale) {
     case RecordScale::kDefault: sink_options.scale = recorder::Scale::kDefault; break;
     case RecordScale::kNative: sink_options.scale = recorder::Scale::kNative; break;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/host.h"
@@ -38,6 +39,22 @@ class DisplayPort {
   void PeekFrame(FrameSource& out) const { d_->PeekFrame(PortKey(), out); }
   // Forgets that picture (a host that shows only the current page).
   void DropLatch() { d_->DropLatch(PortKey()); }
+
+  // Keeps the text drawn from now on (platform/shown_text.h), or no more;
+  // costs nothing until asked.
+  void KeepText(bool on) { d_->KeepText(PortKey(), on); }
+  // The kept text of the visible page drawn after serial `after` (0: all
+  // still shown), in the order drawn; nothing when none is kept.
+  std::vector<TextRun> ShownText(uint64_t after = 0) const {
+    const platform::ShownText* text = d_->shown_text(PortKey());
+    return text ? text->Runs(d_->visible_page(), after)
+                : std::vector<TextRun>{};
+  }
+  // Moves on whenever the kept text changes.
+  uint64_t text_changes() const {
+    const platform::ShownText* text = d_->shown_text(PortKey());
+    return text ? text->changes() : 0;
+  }
 
  private:
   Display* d_;

@@ -30,6 +30,8 @@ std::string Describe(const std::variant<HostOptions, std::string>& r) {
   if (!o.record.empty()) out += "record=" + o.record + " ";
   if (!o.slides.empty()) out += "slides=" + o.slides + " ";
   if (o.hold) out += "hold=" + std::to_string(*o.hold) + " ";
+  if (!o.paper.empty()) out += "paper=" + o.paper + " ";
+  if (o.handout != 1) out += "handout=" + std::to_string(o.handout) + " ";
   if (o.scaling == imaging::Scaling::kNearest) out += "nearest ";
   if (o.scaling == imaging::Scaling::kInteger) out += "integer ";
   if (o.screenshot_sharp) out += "shot-sharp ";
@@ -125,6 +127,22 @@ TEST(HostOptionsTest, OptionsComeBeforeTheProgramsArguments) {
       {{"--record", "a.gif", "--slide-seconds", "-1"},
        "error: option '--slide-seconds' needs a number of seconds above 0, to "
        "3600, not '-1'"},
+      {{"--slides", "h.PDF", "--paper", "letter", "--handout=3"},
+       "slides=h.PDF paper=letter handout=3 []"},
+      {{"--handout", "6", "--slides=h.pdf", "--paper=a4"},
+       "slides=h.pdf paper=a4 handout=6 []"},
+      {{"--slides", "h.pdf", "--paper", "A4"},
+       "error: option '--paper' takes a4 or letter, not 'A4'"},
+      {{"--slides", "h.pdf", "--handout", "4"},
+       "error: option '--handout' takes 1, 2, 3 or 6, not '4'"},
+      {{"--slides", "h.pdf", "--handout", "66"},
+       "error: option '--handout' takes 1, 2, 3 or 6, not '66'"},
+      {{"--slides", "dir", "--paper", "a4"},
+       "error: option '--paper' needs '--slides FILE.pdf' (it sets up the PDF "
+       "handout)"},
+      {{"--handout", "2"},
+       "error: option '--handout' needs '--slides FILE.pdf' (it sets up the "
+       "PDF handout)"},
   };
   for (auto& c : cases) {
     std::string joined;

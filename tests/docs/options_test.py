@@ -25,6 +25,8 @@ KINDS = {
     "--screenshot": "png",
     "--record": "gif webm mp4",
     "--slides": "pdf",
+    "--paper": "words a4 letter",
+    "--handout": "words 1 2 3 6",
     "--hold": "number",
     "--scaling": "words sharp nearest integer",
     "--screenshot-scale": "words native sharp",

@@ -476,6 +476,77 @@ TEST(Check, DiagnosticsAsValues) {
   EXPECT_FALSE(taken[0].fix);
 }
 
+// The fixes a diagnostic carries mend it: each applied at its line and
+// column (this script's lines all end in CR LF), the script checks clean.
+TEST(Check, FixesMendWhatTheySay) {
+  struct FixCase {
+    std::string script;
+    Fix fix;
+  };
+  const FixCase cases[] = {
+      {"COLOUR\r\n14, 1\r\n", {false, 1, 1, "COLOR", 6}},
+      {"CLS\r\nSLE\r\n1\r\n", {false, 2, 1, "SLEEP", 3}},
+      // An item's leading tabs are not its text.
+      {"CLS\r\n  \t PRNT \"Hi\"\r\n", {false, 2, 5, "PRINT", 4}},
+      {"PRINT Hello\r\n", {false, 1, 7, "\"Hello\"", 5}},
+      {"\t PRINT   Hello you\r\n", {false, 1, 11, "\"Hello you\"", 9}},
+  };
+  for (const FixCase& c : cases) {
+    MemorySource source(c.script);
+    const std::vector<Diagnostic> found = CheckScript(source, false);
+    ASSERT_EQ(found.size(), 1u) << c.script;
+    ASSERT_TRUE(found[0].fix) << c.script;
+    EXPECT_EQ(*found[0].fix, c.fix) << c.script;
+    std::string fixed = c.script;
+    size_t at = 0;
+    for (int64_t line = 1; line < c.fix.line; ++line) at = fixed.find("\r\n", at) + 2;
+    fixed.replace(at + size_t(c.fix.column - 1), size_t(c.fix.length), c.fix.text);
+    EXPECT_EQ(Check(fixed), "") << fixed;
+  }
+}
+
+// What an editor colours the script by: each item as the player reads it,
+// "kind:bytes" (from the item's first byte to the reading position after
+// it), a command's keyword in [] and a PRINT's printed text in {}.
+TEST(Check, TracesTheItemsAsThePlayerReadsThem) {
+  auto trace = [](const std::string& script) {
+    std::vector<std::string> items;
+    MemorySource source(script);
+    CheckScript(source, false, 0, [&](const ItemRead& r) {
+      static constexpr const char* kKinds[] = {"comment", "command", "none", "number",
+                                               "text"};
+      std::string s = std::string(kKinds[r.kind]) + ":" +
+                      Printable(script.substr(size_t(r.begin), size_t(r.end - r.begin)));
+      if (r.keyword_end > r.keyword)
+        s += "[" + script.substr(size_t(r.keyword), size_t(r.keyword_end - r.keyword)) + "]";
+      if (r.text_end > r.text)
+        s += "{" + script.substr(size_t(r.text), size_t(r.text_end - r.text)) + "}";
+      items.push_back(s);
+    });
+    return items;
+  };
+  using Items = std::vector<std::string>;
+  // A comma ends a comment; a line of arguments is arguments; what a
+  // command item holds after its keyword is no part of it.
+  EXPECT_EQ(trace("' deck, by me\r\nCOLOR\r\n14,  1\r\nPRINT \"Hi\";\r\nCLSX\r\n"),
+            (Items{"comment:' deck,", "none:by me\\r\\n", "command:COLOR\\r\\n[COLOR]",
+                   "number:14,", "number:1\\r\\n", "command:PRINT \"Hi\";\\r\\n[PRINT]{Hi}",
+                   "command:CLSX\\r\\n[CLS]"}));
+  // A text argument that looks like a command is the argument; after an
+  // error the reading goes on with the next item as a command.
+  EXPECT_EQ(trace("CENTER\r\n3, BEEP\r\nLOCATE\r\n99999, 1\r\n\tPRINT .\r\n"),
+            (Items{"command:CENTER\\r\\n[CENTER]", "number:3,", "text:BEEP\\r\\n",
+                   "command:LOCATE\\r\\n[LOCATE]", "number:99999,", "none:1\\r\\n",
+                   "command:\\tPRINT .\\r\\n[PRINT .]"}));
+  // A BUTTON short of its outline takes BOX as it; the player reads BOX's
+  // arguments as commands, which none is, while the check tries them as
+  // BOX's.
+  EXPECT_EQ(trace("BUTTON\r\n1, 2, 0, OK\r\nBOX\r\n7, 'x, W\r\n"),
+            (Items{"command:BUTTON\\r\\n[BUTTON]", "number:1,", "number:2,", "number:0,",
+                   "text:OK\\r\\n", "number:BOX\\r\\n", "none:7,", "comment:'x,",
+                   "none:W\\r\\n"}));
+}
+
 // Up to its first error the check reads as the player does, whatever it
 // checks on the way: the player stops at the check's first error (in its
 // words, at its item or its command), and a script the player plays to its

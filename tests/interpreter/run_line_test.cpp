@@ -10,6 +10,7 @@
 #include "tests/support/scripted_host.h"
 #include "platform/colours.h"
 #include "platform/machine.h"
+#include "platform/port/host_port.h"
 #include "script/item_reader.h"
 
 namespace interpreter {
@@ -227,6 +228,28 @@ TEST(WaitSeconds, AWaitOverMidnightLastsItsFullTime) {
   host.midnight_start = 86400.0 - 0.3;
   WaitSeconds(machine, 2.0f);
   EXPECT_GE(host.now(), 2.0);
+}
+
+// What a show draws as text is kept where it is drawn: PRINT and CENTER
+// in their cells, a window's title and a button's text in big letters.
+TEST(ShownText, PrintCenterWindowAndButtonCaptions) {
+  Rig rig("9\r\n"
+          "PRINT \"Title\"\r\n"
+          "CENTER\r\n3, Subtitle\r\n"
+          "BOX\r\n7, 100, 100, 400, 200, My window, 15, 0, 0, 1\r\n"
+          "BUTTON\r\n120, 150, 0, Press me, 1\r\n");
+  platform::HostPort(rig.machine).display().KeepText(true);
+  rig.interpreter.RunLine("SCREEN");
+  for (int i = 0; i < 4; ++i) rig.interpreter.RunLine(rig.reader.ReadString());
+  std::vector<std::string> runs;
+  for (const platform::TextRun& r :
+       platform::HostPort(rig.machine).display().ShownText())
+    runs.push_back(std::to_string(r.box().x) + "," + std::to_string(r.box().y) +
+                   " " + std::to_string(r.box().w) + "x" +
+                   std::to_string(r.box().h) + " " + r.text);
+  EXPECT_EQ(runs, (std::vector<std::string>{
+                      "0,0 40x14 Title", "288,28 64x14 Subtitle",
+                      "105,105 72x8 My window", "146,158 64x8 Press me"}));
 }
 
 }  // namespace

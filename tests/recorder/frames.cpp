@@ -13,6 +13,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -272,11 +273,16 @@ float Peak(const DecodedVideo& d, double from, double to) {
   return peak;
 }
 
-Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
-                  const std::filesystem::path& dir) {
-  std::string stem = (dir / ("page" + std::to_string(page))).string();
-  test_support::Exec({PDFTOPPM, "-r", "288", "-singlefile", "-f", std::to_string(page),
-                      "-l", std::to_string(page), pdf.string(), stem},
+// The part (x, y, w, h) in device pixels of `pdf`'s page `page`, drawn by
+// pdftoppm at `scale` device pixels a point; its file kept in `dir`.
+static Ppm RenderPdfRegion(const std::filesystem::path& pdf, int page,
+                    const std::filesystem::path& dir, int scale, int x, int y,
+                    int w, int h) {
+  std::string stem = (dir / ("region" + std::to_string(page))).string();
+  test_support::Exec({PDFTOPPM, "-r", std::to_string(72 * scale), "-singlefile", "-f",
+                      std::to_string(page), "-l", std::to_string(page), "-x",
+                      std::to_string(x), "-y", std::to_string(y), "-W", std::to_string(w),
+                      "-H", std::to_string(h), pdf.string(), stem},
                      dir);
   std::string s = ReadFile(stem + ".ppm");
   Ppm p;
@@ -284,6 +290,68 @@ Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
   std::sscanf(s.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used);
   p.data = s.substr(size_t(used) + 1);
   return p;
+}
+
+int SlideMismatches(const std::filesystem::path& pdf, int page,
+                    const std::filesystem::path& dir, const OwnedFrame& want,
+                    double x, double y, double w, double h, int* checked) {
+  // At least four device pixels a slide pixel: the renderer's own rounding
+  // moves an edge by up to one.
+  const int scale = std::max(4, int(std::ceil(4.0 * want.width / w)));
+  const int left = int(std::floor(x * scale)) - 2, top = int(std::floor(y * scale)) - 2;
+  const int width = int(std::ceil(w * scale)) + 4, height = int(std::ceil(h * scale)) + 4;
+  const Ppm img = RenderPdfRegion(pdf, page, dir, scale, left, top, width, height);
+  if (img.width != width || img.height != height) {
+    ADD_FAILURE() << "rendered " << img.width << "x" << img.height;
+    return -1;
+  }
+  const double x0 = x * scale - left, y0 = y * scale - top;
+  const double cw = w * scale / want.width, ch = h * scale / want.height;
+  // Away from each slide pixel's edges by one and a half device pixels.
+  auto inside = [](double f, double size) {
+    const double at = (f - std::floor(f)) * size;
+    return at >= 1.5 && size - at >= 1.5;
+  };
+  int bad = 0, seen = 0;
+  for (int py = 0; py < img.height; ++py) {
+    const double fy = (py + 0.5 - y0) / ch;
+    if (fy < 0 || fy >= want.height || !inside(fy, ch)) continue;
+    for (int px = 0; px < img.width; ++px) {
+      const double fx = (px + 0.5 - x0) / cw;
+      if (fx < 0 || fx >= want.width || !inside(fx, cw)) continue;
+      const uint8_t index = want.pixels[size_t(fy) * size_t(want.width) + size_t(fx)];
+      ++seen;
+      if (!(img.At(px, py) == want.palette[index]) && bad++ < 5)
+        ADD_FAILURE() << "slide pixel " << int(fx) << "," << int(fy) << " device " << px << "," << py << ": " << int(img.At(px, py).r) << " " << int(img.At(px, py).g) << " " << int(img.At(px, py).b) << " for " << int(want.palette[index].b);
+    }
+  }
+  // Round it: the white page.
+  if (!(img.At(0, 0) == Rgb{255, 255, 255}) ||
+      !(img.At(img.width - 1, img.height - 1) == Rgb{255, 255, 255})) {
+    ADD_FAILURE() << "not white round the slide";
+    ++bad;
+  }
+  if (checked) *checked = seen;
+  return bad;
+}
+
+std::string PdfText(const std::filesystem::path& pdf, int page,
+                    const std::filesystem::path& dir, bool bbox) {
+  std::vector<std::string> argv = {PDFTOTEXT, "-f", std::to_string(page), "-l",
+                                   std::to_string(page)};
+  if (bbox) argv.push_back("-bbox");
+  argv.insert(argv.end(), {pdf.string(), "-"});
+  std::string out = test_support::Exec(argv, dir).out;
+  if (!bbox) return out;
+  // <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>
+  std::string words;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+      "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
+    words += (*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() + " " +
+             (*it)[4].str() + " " + (*it)[5].str() + "\n";
+  return words;
 }
 
 }  // namespace recorder::test

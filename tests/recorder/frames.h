@@ -80,8 +80,11 @@ double MeanDifference(const Luma& a, const Luma& b);
 // The loudest |sample| from `from` to before `to` (seconds).
 float Peak(const DecodedVideo& d, double from, double to);
 
-// poppler-utils' pdftoppm and pdfinfo were found when the tests were built.
-inline bool HavePoppler() { return PDFTOPPM[0] != '\0' && PDFINFO[0] != '\0'; }
+// poppler-utils' pdftoppm, pdfinfo and pdftotext were found when the tests
+// were built.
+inline bool HavePoppler() {
+  return PDFTOPPM[0] != '\0' && PDFINFO[0] != '\0' && PDFTOTEXT[0] != '\0';
+}
 
 // A binary PPM (P6) as rows of RGB.
 struct Ppm {
@@ -92,10 +95,19 @@ struct Ppm {
     return {uint8_t(data[i]), uint8_t(data[i + 1]), uint8_t(data[i + 2])};
   }
 };
-// Page `page` of `pdf` drawn by pdftoppm at 288 dpi (four device pixels a
-// point), its file kept in `dir`.
-Ppm RenderPdfPage(const std::filesystem::path& pdf, int page,
-                  const std::filesystem::path& dir);
+// How many of the pixels of the slide at (x, y, w, h) (in points) on
+// `pdf`'s page `page`, rendered with at least four device pixels a slide
+// pixel, differ from `want`, sampled 1.5 device pixels and more away from
+// each slide pixel's edges (`checked`: how many were compared); a device
+// pixel round the slide must be white. Reports the first few.
+int SlideMismatches(const std::filesystem::path& pdf, int page,
+                    const std::filesystem::path& dir, const OwnedFrame& want,
+                    double x, double y, double w, double h, int* checked = nullptr);
+
+// The text of `pdf`'s page `page` as pdftotext finds it (`bbox`: each word
+// as "x0 y0 x1 y1 word" a line, in points from the top left).
+std::string PdfText(const std::filesystem::path& pdf, int page,
+                    const std::filesystem::path& dir, bool bbox = false);
 
 using test_support::ReadFile;
 

@@ -41,6 +41,9 @@ struct ThreeSlides {
   std::vector<const OwnedFrame*> Slides() const { return {&a, &b, &c}; }
 };
 
+std::vector<std::vector<TextRun>> ThreeSlidesText();
+void PlayWithText(FrameSink& sink);
+
 TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   test_support::TempDir temp;
   auto dir = temp.path() / "slides";  // created by the sink
@@ -61,18 +64,31 @@ TEST(SlidesTest, ADirectoryOfPalettedPngsAndAContactSheet) {
   EXPECT_FALSE(std::filesystem::exists(dir / "slide-004.png"));
   std::string html = ReadFile(dir / "index.html");
   for (const char* want : {"<img src=\"slide-001.png\"", "<img src=\"slide-003.png\"",
-                           "<figcaption>3</figcaption>",
-                           "tour&lt;1&gt; &amp; &quot;more&quot;",
-                           "aspect-ratio", "pixelated"}) {
-    if (std::string(want) == "aspect-ratio") {
-      // 4:3 by the box the image is drawn in.
-      EXPECT_NE(html.find("width:320px;height:240px"), std::string::npos);
-      continue;
-    }
+                           "alt=\"Slide 3 of 3\"", "<figcaption>Slide 3 of 3</figcaption>",
+                           "<title>tour&lt;1&gt; &amp; &quot;more&quot;</title>"})
     EXPECT_NE(html.find(want), std::string::npos) << want;
-  }
   EXPECT_EQ(html.find("slide-004"), std::string::npos);
   EXPECT_EQ(html.find("http"), std::string::npos) << "no external resources";
+}
+
+// Each slide's text is its image's alt text: the runs in the order drawn,
+// without box drawing, escaped.
+TEST(SlidesTest, TheContactSheetsAltTextIsEachSlidesText) {
+  test_support::TempDir temp;
+  {
+    SlidesDirSink sink(temp / "slides", "");
+    PlayWithText(sink);
+  }
+  const std::string html = temp.Read("slides/index.html");
+  std::vector<std::string> alts;
+  const std::regex alt("alt=\"([^\"]*)\"");
+  for (std::sregex_iterator it(html.begin(), html.end(), alt), end; it != end; ++it)
+    alts.push_back((*it)[1].str());
+  EXPECT_EQ(alts, (std::vector<std::string>{"Slide 1 of 3: Caf\u00e9 menu. page foot",
+                                            "Slide 2 of 3: Window title. Press me",
+                                            "Slide 3 of 3: small mode"}));
+  EXPECT_EQ(SlideTextLine({{0, 0, 8, 8, "  Done.  "}, {0, 9, 8, 8, "<&>"}, {0, 20, 8, 8, "\u2554\u2550\u2557"}}),
+            "Done. <&>");
 }
 
 // Into the folder of an earlier, longer export: its later slides go, and
@@ -143,47 +159,156 @@ TEST(SlidesTest, NoWaitIsAnError) {
   EXPECT_THROW(sink.Finish(1), RecorderError);
 }
 
-TEST(SlidesTest, APdfHandoutOneSlideAPageWithCrispPixels) {
-  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
-  test_support::TempDir temp;
-  auto dir = temp.path();
-  auto pdf = dir / "handout.pdf";
+// The text a show drew on each of ThreeSlides' slides, in its pixels.
+std::vector<std::vector<TextRun>> ThreeSlidesText() {
+  return {{{8, 14, 8, 14, "Caf\u00e9 menu"}, {0, 322, 8, 14, "\u2550\u2550 page foot"}},
+          {{100, 100, 8, 8, "Window title"}, {120, 150, 8, 14, "Press me"}},
+          {{0, 0, 8, 8, "small mode"}}};
+}
+
+// ThreeSlides with their text told before each slide's frames.
+void PlayWithText(FrameSink& sink) {
   ThreeSlides show;
-  {
-    SlidesPdfSink sink(pdf, "tour.wex");
-    show.Play(sink);
+  const auto text = ThreeSlidesText();
+  sink.ShownText(text[0]);
+  sink.Frame(show.a.View(), 0);
+  sink.WaitBegins(0.1);
+  sink.ShownText(text[1]);
+  sink.Frame(show.b.View(), 2);
+  sink.WaitBegins(2.2);
+  sink.ShownText(text[2]);
+  sink.Frame(show.c.View(), 4);
+  sink.WaitBegins(4.5);
+  sink.Finish(5);
+}
+
+double Number(const std::string& text, const std::string& pattern) {
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(pattern))) return -1;
+  return std::stod(m[1].str());
+}
+
+// Each paper and layout: the page's size in points (landscape for one a
+// page, portrait for more) and as many pages as the slides need.
+TEST(SlidesTest, AHandoutsPagesForEachPaperAndLayout) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm, pdfinfo and pdftotext (poppler-utils) are not installed");
+  test_support::TempDir temp;
+  struct Case {
+    Paper paper;
+    int per_page;
+    double width, height;
+    int pages;
+  } cases[] = {
+      {Paper::kA4, 1, 841.89, 595.28, 3},     {Paper::kA4, 2, 595.28, 841.89, 2},
+      {Paper::kA4, 3, 595.28, 841.89, 1},     {Paper::kA4, 6, 595.28, 841.89, 1},
+      {Paper::kLetter, 1, 792, 612, 3},       {Paper::kLetter, 2, 612, 792, 2},
+      {Paper::kLetter, 3, 612, 792, 1},       {Paper::kLetter, 6, 612, 792, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.per_page) + (c.paper == Paper::kA4 ? " a4" : " letter"));
+    auto pdf = temp.path() / "handout.pdf";
+    {
+      SlidesPdfSink sink(pdf, "tour.wex", {c.paper, c.per_page});
+      ThreeSlides().Play(sink);
+    }
+    std::string info = test_support::Exec({PDFINFO, pdf.string()}, temp.path()).out;
+    EXPECT_EQ(Number(info, "Pages:\\s+([0-9]+)"), c.pages) << info;
+    EXPECT_NEAR(Number(info, "Page size:\\s+([0-9.]+) x"), c.width, 0.5) << info;
+    EXPECT_NEAR(Number(info, "Page size:\\s+[0-9.]+ x ([0-9.]+)"), c.height, 0.5) << info;
+    // Every slide within the page, below its top margin, and none on another.
+    const HandoutLayout layout = LayOut({c.paper, c.per_page});
+    for (const PageBox& b : layout.slides) {
+      EXPECT_GE(b.x, 36 - 1e-9);
+      EXPECT_GE(b.y, 36 - 1e-9);
+      EXPECT_LE(b.x + b.w, c.width - 36 + 0.01);
+      EXPECT_LT(b.y + b.h, layout.footer - 10);
+      EXPECT_NEAR(b.w / b.h, 4.0 / 3, 1e-9);
+    }
+    for (size_t i = 1; i < layout.slides.size(); ++i) {
+      const PageBox &p = layout.slides[i - 1], &q = layout.slides[i];
+      EXPECT_TRUE(q.y >= p.y + p.h || q.x >= p.x + p.w) << "slides overlap";
+    }
+    EXPECT_EQ(layout.notes.size(), c.per_page == 3 ? 3u : 0u);
   }
-  std::string info = test_support::Exec({PDFINFO, pdf.string()}, dir).out;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\b"))) << info;
-  // 288 dpi: 4 device pixels a point, so a 640 x 350 slide's pixel is a
-  // 4 x 5.49 block (poppler does not smooth a non-interpolated image
-  // enlarged this much).
-  for (int page : {2, 3}) {
-    SCOPED_TRACE(page);
-    const OwnedFrame& want = *show.Slides()[size_t(page - 1)];
-    Ppm img = RenderPdfPage(pdf, page, dir);
-    ASSERT_EQ(img.width, int(SlidesPdfSink::kPageWidth * 4));
-    const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
-    const double cw = SlidesPdfSink::kSlideWidth * 4 / want.width;
-    const double ch = SlidesPdfSink::kSlideHeight * 4 / want.height;
-    int bad = 0, checked = 0;
-    for (int py = int(y0); py < int(y0 + SlidesPdfSink::kSlideHeight * 4); ++py) {
-      double fy = (py + 0.5 - y0) / ch;
-      if (fy - std::floor(fy) < 0.25 || fy - std::floor(fy) > 0.75) continue;
-      for (int px = int(x0); px < int(x0 + SlidesPdfSink::kSlideWidth * 4); ++px) {
-        double fx = (px + 0.5 - x0) / cw;
-        // Within each block, away from its edges: every device pixel.
-        if (fx - std::floor(fx) < 0.2 || fx - std::floor(fx) > 0.8) continue;
-        uint8_t index = want.pixels[size_t(fy) * want.width + size_t(fx)];
-        ++checked;
-        if (!(img.At(px, py) == want.palette[index]) && bad++ < 5)
-          ADD_FAILURE() << "device pixel " << px << "," << py << " (slide "
-                        << int(fx) << "," << int(fy) << ")";
+  EXPECT_THROW(LayOut({Paper::kA4, 4}), RecorderError);
+}
+
+// The text of each slide is found on its page, where it was drawn, with
+// "Slide N of M" and the title; the metadata name the show.
+TEST(SlidesTest, AHandoutsTextCanBeSearchedWhereItWasDrawn) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm, pdfinfo and pdftotext (poppler-utils) are not installed");
+  test_support::TempDir temp;
+  const auto text = ThreeSlidesText();
+  for (int per_page : {1, 6}) {
+    SCOPED_TRACE(per_page);
+    auto pdf = temp.path() / "handout.pdf";
+    {
+      SlidesPdfSink sink(pdf, "tour.wex", {Paper::kA4, per_page});
+      PlayWithText(sink);
+    }
+    const HandoutLayout layout = LayOut({Paper::kA4, per_page});
+    const int widths[] = {640, 640, 320}, heights[] = {350, 350, 200};
+    for (int slide = 0; slide < 3; ++slide) {
+      const int page = per_page == 1 ? slide + 1 : 1;
+      const std::string found = PdfText(pdf, page, temp.path());
+      for (const TextRun& run : text[size_t(slide)])
+        EXPECT_NE(found.find(run.text), std::string::npos) << run.text << "\n" << found;
+      EXPECT_NE(found.find("Slide " + std::to_string(slide + 1) + " of 3"), std::string::npos)
+          << found;
+      EXPECT_NE(found.find("tour.wex"), std::string::npos);
+      // The first word of each run starts at its first cell.
+      const PageBox& at = layout.slides[per_page == 1 ? 0 : size_t(slide)];
+      const double sx = at.w / widths[slide], sy = at.h / heights[slide];
+      const std::string words = PdfText(pdf, page, temp.path(), true);
+      for (const TextRun& run : text[size_t(slide)]) {
+        std::string first = run.text.substr(0, run.text.find(' '));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            words, m, std::regex("([0-9.]+) ([0-9.]+) ([0-9.]+) ([0-9.]+) " + first + "\n")))
+            << first << "\n" << words;
+        EXPECT_NEAR(std::stod(m[1]), at.x + run.x * sx, 1.0) << first;
+        // Its characters, not bytes (UTF-8's continuation bytes are 10xxxxxx).
+        const double cells = double(std::count_if(first.begin(), first.end(), [](char c) {
+          return (uint8_t(c) & 0xC0) != 0x80;
+        }));
+        EXPECT_NEAR(std::stod(m[3]), at.x + (run.x + run.cell_width * cells) * sx, 2.0)
+            << first;
+        const double top = at.y + run.y * sy, bottom = top + run.cell_height * sy;
+        EXPECT_GT(std::stod(m[4]), top) << first;
+        EXPECT_LT(std::stod(m[2]), bottom) << first;
       }
     }
-    EXPECT_EQ(bad, 0) << "of " << checked;
-    // Just outside the slide: the white page.
-    EXPECT_EQ(img.At(int(x0) - 2, int(y0) - 2), (Rgb{255, 255, 255}));
+  }
+  std::string info = test_support::Exec({PDFINFO, (temp.path() / "handout.pdf").string()},
+                                        temp.path()).out;
+  EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+tour\\.wex\n"))) << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex("Subject:\\s+tour\\.wex: Handout of 3 slides\n")))
+      << info;
+}
+
+// The page as printed: each slide's pixels exactly, scaled without
+// smoothing, its text hidden under it; white round it.
+TEST(SlidesTest, AHandoutsPageShowsEachSlideCrisply) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm, pdfinfo and pdftotext (poppler-utils) are not installed");
+  test_support::TempDir temp;
+  ThreeSlides show;
+  for (int per_page : {1, 3, 6}) {
+    SCOPED_TRACE(per_page);
+    auto pdf = temp.path() / "handout.pdf";
+    {
+      SlidesPdfSink sink(pdf, "tour.wex", {Paper::kLetter, per_page});
+      PlayWithText(sink);
+    }
+    const HandoutLayout layout = LayOut({Paper::kLetter, per_page});
+    for (int slide = 0; slide < 3; ++slide) {
+      const int page = per_page == 1 ? slide + 1 : 1;
+      const PageBox& at = layout.slides[per_page == 1 ? 0 : size_t(slide)];
+      int checked = 0;
+      EXPECT_EQ(SlideMismatches(pdf, page, temp.path(), *show.Slides()[size_t(slide)], at.x,
+                                at.y, at.w, at.h, &checked),
+                0) << "slide " << slide;
+      EXPECT_GT(checked, show.Slides()[size_t(slide)]->width * 100);
+    }
   }
 }
 

@@ -290,30 +290,53 @@ TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
 }
 
 TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
-  if (!HavePoppler()) WEXA_SKIP("pdftoppm and pdfinfo (poppler-utils) are not installed");
-  Outcome r = Play({"--slides", "handout.pdf", "--record", "show.gif"});
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm, pdfinfo and pdftotext (poppler-utils) are not installed");
+  Outcome r = Play({"--slides", "handout.pdf", "--paper", "letter", "--record", "show.gif"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "show.gif"));
   std::string info = test_support::Exec({PDFINFO, (dir_ / "handout.pdf").string()}, dir_).out;
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\b"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("three\\.wex"))) << info;
-  // Page 2 at 288 dpi: four device pixels a point; each slide pixel a
-  // block of 4 x 5.49 (not smoothed at this size), sampled in its middle.
-  Ppm img = RenderPdfPage(dir_ / "handout.pdf", 2, dir_);
-  ASSERT_EQ(img.width, int(SlidesPdfSink::kPageWidth * 4));
-  OwnedFrame want = ReadPalettedPng(dir_ / "s3.png");
-  const double x0 = SlidesPdfSink::kSlideX * 4, y0 = SlidesPdfSink::kSlideY * 4;
-  const double cw = SlidesPdfSink::kSlideWidth * 4 / want.width;
-  const double ch = SlidesPdfSink::kSlideHeight * 4 / want.height;
-  int bad = 0;
-  for (int y = 0; y < want.height; y += 3)
-    for (int x = 0; x < want.width; x += 3) {
-      int px = int(x0 + (x + 0.5) * cw), py = int(y0 + (y + 0.5) * ch);
-      if (!(img.At(px, py) == want.palette[want.pixels[size_t(y) * want.width + x]]) &&
-          bad++ < 5)
-        ADD_FAILURE() << "slide pixel " << x << "," << y;
-    }
-  EXPECT_EQ(bad, 0);
+  // Page 2 is the screen at 3 s, and its window's title is its text.
+  const recorder::PageBox at = recorder::LayOut({recorder::Paper::kLetter, 1}).slides[0];
+  EXPECT_EQ(SlideMismatches(dir_ / "handout.pdf", 2, dir_, ReadPalettedPng(dir_ / "s3.png"),
+                            at.x, at.y, at.w, at.h),
+            0);
+  const std::string text = PdfText(dir_ / "handout.pdf", 2, dir_);
+  for (const char* want : {"Two", "Slide 2 of 3", "three.wex"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("One"), std::string::npos) << "CLS cleared it\n" << text;
+}
+
+// The handout's paper: --paper, else the locale's (LC_ALL before LC_PAPER;
+// a locale this machine lacks is read by its country).
+TEST_F(RecordingTest, TheHandoutsPaperIsTheLocalesUnlessGiven) {
+  if (!HavePoppler()) WEXA_SKIP("pdftoppm, pdfinfo and pdftotext (poppler-utils) are not installed");
+  struct {
+    std::vector<std::string> env, options;
+    const char* size;  // pdfinfo's, landscape
+  } cases[] = {
+      {{"LC_PAPER=en_US.UTF-8"}, {}, "792 x 612"},
+      {{"LC_PAPER=de_DE.UTF-8"}, {}, "841.89 x 595.276"},
+      {{"LC_PAPER=en_US.UTF-8"}, {"--paper", "a4"}, "841.89 x 595.276"},
+      {{"LC_PAPER=de_DE.UTF-8"}, {"--paper=letter"}, "792 x 612"},
+      {{"LC_ALL=fr_CA.UTF-8", "LC_PAPER=de_DE.UTF-8"}, {}, "792 x 612"},
+      {{"LANG=es_MX"}, {}, "792 x 612"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    std::vector<std::string> args{"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_PAPER", "-u", "LANG"};
+    args.insert(args.end(), c.env.begin(), c.env.end());
+    args.insert(args.end(), {WEXAPRO_PATH, "--headless", "--events", "shots.txt", "--slides",
+                             "handout.pdf"});
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("three.wex");
+    Outcome r = test_support::Exec(args, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string info = test_support::Exec({PDFINFO, (dir_ / "handout.pdf").string()}, dir_).out;
+    EXPECT_NE(info.find(std::string("Page size:       ") + c.size + " pts"), std::string::npos)
+        << info;
+  }
 }
 
 TEST_F(RecordingTest, RefusalsComeBeforeAnythingIsDrawn) {

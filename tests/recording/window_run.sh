@@ -14,7 +14,7 @@ needs identify convert import  # ImageMagick
 xvfb_session wexapro-recording
 
 cd "$work"
-printf 'COLOR\r\n14, 0\r\nPRINT\r\nOne\r\nSLEEP\r\n0.5\r\nCLS\r\nPRINT\r\nTwo\r\n' >two.wex
+printf 'COLOR\r\n14, 0\r\nPRINT "One"\r\nSLEEP\r\n0.5\r\nCLS\r\nPRINT "Two"\r\n' >two.wex
 "$wexapro" --record two.gif --slides slides two >out.txt 2>err.txt &
 app_pid=$!
 wid=$(window_of WexaBASIC) || true
@@ -41,6 +41,9 @@ awk -v d="$length" 'BEGIN { exit !(d >= 4 && d <= 30) }' ||
 [ -s slides/slide-001.png ] && [ -s slides/slide-002.png ] ||
   fail "slides: $(ls slides)"
 [ ! -e slides/slide-003.png ] || fail "more slides than waits: $(ls slides)"
+# Each slide's text, as its picture's alternative text.
+alts() { grep -o 'alt="[^"]*"' "$1" | sed 's/^alt="Slide [0-9]* of [0-9]*:* *//; s/"$//' | tr '\n' '|'; }
+[ "$(alts slides/index.html)" = "One|Two|" ] || fail "the slides' texts are $(alts slides/index.html)"
 echo "two.gif has $frames frames over $length s; two slides"
 
 # Waits up to 10 s for picture pixel (600, 300) to show colour $1.
@@ -54,7 +57,7 @@ await() {
 }
 blue='#0000AA' green='#00AA00' red='#AA0000'
 for colour in 1 2 4; do
-  printf 'SCREEN\r\n9\r\nCOLOR\r\n15, %s\r\nCLS\r\nSLEEP\r\n600\r\n' $colour
+  printf 'SCREEN\r\n9\r\nCOLOR\r\n15, %s\r\nCLS\r\nPRINT "Deck %s"\r\nSLEEP\r\n600\r\n' $colour $colour
 done >deck.wex
 # play ARGS...: wexapro in a new window, once the last run's window has
 # gone (X may give the new one its id), shown and focused, on slide 1.
@@ -101,6 +104,9 @@ for png in shown/slide-*.png; do
 done
 [ "$slides" = "0000AA 00AA00 AA0000 00AA00 AA0000 " ] ||
   fail "the slides show $slides, not slides 1, 2, 3, 2, 3"
+# A slide gone back to (drawn again by a replay) has its text too.
+[ "$(alts shown/index.html)" = "Deck 1|Deck 2|Deck 4|Deck 2|Deck 4|" ] ||
+  fail "the slides' texts are $(alts shown/index.html)"
 echo "deck.gif shows $shown"
 
 # --slide-seconds 1: the first slide's SLEEP 3 lasts 1 s in the recording,

@@ -1,4 +1,4 @@
-// The column of each item's first byte, across buffer refills.
+// The column and offset of each item's first byte, across buffer refills.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,8 @@
 namespace script {
 namespace {
 
-using Position = std::tuple<std::string, int64_t, int64_t>;  // item, line, column
+// item, line, column, offset
+using Position = std::tuple<std::string, int64_t, int64_t, int64_t>;
 
 TEST(ItemReader, ItemColumns) {
   // Blanks before an item are skipped; CR LF, lone CR and lone LF each start
@@ -23,7 +24,8 @@ TEST(ItemReader, ItemColumns) {
     ItemReader reader(source, buffer);
     std::vector<Position> got;
     auto note = [&](std::string value) {
-      got.emplace_back(std::move(value), reader.item_line(), reader.item_column());
+      got.emplace_back(std::move(value), reader.item_line(), reader.item_column(),
+                       reader.item_offset());
     };
     note(reader.ReadString());
     for (int k = 0; k < 3; ++k) note(std::to_string(reader.ReadInteger()));
@@ -36,9 +38,9 @@ TEST(ItemReader, ItemColumns) {
     note(std::to_string(reader.ReadReal()).substr(0, 2));
     note(reader.ReadString());
     std::vector<Position> want = {
-        {"BOX", 1, 1}, {"7", 2, 3}, {"8", 2, 7}, {"9", 2, 10},
-        {"a,b", 3, 1}, {"x", 3, 8}, {"'", 4, 1}, {"dLOCATE", 4, 6},
-        {"", 6, 1}, {"12", 7, 4}, {"Z", 8, 1}};
+        {"BOX", 1, 1, 0}, {"7", 2, 3, 7}, {"8", 2, 7, 11}, {"9", 2, 10, 14},
+        {"a,b", 3, 1, 17}, {"x", 3, 8, 24}, {"'", 4, 1, 26}, {"dLOCATE", 4, 6, 31},
+        {"", 6, 1, 41}, {"12", 7, 4, 46}, {"Z", 8, 1, 50}};
     EXPECT_EQ(got, want) << "buffer " << buffer;
   }
 }
@@ -51,6 +53,7 @@ TEST(ItemReader, ColumnOfAFailingItem) {
   EXPECT_THROW(reader.ReadInteger(), ScriptFailure);
   EXPECT_EQ(reader.item_line(), 2);
   EXPECT_EQ(reader.item_column(), 5);
+  EXPECT_EQ(reader.item_offset(), 12);
 }
 
 }  // namespace

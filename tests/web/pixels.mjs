@@ -1,15 +1,16 @@
 // Shared by the web tests and the web benchmark: how many pixels of the
-// player's picture in a page differ from a PNG file (RGB compared), or the
-// two sizes when they differ.
+// picture in a page (the player's, or the screen of the page's `which`
+// state) differ from a PNG file (RGB compared), or the two sizes when they
+// differ.
 import fs from "node:fs";
 
-export async function differingPixels(page, png) {
+export async function differingPixels(page, png, which = "wexaPlayer") {
   const data = "data:image/png;base64," + fs.readFileSync(png).toString("base64");
-  return page.evaluate(async (data) => {
+  return page.evaluate(async (data, which) => {
     const img = new Image();
     img.src = data;
     await img.decode();
-    const p = window.wexaPlayer.screen.picture;
+    const p = window[which].screen.picture;
     if (img.width !== p.width || img.height !== p.height)
       return `size ${p.width}x${p.height}, expected ${img.width}x${img.height}`;
     const c = document.createElement("canvas");
@@ -22,5 +23,5 @@ export async function differingPixels(page, png) {
     for (let i = 0; i < want.length; i += 4)
       if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) n++;
     return n;
-  }, data);
+  }, data, which);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web tests: builds what is missing (the native programs, the sites),
-# installs the pinned puppeteer-core and axe-core, runs the tests in Debian's
-# chromium (both builds of the site: JSPI and the Asyncify fallback).
+# installs the pinned puppeteer-core, axe-core and omggif, runs the tests in
+# Debian's chromium (both builds of the site: JSPI and the Asyncify
+# fallback; the studio's own program is one build).
 # With WEXA_NO_SKIP set (CI), a skipped or to-do test fails the run.
 # Usage: tests/web/run.sh [node --test options]
 set -euo pipefail

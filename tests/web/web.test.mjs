@@ -10,6 +10,9 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+import crypto from "node:crypto";
+import omggif from "omggif";
 import puppeteer from "puppeteer-core";
 import { differingPixels } from "./pixels.mjs";
 import { serve } from "./serve.mjs";
@@ -54,7 +57,9 @@ let server, browser, origin;
 before(async () => {
   // /O2/... and /O0/... are the sites, /fixtures/ the scripts written by
   // the tests, /broken/ the O2 site broken.
-  server = await serve({ ...sites, fixtures: tmp, broken: brokenSite });
+  // /handoff/ the O2 site with a designer of the tests' own.
+  const handoff = (rest) => rest === "designer.html" ? path.join(tmp, "fake-designer.html") : path.join(sites.O2, rest);
+  server = await serve({ ...sites, fixtures: tmp, broken: brokenSite, handoff });
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "chromium",
@@ -99,11 +104,13 @@ async function ended(page) {
   return page.evaluate(() => ({ ...window.wexaPlayer, screen: undefined }));
 }
 
+// The native final screen of an example (or of the script at a path).
 function nativePng(example) {
-  const out = path.join(tmp, example.replace(/\.wex$/, ".png"));
+  const file = path.isAbsolute(example) ? example : path.join(root, "examples", example);
+  const out = path.join(tmp, path.basename(example).replace(/\.wex$/, ".png"));
   if (!fs.existsSync(out)) {
     const r = spawnSync(path.join(native, "interpreter/wexapro"),
-      ["--headless", "--screenshot", out, path.join(root, "examples", example)], { encoding: "utf8" });
+      ["--headless", "--screenshot", out, file], { encoding: "utf8" });
     assert.equal(r.status, 0, r.stderr);
   }
   return out;
@@ -549,6 +556,38 @@ test("accessibility: no axe-core violations on the pages; the canvas is named; e
   await page.close();
 });
 
+test("a slide folder's index: each slide at 4:3 with its text as alt text, a column on a phone, a grid wide", async () => {
+  const dir = path.join(tmp, "folder");
+  fs.writeFileSync(path.join(tmp, "deck.wex"), "SCREEN\r\n9\r\n" +
+    ["One", "Two", "Three", "Four"].map((n) => `CLS\r\nCENTER\r\n2, Slide ${n}\r\n` +
+      `BOX\r\n7, 100, 100, 400, 200, Title ${n}, 15, 0, 0, 1\r\nSLEEP\r\n1\r\n`).join(""));
+  const r = spawnSync(path.join(native, "interpreter/wexapro"),
+    ["--headless", "--slides", dir, path.join(tmp, "deck.wex")], { encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+  const boxes = (page) => page.evaluate(() => [...document.querySelectorAll("img")].map((i) => {
+    const b = i.getBoundingClientRect();
+    return { x: Math.round(b.x), w: b.width, h: b.height, alt: i.alt, loaded: i.complete && i.naturalWidth > 0 };
+  }));
+  for (const [viewport, columns] of [[{ width: 360, height: 640, isMobile: true, deviceScaleFactor: 2 }, 1],
+    [{ width: 1920, height: 1080 }, 3]]) {
+    const page = await open("/fixtures/folder/index.html", viewport);
+    await page.waitForFunction(() => [...document.images].every((i) => i.complete));
+    const imgs = await boxes(page);
+    assert.equal(imgs.length, 4, JSON.stringify(imgs));
+    for (const img of imgs) {
+      assert.ok(img.loaded, img.alt);
+      assert.ok(Math.abs(img.w / img.h - 4 / 3) < 0.01, `${img.w} x ${img.h}`);
+      assert.ok(img.w >= Math.min(560, viewport.width - 40), `${img.w} wide at ${viewport.width}`);
+    }
+    assert.equal(new Set(imgs.map((i) => i.x)).size, columns, JSON.stringify(imgs));
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth > innerWidth);
+    assert.equal(sideways, false);
+    assert.deepEqual(imgs.map((i) => i.alt), ["One", "Two", "Three", "Four"].map((n, k) =>
+      `Slide ${k + 1} of 4: Slide ${n}. Title ${n}`));
+    await page.close();
+  }
+});
+
 test("a phone: no sideways scroll at 360 px, the picture as wide as the screen, a key bar; sideways, as tall", async () => {
   const phone = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   for (const file of ["index.html", "designer.html"]) {
@@ -637,4 +676,368 @@ test("designer: the pointer maps through the view the picture is drawn in", asyn
     assert.deepEqual(tip, { x, y }, `pointer at mode pixel ${x},${y}`);
   }
   await page.close();
+});
+
+// ---- the studio ----
+
+// A studio page in a context of its own (empty storage), ready: the
+// script open and checked. `url` is relative to the O2 site.
+async function studio(url = "studio.html", before, base = "/O2/") {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 1400, height: 850 });
+  page.on("pageerror", (e) => { page.pageErrors = (page.pageErrors || []).concat(e.message); });
+  page.on("dialog", (d) => (page.dialogAnswer === undefined ? d.accept() : d.accept(page.dialogAnswer)));
+  if (before) await before(page);
+  await page.goto(origin + base + url);
+  await page.waitForFunction(() => window.wexaStudio && ["ready", "error"].includes(window.wexaStudio.phase),
+    { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.wexaStudio.phase), "ready");
+  await checked(page);
+  page.done = async () => { assert.equal(page.pageErrors, undefined); await ctx.close(); };
+  return page;
+}
+// Until the studio has checked the text it holds now.
+const checked = (page) => page.waitForFunction(() => window.wexaStudio.analysed === window.wexaStudio.version,
+  { timeout: 30000, polling: 20 });
+// `bytes` opened in the studio as the script `name`.
+async function studioOpen(page, name, bytes) {
+  await page.evaluate((name, b) => window.wexaStudio.open(name, new Uint8Array(b)), name, Array.from(bytes));
+  await checked(page);
+}
+const studioBytes = async (page) => Buffer.from(await page.evaluate(() => window.wexaStudio.bytes()));
+
+test("studio: the items coloured as the player reads them; a misspelled keyword typed is warned of at its line and column, and its fix mends it", async () => {
+  const page = await studio();
+  await page.evaluate(() => window.wexaStudio.open("typed.wex", new Uint8Array(0)));
+  await checked(page);
+  await page.click(".cm-content");
+  // Typed as a person types: Enter ends the lines.
+  await page.keyboard.type("' mine, all mine\nSCREEN\n9\nCOLOUR\n14, 1\nPRINT \"Hi\"\n", { delay: 5 });
+  await checked(page);
+  assert.deepEqual(await studioBytes(page), Buffer.from("' mine, all mine\r\nSCREEN\r\n9\r\nCOLOUR\r\n14, 1\r\nPRINT \"Hi\"\r\n"));
+  const colours = () => page.evaluate(() => [...document.querySelectorAll(".cm-content [class^=w-]")]
+    .map((e) => `${e.className}:${e.textContent}`));
+  assert.deepEqual(await colours(), ["w-comment:' mine", "w-skipped:all mine", "w-command:SCREEN", "w-number:9",
+    "w-skipped:COLOUR", "w-skipped:14", "w-skipped:1", "w-command:PRINT", "w-text:Hi"]);
+  const d = await page.evaluate(() => window.wexaStudio.diagnostics.list.map((x) => [x.line, x.column, x.message]));
+  // The numbers after a misspelt command are skipped with it, untold.
+  assert.deepEqual(d.map(([l, c]) => [l, c]), [[1, 1], [4, 1]]);
+  assert.match(d[1][2], /^'COLOUR' is not a command .*did you mean COLOR\?/);
+  // In the list, in the gutter and under the text.
+  assert.match(await page.$eval("#list li:nth-child(2)", (li) => li.textContent), /^4:1 warning: 'COLOUR' is not a command/);
+  assert.equal(await page.$$eval(".cm-gutter-lint .cm-lint-marker-warning", (m) => m.length), 2);
+  assert.equal(await page.$eval(".cm-lintRange-warning", () =>
+    [...document.querySelectorAll(".cm-lintRange-warning")].map((e) => e.textContent).join("|")), "' mine|COLOUR");
+  await page.click("#list li:nth-child(2) button.fix");
+  await checked(page);
+  assert.deepEqual(await studioBytes(page), Buffer.from("' mine, all mine\r\nSCREEN\r\n9\r\nCOLOR\r\n14, 1\r\nPRINT \"Hi\"\r\n"));
+  assert.equal(await page.evaluate(() => window.wexaStudio.diagnostics.list.length), 1);
+  assert.deepEqual((await colours()).slice(4, 7), ["w-command:COLOR", "w-number:14", "w-number:1"]);
+  // The fix is one change: undone, the misspelling is back.
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyZ");
+  await page.keyboard.up("Control");
+  await checked(page);
+  assert.match((await studioBytes(page)).toString("latin1"), /COLOUR/);
+  // A character typed that code page 437 lacks becomes ?, and the page says
+  // so; the picker's characters are their codes.
+  await page.keyboard.type("€");
+  await page.click("#chars");
+  await page.click("#picker button[aria-label='é, code 130']");
+  await checked(page);
+  const bytes = await studioBytes(page);
+  assert.deepEqual([...bytes.subarray(bytes.length - 2)], [0x3f, 130]);
+  assert.match(await page.evaluate(() => window.wexaStudio.notes.join("\n")), /€ has no code page 437 form and became \?/);
+  await page.done();
+});
+
+// The native slides of a script (its slide-NNN.png), made once.
+function nativeSlides(file) {
+  const dir = path.join(tmp, "slides-" + path.basename(file, ".wex"));
+  if (!fs.existsSync(dir)) {
+    const r = spawnSync(path.join(native, "interpreter/wexapro"), ["--headless", "--slides", dir, file], { encoding: "utf8" });
+    assert.equal(r.status, 0, r.stderr);
+  }
+  return fs.readdirSync(dir).filter((f) => /^slide-\d+\.png$/.test(f)).sort().map((f) => path.join(dir, f));
+}
+
+test("studio: every slide's thumbnail, once; a click goes to its first item, and the slide at the caret is the native one", async () => {
+  const tour = path.join(root, "examples", "tour.wex");
+  const want = nativeSlides(tour);
+  const page = await studio();
+  assert.equal(await page.evaluate(() => window.wexaStudio.name()), "tour.wex");
+  assert.equal(await page.evaluate(() => window.wexaStudio.slides), want.length);
+  assert.equal(await page.$$eval("#slides li", (l) => l.length), want.length);
+  for (const n of [1, 2, Math.ceil(want.length / 2), want.length]) {
+    await page.click(`#slides li:nth-child(${n}) button`);
+    await page.waitForFunction((n) => window.wexaStudio.shown === n, { timeout: 5000 }, n);
+    assert.equal(await differingPixels(page, want[n - 1], "wexaStudio"), 0, `slide ${n}`);
+    // The caret is at the slide's first item.
+    const at = await page.evaluate(() => {
+      const s = window.wexaStudio, v = s.screen;
+      return { line: document.querySelector(".cm-activeLine").textContent, here: document.querySelector("#slides li.here span").textContent };
+    });
+    assert.equal(at.here, String(n));
+  }
+  // The caret in a SLEEP's argument is on the slide that wait shows.
+  const text = await page.evaluate(() => window.wexaStudio.text());
+  const sleep = text.indexOf("SLEEP\n");
+  await page.evaluate((p) => window.wexaStudio.caretTo(p), sleep + 6);
+  await page.waitForFunction(() => window.wexaStudio.shown === 1, { timeout: 5000 });
+  assert.equal(await differingPixels(page, want[0], "wexaStudio"), 0);
+  // The README's picture: slide 3, a command of it misspelt.
+  if (process.env.WEXA_STUDIO_SCREENSHOT) {
+    await page.click("#slides li:nth-child(3) button");
+    const line = await page.evaluate(() => {
+      const lines = window.wexaStudio.text().split("\n");
+      return lines.indexOf("COLOR", lines.findIndex((l) => l.startsWith("' ---- Text"))) + 1;
+    });
+    await page.evaluate((l) => window.wexaStudio.typeAt(l, "COLOUR", true), line);
+    await checked(page);
+    await page.screenshot({ path: process.env.WEXA_STUDIO_SCREENSHOT });
+  }
+  await page.done();
+});
+
+test("studio: a share link carries the script byte for byte to the studio and to the player; too long or damaged, it says so", async () => {
+  // CR LF line ends and every byte from 128 up, in a PRINT.
+  const high = Buffer.from(Array.from({ length: 128 }, (_, i) => 128 + i));
+  const script = Buffer.concat([Buffer.from("SCREEN\r\n9\r\nLOCATE\r\n5, 1\r\nPRINT \""), high.subarray(0, 60),
+    Buffer.from("\";\r\nLOCATE\r\n6, 1\r\nPRINT \""), high.subarray(60), Buffer.from("\";\r\n' the end\r\n")]);
+  fs.writeFileSync(path.join(tmp, "bytes.wex"), script);
+  const page = await studio();
+  await studioOpen(page, "bytes.wex", script);
+  assert.deepEqual(await studioBytes(page), script);
+  await page.click("#share");
+  await page.waitForFunction(() => window.wexaStudio.link);
+  const link = await page.evaluate(() => window.wexaStudio.link);
+  const fragment = new URLSearchParams(new URL(link).hash.slice(1));
+  assert.equal(new URL(link).pathname, "/O2/index.html");
+  assert.equal(fragment.get("name"), "bytes.wex");
+  assert.deepEqual(zlib.inflateRawSync(Buffer.from(fragment.get("script"), "base64url")), script);
+  // The player plays it, as natively.
+  const player = await open(new URL(link).pathname + new URL(link).hash);
+  await keyWait(player);
+  assert.equal(await differingPixels(player, nativePng(path.join(tmp, "bytes.wex"))), 0);
+  await player.close();
+  // The studio's link opens it there, kept by its name.
+  await page.click("#linkFor");
+  await page.waitForFunction(() => /studio\.html#/.test(window.wexaStudio.link || ""));
+  const other = await studio(new URL(await page.evaluate(() => window.wexaStudio.link)).pathname.replace("/O2/", "") +
+    new URL(await page.evaluate(() => window.wexaStudio.link)).hash);
+  assert.equal(await other.evaluate(() => window.wexaStudio.name()), "bytes.wex");
+  assert.deepEqual(await studioBytes(other), script);
+  assert.equal(await other.evaluate(() => location.hash), "");
+  await other.done();
+  // Too long for a link: no link, and why.
+  const noise = Buffer.from(crypto.randomBytes(60000).map((b) => 48 + b % 40));
+  await studioOpen(page, "long.wex", Buffer.concat([Buffer.from("' "), noise, Buffer.from("\r\n")]));
+  await page.click("#share");
+  await page.waitForFunction(() => window.wexaStudio.link === null);
+  assert.match(await page.$eval("#linkNote", (n) => n.textContent), /more than the 32000 a link can safely hold: share the \.wex file/);
+  await page.done();
+  // A damaged link: the player and the studio say what is wrong.
+  const damaged = "#script=" + fragment.get("script").slice(0, 40) + "&name=x.wex";
+  const p = await open("/O2/index.html" + damaged);
+  const r = await ended(p);
+  assert.equal(r.phase, "error");
+  assert.match(r.errors[0], /^The link's script cannot be read: it is damaged or cut short/);
+  await p.close();
+  const s = await studio("studio.html" + damaged);
+  assert.match(await s.evaluate(() => window.wexaStudio.notes.join("\n")), /The link's script cannot be read/);
+  await s.done();
+});
+
+// A PNG's chunks by type (the first of each).
+function pngChunks(png) {
+  const chunks = {};
+  for (let at = 8; at + 8 <= png.length;) {
+    const size = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+    if (!chunks[type]) chunks[type] = png.subarray(at + 8, at + 8 + size);
+    at += 12 + size;
+  }
+  return chunks;
+}
+
+// A GIF decoded: its size, its loop, and each image's delay with the whole
+// picture after it (RGBA, hashed).
+function gifFrames(bytes) {
+  const r = new omggif.GifReader(new Uint8Array(bytes));
+  const rgba = new Uint8Array(r.width * r.height * 4);
+  const frames = [];
+  for (let i = 0; i < r.numFrames(); i++) {
+    r.decodeAndBlitFrameRGBA(i, rgba);
+    frames.push({ delay: r.frameInfo(i).delay, picture: crypto.createHash("sha1").update(rgba).digest("hex") });
+  }
+  return { width: r.width, height: r.height, loop: r.loopCount(), frames };
+}
+
+test("studio: the exported GIF decodes to the native recording's frames; slide seconds shorten the long waits alone", async () => {
+  const script = "SCREEN\r\n9\r\nCOLOR\r\n14, 1\r\nCLS\r\nPRINT \"A\"\r\nSLEEP\r\n5\r\nPRINT \"B\"\r\nSLEEP\r\n0.5\r\n" +
+    "BOX\r\n7, 100, 100, 400, 200, W, 15, 0, 1, 1\r\nPRINT \"C\"\r\n";
+  fs.writeFileSync(path.join(tmp, "rec.wex"), script);
+  const r = spawnSync(path.join(native, "interpreter/wexapro"), ["--headless", "--record", "rec.gif", "rec.wex"],
+    { cwd: tmp, encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+  const want = gifFrames(fs.readFileSync(path.join(tmp, "rec.gif")));
+  const page = await studio();
+  await studioOpen(page, "rec.wex", Buffer.from(script));
+  await page.click("#exporting");
+  const exported = async (seconds) => {
+    await page.$eval("#slideSeconds", (f, v) => { f.value = v; }, seconds);
+    await page.evaluate(() => { window.wexaStudio.exported = null; });
+    await page.click("#gif");
+    await page.waitForFunction(() => window.wexaStudio.exported, { timeout: 30000 });
+    return gifFrames(Buffer.from(await page.evaluate(() => Array.from(window.wexaStudio.exported))));
+  };
+  const got = await exported("");
+  assert.ok(want.frames.length >= 4);
+  assert.deepEqual(got, want);
+  // With slide seconds 1: the same pictures; SLEEP 5's screen lasts 1 s, the
+  // rest (the loading pause, SLEEP 0.5, the final hold) as they were.
+  // (Times are rounded to centiseconds, so a screen after the shortened
+  // one may come out a centisecond shorter or longer.)
+  const short = await exported("1");
+  assert.deepEqual(short.frames.map((f) => f.picture), want.frames.map((f) => f.picture));
+  const long = want.frames.map((f) => f.delay >= 495 && f.delay <= 505);
+  assert.deepEqual(long.filter(Boolean).length, 1);
+  short.frames.forEach((f, i) => {
+    if (long[i]) assert.equal(f.delay, 100, `frame ${i}`);
+    else assert.ok(Math.abs(f.delay - want.frames[i].delay) <= 1, `frame ${i}: ${f.delay}, ${want.frames[i].delay}`);
+  });
+  // The slides as PNGs, the native ones' pictures.
+  await page.evaluate(() => { window.wexaStudio.exported = null; });
+  await page.click("#pngs");
+  await page.waitForFunction(() => window.wexaStudio.exported, { timeout: 30000 });
+  const slides = nativeSlides(path.join(tmp, "rec.wex"));
+  assert.deepEqual(await page.evaluate(() => window.wexaStudio.exportedFiles), slides.map((f) => path.basename(f)));
+  const zip = Buffer.from(await page.evaluate(() => Array.from(window.wexaStudio.exported)));
+  // Each file as the zip stores it (not compressed again): a paletted PNG
+  // with the native slide's palette and pixels.
+  const pictureOf = (png) => page.evaluate(async (b) => {
+    const img = new Image();
+    img.src = URL.createObjectURL(new Blob([new Uint8Array(b)], { type: "image/png" }));
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    c.getContext("2d").drawImage(img, 0, 0);
+    return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
+  }, Array.from(png));
+  for (const f of slides) {
+    const name = Buffer.from(path.basename(f)), header = zip.indexOf(name) - 30;
+    const data = header + 30 + name.length + zip.readUInt16LE(header + 28);
+    const png = zip.subarray(data, data + zip.readUInt32LE(header + 18));
+    const mine = pngChunks(png), theirs = pngChunks(fs.readFileSync(f));
+    assert.equal(mine.IHDR[9], 3, `${name}: paletted`);
+    assert.deepEqual(mine.PLTE, theirs.PLTE, `${name}: palette`);
+    assert.deepEqual(await pictureOf(png), await pictureOf(fs.readFileSync(f)), `${name}: pixels`);
+  }
+  await page.done();
+});
+
+test("studio: scripts kept by name survive a reload: new, rename, open, delete, a dropped file", async () => {
+  const page = await studio();
+  await page.click("#new");
+  await page.waitForFunction(() => window.wexaStudio.name() === "untitled.wex");
+  await page.click(".cm-content");
+  await page.keyboard.type("BEEP\n");
+  await page.waitForFunction(() => document.getElementById("kept").textContent === "Kept in this browser");
+  page.dialogAnswer = "mine";
+  await page.click("#rename");
+  await page.waitForFunction(() => window.wexaStudio.name() === "mine.wex" &&
+    document.querySelector("#scripts option[value='mine.wex']"));
+  const names = () => page.$$eval("#scripts option", (o) => o.map((x) => x.value));
+  assert.deepEqual(await names(), ["mine.wex", "tour.wex"]);
+  await page.reload();
+  await page.waitForFunction(() => window.wexaStudio && window.wexaStudio.phase === "ready", { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.wexaStudio.name()), "mine.wex");
+  assert.deepEqual(await studioBytes(page), Buffer.from("BEEP\r\n"));
+  assert.deepEqual(await names(), ["mine.wex", "tour.wex"]);
+  await page.select("#scripts", "tour.wex");
+  await page.waitForFunction(() => window.wexaStudio.name() === "tour.wex");
+  assert.deepEqual(await studioBytes(page), fs.readFileSync(path.join(root, "examples/tour.wex")));
+  await page.click("#delete");
+  await page.waitForFunction(() => window.wexaStudio.name() === "mine.wex");
+  await page.reload();
+  await page.waitForFunction(() => window.wexaStudio && window.wexaStudio.phase === "ready", { timeout: 30000 });
+  assert.deepEqual(await names(), ["mine.wex"]);
+  // A file dropped anywhere: its bytes as they are, under a name of its
+  // own when a different script has the name.
+  const dropped = Buffer.from([...Buffer.from('PRINT "'), 0xb0, 0xe9, 0xfe, ...Buffer.from('"\r\n')]);
+  const drag = (type, bytes) => page.evaluate((type, b) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(b)], "mine.wex"));
+    document.querySelector(".cm-content").dispatchEvent(
+      new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    return document.body.classList.contains("drop");
+  }, type, Array.from(bytes));
+  assert.equal(await drag("dragover", dropped), true, "the drop is shown while a file is held");
+  assert.equal(await drag("drop", dropped), false);
+  await page.waitForFunction(() => window.wexaStudio.name() === "mine-2.wex" &&
+    document.querySelectorAll("#scripts option").length === 2);
+  assert.deepEqual(await studioBytes(page), dropped);
+  assert.deepEqual(await names(), ["mine-2.wex", "mine.wex"]);
+  await page.done();
+});
+
+for (const [build, prepare] of [["JSPI", null], ["Asyncify", withoutJspi]])
+test(`studio, ${build}: Play runs the show from its start with the player; then the slide at the caret again`, async () => {
+  const page = await studio("studio.html", prepare);
+  const title = fs.readFileSync(path.join(root, "examples/title.wex"));
+  await studioOpen(page, "title.wex", title);
+  await page.click("#play");
+  await page.waitForFunction(() => window.wexaStudio.playing && window.wexaStudio.screen.keyWaiting, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => Wexa.build), build.toLowerCase());
+  assert.equal(await differingPixels(page, nativePng("title.wex"), "wexaStudio"), 0);
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => window.wexaStudio.played, { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(() => window.wexaStudio.played), { status: 0, errors: [] });
+  await page.click("#message button");
+  await checked(page);
+  const slides = nativeSlides(path.join(root, "examples/title.wex"));
+  await page.waitForFunction(() => window.wexaStudio.shown > 0);
+  const n = await page.evaluate(() => window.wexaStudio.shown);
+  assert.equal(await differingPixels(page, slides[n - 1], "wexaStudio"), 0);
+  await page.done();
+});
+
+test("studio: Design hands the script to the designer's editing mode and takes each save back as one change", async () => {
+  // A designer that takes the script and saves it with a button added.
+  fs.writeFileSync(path.join(tmp, "fake-designer.html"), `<!doctype html><title>designer</title>
+    <script src="wexa.js"></script><script src="handoff.js"></script><script>
+    Handoff.guest(({ name, bytes }) => {
+      const more = new TextEncoder().encode("BUTTON\\r\\n10, 10, 0, OK, 1\\r\\n");
+      const out = new Uint8Array(bytes.length + more.length);
+      out.set(bytes);
+      out.set(more, bytes.length);
+      Handoff.saved(name, out);
+    });</script>`);
+  const page = await studio("studio.html", null, "/handoff/");
+  const script = Buffer.from("SCREEN\r\n9\r\n");
+  await studioOpen(page, "design.wex", script);
+  const version = await page.evaluate(() => window.wexaStudio.version);
+  await page.click("#design");
+  // The designer's window has the focus: this page's frames wait, not its
+  // timers.
+  await page.waitForFunction((v) => window.wexaStudio.version > v, { timeout: 15000, polling: 50 }, version);
+  await page.bringToFront();
+  await checked(page);
+  assert.deepEqual(await studioBytes(page), Buffer.concat([script, Buffer.from("BUTTON\r\n10, 10, 0, OK, 1\r\n")]));
+  await page.click(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyZ");
+  await page.keyboard.up("Control");
+  assert.deepEqual(await studioBytes(page), script);
+  await page.done();
+});
+
+test("accessibility: no axe-core violations in the studio", async () => {
+  const page = await studio();
+  await page.addScriptTag({ path: path.join(here, "node_modules/axe-core/axe.min.js") });
+  const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+    `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  assert.deepEqual(violations, []);
+  await page.done();
 });

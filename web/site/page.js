@@ -1,7 +1,7 @@
-// The pages' chrome around the screen, shared by the player and the
-// designer: the load indicator, notices, the live region that says what
-// the screen shows, the on-screen key bar, and the guest mode of a page
-// inside another one.
+// The pages' chrome around the screen, shared by the player, the studio
+// and the designer: the load indicator, notices, the live region that says
+// what the screen shows, the on-screen key bar, the examples' list, and the
+// guest mode of a page inside another one.
 "use strict";
 
 const Page = (() => {
@@ -92,13 +92,22 @@ const Page = (() => {
   }
 
   // A file picked with `input` (opened by `button`) or dropped on `box`,
-  // handed to `onFile`.
+  // handed to `onFile`; `box` has the class "drop" while files are held
+  // over it.
   function openFiles(button, input, box, onFile) {
     button.onclick = () => input.click();
     input.onchange = (e) => { if (e.target.files[0]) onFile(e.target.files[0]); e.target.value = ""; };
-    box.addEventListener("dragover", (e) => { e.preventDefault(); box.classList.add("drop"); });
-    box.addEventListener("dragleave", () => box.classList.remove("drop"));
+    const files = (e) => e.dataTransfer && [...e.dataTransfer.types].includes("Files");
+    box.addEventListener("dragover", (e) => {
+      if (!files(e)) return;
+      e.preventDefault();
+      box.classList.add("drop");
+    });
+    box.addEventListener("dragleave", (e) => {
+      if (!box.contains(e.relatedTarget)) box.classList.remove("drop");
+    });
     box.addEventListener("drop", (e) => {
+      if (!files(e)) return;
       e.preventDefault();
       box.classList.remove("drop");
       const f = e.dataTransfer.files[0];
@@ -130,5 +139,19 @@ const Page = (() => {
     ring();
   }
 
-  return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls, openFiles };
+  // The examples bundled with the site, as options of `select` (a list
+  // that cannot be fetched leaves it as it is).
+  function examples(select) {
+    fetch("examples/index.json").then((r) => r.json()).then((list) => {
+      for (const e of list) {
+        const o = document.createElement("option");
+        o.value = e.file;
+        o.textContent = e.title;
+        select.appendChild(o);
+      }
+    }).catch(() => {});
+  }
+
+  return { embedded, focusScreen, loading, notice, clearNotices, announce, keyBar, controls, openFiles,
+           examples };
 })();

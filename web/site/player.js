@@ -1,5 +1,6 @@
-// The player page: plays ?script=URL, ?example=NAME, ?design=current|kept
-// (the designer's), a dropped or picked file, or shows the help screen.
+// The player page: plays a shared link's script (#script=...), ?script=URL,
+// ?example=NAME, ?design=current|kept (the designer's), a dropped or
+// picked file, or shows the help screen.
 "use strict";
 
 (() => {
@@ -106,15 +107,7 @@
   }
 
   // Examples bundled with the site.
-  if (!Page.embedded)
-    fetch("examples/index.json").then((r) => r.json()).then((list) => {
-      for (const e of list) {
-        const o = document.createElement("option");
-        o.value = e.file;
-        o.textContent = e.title;
-        $("examples").appendChild(o);
-      }
-    }).catch(() => {});
+  if (!Page.embedded) Page.examples($("examples"));
   $("examples").onchange = (e) => {
     if (e.target.value) playUrl("examples/" + e.target.value);
   };
@@ -125,7 +118,9 @@
     ["Space", "Space", " "]]);
 
   const q = new URLSearchParams(location.search);
-  if (q.get("script")) playUrl(q.get("script"));
+  if (/[#&]script=/.test(location.hash))
+    Share.fromFragment(location.hash).then((s) => play(s.name, s.bytes), (e) => fail(e.message));
+  else if (q.get("script")) playUrl(q.get("script"));
   else if (q.get("example")) playUrl("examples/" + Wexa.scriptName(q.get("example")));
   else if (q.get("design")) {
     const key = q.get("design") === "kept" ? "kept" : "current";

@@ -329,11 +329,12 @@ const Wexa = (() => {
 
   // A program of the site: its files in this page's build, the factory its
   // .js defines and its entry. Its files start loading at the first call
-  // (for the page's own program, as this script runs: see the end).
+  // (for the page's own program, as this script runs: see the end). `one`:
+  // a program built once for every browser (it never waits).
   const programs = {};
-  function program(name, factory, entry) {
+  function program(name, factory, entry, one = false) {
     if (programs[name]) return programs[name];
-    const base = jspi ? name : name + "-asyncify";
+    const base = jspi || one ? name : name + "-asyncify";
     const p = programs[name] = { js: base + ".js", wasm: base + ".wasm", factory, entry, progress: null };
     p.ready = Promise.all([script(p), compiled(p)]);
     p.ready.catch(() => {});
@@ -513,48 +514,54 @@ const Wexa = (() => {
     return n.slice(0, 60);
   }
 
+  // An object store `name` of this site's IndexedDB `database`: run(mode,
+  // work) calls work(store, done) in one transaction and resolves, once it
+  // is complete, with what done() was given.
+  function keeping(database, name) {
+    let db = null;
+    const open = () => db ? Promise.resolve(db) : new Promise((resolve, reject) => {
+      const r = indexedDB.open(database, 1);
+      r.onupgradeneeded = () => r.result.createObjectStore(name);
+      r.onsuccess = () => { db = r.result; resolve(db); };
+      r.onerror = () => reject(r.error);
+    });
+    return {
+      async run(mode, work) {
+        const d = await open();
+        return new Promise((resolve, reject) => {
+          const t = d.transaction(name, mode);
+          let result;
+          work(t.objectStore(name), (v) => { result = v; });
+          t.oncomplete = () => resolve(result);
+          t.onerror = () => reject(t.error);
+          t.onabort = () => reject(t.error);
+        });
+      },
+    };
+  }
+
   // The designs kept in the browser: "current" (the design being made) and
   // "kept" (the one before it).
+  const kept = keeping("wexavis", "designs");
   const designs = {
-    db: null,
-    open() {
-      if (this.db) return Promise.resolve(this.db);
-      return new Promise((resolve, reject) => {
-        const r = indexedDB.open("wexavis", 1);
-        r.onupgradeneeded = () => r.result.createObjectStore("designs");
-        r.onsuccess = () => { this.db = r.result; resolve(this.db); };
-        r.onerror = () => reject(r.error);
-      });
-    },
-    async get(key) {
-      const db = await this.open();
-      return new Promise((resolve, reject) => {
-        const r = db.transaction("designs").objectStore("designs").get(key);
-        r.onsuccess = () => resolve(r.result ? new Uint8Array(r.result) : new Uint8Array(0));
-        r.onerror = () => reject(r.error);
+    get(key) {
+      return kept.run("readonly", (s, done) => {
+        const r = s.get(key);
+        r.onsuccess = () => done(r.result ? new Uint8Array(r.result) : new Uint8Array(0));
       });
     },
     // Stores `bytes` as the current design; with `keep`, the current one
     // (when it has anything in it) becomes the kept one first. One
     // transaction: both or neither.
-    async store(bytes, keep) {
-      const db = await this.open();
-      return new Promise((resolve, reject) => {
-        const t = db.transaction("designs", "readwrite");
-        const s = t.objectStore("designs");
+    store(bytes, keep) {
+      return kept.run("readwrite", (s) => {
         const put = () => s.put(new Uint8Array(bytes), "current");
-        if (keep) {
-          const r = s.get("current");
-          r.onsuccess = () => {
-            if (r.result && r.result.byteLength) s.put(r.result, "kept");
-            put();
-          };
-        } else {
+        if (!keep) return put();
+        const r = s.get("current");
+        r.onsuccess = () => {
+          if (r.result && r.result.byteLength) s.put(r.result, "kept");
           put();
-        }
-        t.oncomplete = () => resolve();
-        t.onerror = () => reject(t.error);
-        t.onabort = () => reject(t.error);
+        };
       });
     },
   };
@@ -564,5 +571,5 @@ const Wexa = (() => {
   const own = document.currentScript && document.currentScript.dataset.program;
   if (own) program(...own.split(" "));
 
-  return { Screen, program, run, scriptName, designs, downloadBytes, build: jspi ? "jspi" : "asyncify" };
+  return { Screen, program, run, scriptName, keeping, designs, downloadBytes, build: jspi ? "jspi" : "asyncify" };
 })();

@@ -1,0 +1,28 @@
+// The studio's exports: the show run headless, as `wexapro --headless
+// --record` and `--slides` run it (the headless host, its virtual refresh,
+// the recorder's rules), into a GIF writer or a slide writer the page
+// provides.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "recorder/gif_plan.h"
+#include "recorder/recorder.h"
+
+namespace web {
+
+// Plays the script `name` (in the current folder) headless, recorded into
+// `sink` (the run's frames, waits and beeps, as a native recording gets
+// them). Every wait on the clock longer than `slide_seconds` (when more
+// than 0) lasts that long in the recording; the run is otherwise as it is.
+// Returns the program's exit status; a recording that cannot be completed
+// throws HostFailure.
+int Record(const std::string& name, double slide_seconds,
+           std::unique_ptr<recorder::FrameSink> sink);
+
+// A sink that writes what the recorder's GIF rules decide into `gif`.
+std::unique_ptr<recorder::FrameSink> GifSink(recorder::GifWriter& gif,
+                                             double hold_seconds);
+
+}  // namespace web
