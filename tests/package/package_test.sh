@@ -173,7 +173,7 @@ wexapro --headless|Show.WEX demo.wex talks
 wexapro --screenshot|shot.png talks
 wexapro --events|Show.WEX demo.wex notes.txt shot.png talks
 wexapro -- --headless|Show.WEX demo.wex talks
-wexavis|-- --edit --events --fullscreen --headless --help --hold --no-mouse --output --record --record-scale --scaling --screenshot --screenshot-scale --slide-seconds --slides --verbose --version -V -h
+wexavis|-- --edit --events --fullscreen --handout --headless --help --hold --no-mouse --output --paper --record --record-scale --scaling --screenshot --screenshot-scale --slide-seconds --slides --verbose --version -V -h
 END
 
 # --- without wexabasic-video: a video names the package, a GIF still works ---
