@@ -182,6 +182,17 @@ TEST(RunControlTest, WindowTitles) {
     EXPECT_EQ(WindowTitle(c.file, c.slide, c.total, "WexaBASIC"), c.title);
 }
 
+// A run again, replayed up to slide 2 of screens 1, 2: the replay hands
+// the window its slides at that slide's SLEEP.
+void ReplayedToSlide2(RunControl& rc) {
+  rc.RunBegins(false);
+  SlideTracker replayed;
+  replayed.WaitBegins(Screen(9, 1));
+  replayed.WaitBegins(Screen(9, 2));
+  rc.slides() = replayed;
+  rc.WaitOpened(2.0, platform::WaitKind::kTimed);
+}
+
 TEST(RunControlTest, TheTitleCountsSlidesOnceTheShowHasEnded) {
   RunMode mode = Present();
   mode.file = "talk.wex";
@@ -198,12 +209,7 @@ TEST(RunControlTest, TheTitleCountsSlidesOnceTheShowHasEnded) {
   rc.Turn(platform::Service::kKeyboard);
   EXPECT_TRUE(rc.Key(PresenterKey::kBack));
   EXPECT_EQ(rc.Poll(3.5, now), Ask::kAgain);
-  rc.RunBegins(false);
-  SlideTracker replayed;
-  replayed.WaitBegins(Screen(9, 1));
-  replayed.WaitBegins(Screen(9, 2));
-  rc.slides() = replayed;
-  rc.WaitOpened(2.0, platform::WaitKind::kTimed);
+  ReplayedToSlide2(rc);
   EXPECT_EQ(rc.Title(), "talk.wex - slide 2 of 3 - WexaBASIC");
   // Without --present the title names the file alone.
   mode.present = false;
@@ -230,12 +236,7 @@ TEST(RunControlTest, ASaveReturnsToTheSlideShownWhenPresenting) {
     EXPECT_TRUE(rc.Key(PresenterKey::kBack) == present);
     if (present) {  // back at slide 2 when the file is saved
       EXPECT_EQ(rc.Poll(3.5, now), Ask::kAgain);
-      rc.RunBegins(false);
-      SlideTracker replayed;
-      replayed.WaitBegins(Screen(9, 1));
-      replayed.WaitBegins(Screen(9, 2));
-      rc.slides() = replayed;
-      rc.WaitOpened(2.0, platform::WaitKind::kTimed);
+      ReplayedToSlide2(rc);
     }
     saved = true;
     EXPECT_EQ(rc.Poll(4.0, now), Ask::kAgain);
