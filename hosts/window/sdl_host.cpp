@@ -258,10 +258,10 @@ void SdlHost::Wait(Clock::time_point now, bool idle) {
   Clock::duration longest = FramePacer::kPollNap;
   if (input_only) {
     longest = kLongestNap;
-    if (control_)
-      longest = std::min(
-          longest, std::chrono::duration_cast<Clock::duration>(
-                       std::chrono::duration<double>(control_->NextPoll(Now()))));
+    const double next = control_ ? control_->NextPoll(Now()) : 1e9;  // may be inf
+    if (next < std::chrono::duration<double>(kLongestNap).count())
+      longest = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(next));
   }
   auto wake = presenter_.pacer().Wake(now, presenter_.Fingerprint(), longest);
   auto ms = std::chrono::duration_cast<milliseconds>(wake - now).count();
