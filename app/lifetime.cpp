@@ -112,7 +112,7 @@ std::unique_ptr<platform::Host> MakeHost(const HostOptions& options,
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&, const Run&)>& program,
-              const std::string& watch_file) {
+              const std::string& watch_file, const std::string& title_file) {
   SetLibraryLog(name, options.verbose);
   SignalScope signals;
   auto machine = std::make_unique<platform::Machine>();
@@ -133,8 +133,9 @@ int RunOnHost(const HostOptions& options, const std::string& name,
       script_read = [r = recording.get()](double share) {
         r->ScriptRead(share);
       };
-    host = MakeNamedHost(options, *machine, window_title, recording.get(),
-                         &window);
+    host = MakeNamedHost(options, *machine,
+                         hosts::WindowTitle(title_file, 0, 0, window_title),
+                         recording.get(), &window);
   } catch (const platform::HostFailure& failure) {
     std::cerr << name << ": " << failure.what() << "\n";
     return failure.status();
@@ -147,6 +148,8 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     mode.loop = options.loop;
     mode.watch = options.watch && !watch_file.empty();
     mode.hold = options.hold.value_or(kLoopHoldSeconds);
+    mode.file = title_file;
+    mode.program = window_title;
     hosts::RunControl::Saved saved;
     if (mode.watch)
       saved = [watch = std::make_shared<FileWatch>(
@@ -170,7 +173,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
       try {
         std::optional<hosts::ReplayHost> replay;
         if (next.slide > 0) {
-          gate.set_open(false);
+          gate.set_open(next.saved);  // after a save, the messages are new
           replay.emplace(platform::HostPort(*machine), next.slide,
                          [&](const hosts::SlideTracker& slides, double now,
                              platform::WaitKind kind) {

@@ -15,7 +15,7 @@ cd "$work"
 printf 'COLOR\r\n14, 0\r\nPRINT "One"\r\nSLEEP\r\n0.5\r\nCLS\r\nPRINT "Two"\r\n' >two.wex
 "$wexapro" --record two.gif --slides slides two >out.txt 2>err.txt &
 app_pid=$!
-wid=$(window_of WexaBASIC) || true
+wid=$(window_of 'two.wex - WexaBASIC') || true
 [ -n "$wid" ] || fail "no window"
 sleep 2.5  # the loading pause, "One" for half a second, then "Two"
 xdotool windowfocus --sync "$wid"
@@ -57,12 +57,12 @@ for colour in 1 2 4; do
 done >deck.wex
 # The last run's window first goes (X may give the new one its id).
 for _ in $(seq 100); do
-  xdotool search --name '^WexaBASIC$' >/dev/null 2>&1 || break
+  xdotool search --name ' - WexaBASIC$' >/dev/null 2>&1 || break
   sleep 0.05
 done
 "$wexapro" --present --record deck.gif --slides shown deck >out.txt 2>err.txt &
 app_pid=$!
-wid=$(window_of WexaBASIC) || true
+wid=$(window_of 'deck.wex - .*WexaBASIC') || true
 [ -n "$wid" ] || fail "no window"
 xdotool windowfocus --sync "$wid"
 picture_in_window
