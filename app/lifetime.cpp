@@ -194,7 +194,8 @@ std::unique_ptr<platform::Host> MakeHost(const HostOptions& options,
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&, const Run&)>& program,
-              const std::string& watch_file, bool loading_screen) {
+              const std::string& watch_file, const std::string& title_file,
+              bool loading_screen) {
   SetLibraryLog(name, options.verbose);
   SignalScope signals;
   auto machine = std::make_unique<platform::Machine>();
@@ -225,7 +226,9 @@ int RunOnHost(const HostOptions& options, const std::string& name,
       observer = recording.get();
       if (slide_times.on()) observer = &slide_observer.emplace(slide_times, *recording);
     }
-    host = MakeNamedHost(options, *machine, window_title, observer, &window,
+    host = MakeNamedHost(options, *machine,
+                         hosts::WindowTitle(title_file, 0, 0, window_title),
+                         observer, &window,
                          slide_times.on() && recording ? &slide_times : nullptr);
   } catch (const platform::HostFailure& failure) {
     std::cerr << name << ": " << failure.what() << "\n";
@@ -239,6 +242,8 @@ int RunOnHost(const HostOptions& options, const std::string& name,
     mode.loop = options.loop;
     mode.watch = options.watch && !watch_file.empty();
     mode.hold = options.hold.value_or(kLoopHoldSeconds);
+    mode.file = title_file;
+    mode.program = window_title;
     hosts::RunControl::Saved saved;
     if (mode.watch)
       saved = [watch = std::make_shared<FileWatch>(
@@ -262,7 +267,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
       try {
         std::optional<hosts::ReplayHost> replay;
         if (next.slide > 0) {
-          gate.set_open(false);
+          gate.set_open(next.saved);  // after a save, the messages are new
           replay.emplace(platform::HostPort(*machine), next.slide,
                          [&](const hosts::SlideTracker& slides, double now,
                              platform::WaitKind kind) {

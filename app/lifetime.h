@@ -51,8 +51,11 @@ struct Run {
 // finishes the host (its final screenshot, the recording). With --present,
 // --loop or --watch the window runs the program again from its start, each
 // time on a fresh machine (see run_control.h; `watch_file` is the file
-// --watch watches). `loading_screen`: the program shows one before its
-// show (Run::show_begins says when it is over). Returns the exit status: the program's (the last run's);
+// --watch watches). The window's title is `window_title`, after
+// `title_file` (the script's name) when there is one, and under --present
+// the slide shown (hosts::WindowTitle). `loading_screen`: the program shows
+// one before its show (Run::show_begins says when it is over). Returns the
+// exit status: the program's (the last run's);
 // 0 when the user closed the window or ended the show; 128 + the signal
 // after SIGINT or SIGTERM; a HostFailure's own status (1 when a recording
 // fails); 1 for any other failure. Failures are reported on stderr as
@@ -60,7 +63,8 @@ struct Run {
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&, const Run&)>& program,
-              const std::string& watch_file = {}, bool loading_screen = false);
+              const std::string& watch_file = {},
+              const std::string& title_file = {}, bool loading_screen = false);
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&)>& program);

@@ -126,7 +126,7 @@ constexpr Option kOptions[] = {
     {"--scaling", "--scaling sharp|nearest|integer", Value::kScaling,
      Kind::kHost, kBoth, false, nullptr, nullptr,
      "how the window enlarges the picture:\n"
-     "whole multiples, then smoothly to 4:3\n"
+     "whole multiples, then smoothly down to 4:3\n"
      "(sharp, the default); each pixel to the\n"
      "nearest (nearest); whole multiples only,\n"
      "with a border (integer)"},
@@ -145,9 +145,10 @@ constexpr Option kOptions[] = {
     {"--present", "--present", Value::kNone, Kind::kRunControl, kPlayer, true,
      &HostOptions::present, nullptr,
      "presenter keys in the window: Space, Right,\n"
-     "Page Down, Enter: next slide (a wait ends);\n"
-     "Left, Page Up, Backspace: previous slide;\n"
-     "Home: first slide; Esc: end the show"},
+     "Page Down, Enter, a left click: next slide\n"
+     "(a wait ends); Left, Page Up, Backspace, a\n"
+     "right click: previous slide; Home: first\n"
+     "slide; Esc: end the show"},
     {"--loop", "--loop", Value::kNone, Kind::kRunControl, kPlayer, true,
      &HostOptions::loop, nullptr,
      "play again from the start at the end, for\n"

@@ -55,13 +55,18 @@ std::optional<Scaling> ParseScaling(std::string_view name) {
   return std::nullopt;
 }
 
+int SharpFactor(int src, int out) {
+  if (src <= 0 || out <= src) return 1;
+  return int((int64_t(out) + src - 1) / src);
+}
+
 View SharpView(int width, int height, int mode_w, int mode_h) {
   mode_w = std::max(1, mode_w);
   mode_h = std::max(1, mode_h);
   View v;
   v.out = PictureRect(width, height);
-  v.fx = std::max(1, v.out.w / mode_w);
-  v.fy = std::max(1, v.out.h / mode_h);
+  v.fx = SharpFactor(mode_w, v.out.w);
+  v.fy = SharpFactor(mode_h, v.out.h);
   v.linear = v.out.w != v.fx * mode_w || v.out.h != v.fy * mode_h;
   return v;
 }
@@ -182,8 +187,8 @@ std::vector<uint32_t> ScaleSharp(const std::vector<uint32_t>& argb, int sw,
   if (sw <= 0 || sh <= 0 || out.empty()) return out;
   View v;
   v.out = {0, 0, out_w, out_h};
-  v.fx = std::max(1, out_w / sw);
-  v.fy = std::max(1, out_h / sh);
+  v.fx = SharpFactor(sw, out_w);
+  v.fy = SharpFactor(sh, out_h);
   v.linear = out_w != v.fx * sw || out_h != v.fy * sh;
   Scaler scaler;
   scaler.Plan(v, sw, sh);

@@ -14,7 +14,7 @@
 namespace imaging {
 
 enum class Scaling {
-  kSharp,    // enlarge by whole factors, then linear to exactly 4:3
+  kSharp,    // enlarge by whole factors, then shrink linearly to exactly 4:3
   kNearest,  // each output pixel takes the nearest mode pixel, 4:3
   kInteger,  // whole multiples only, nearest 4:3, a border around
 };
@@ -26,6 +26,13 @@ struct View {
   int fx = 1, fy = 1;  // whole enlargement before the final filter
   bool linear = false;  // the final step filters linearly
 };
+
+// The whole factor a sharp view enlarges an axis of `src` pixels by before
+// filtering it to `out`: the multiple at or above the scale, so the filter
+// only shrinks and a 1-pixel stroke keeps its full colour (at every scale
+// of 2 or more; below, where the phase allows, as at 1.5 and near 2). 1
+// when `out` is no larger than `src`.
+int SharpFactor(int src, int out);
 
 // The view of a `mode_w` x `mode_h` picture in an output of `width` x
 // `height` pixels.

@@ -1,4 +1,5 @@
 // wexapro: plays a WexaBASIC script in a window or headless.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -88,15 +89,18 @@ int main(int argc, char** argv) {
                                {options.watch, "--watch"}})
     if (asked && help_screen)
       return UsageError(std::string("option '") + option + "' needs a script");
-  std::string watched;
-  if (options.watch) {
-    // The file the script name stands for; one not there yet is watched
-    // under its name as given.
+  // The file the script name stands for; one not there yet goes by its
+  // name as given. The window title names it; --watch watches it.
+  std::string file, watched;
+  if (!help_screen) {
     auto found = interpreter::FindScriptFile(script);
     std::string given =
         tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
-    watched = found ? *found : interpreter::ScriptName(given);
+    file = found ? *found : interpreter::ScriptName(given);
+    if (options.watch) watched = file;
   }
+  const std::string title_file =
+      std::filesystem::path(file).filename().string();
 
   return app::RunOnHost(
       options, "wexapro", "WexaBASIC",
@@ -105,5 +109,5 @@ int main(int argc, char** argv) {
                                        run.repeat, run.script_read, {},
                                        run.show_begins);
       },
-      watched, /*loading_screen=*/true);
+      watched, title_file, /*loading_screen=*/true);
 }

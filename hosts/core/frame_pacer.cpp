@@ -37,7 +37,8 @@ void FramePacer::PointerShown(bool pointer, int px, int py) {
 }
 
 FramePacer::Clock::time_point FramePacer::Wake(Clock::time_point now,
-                                               const Picture& p) {
+                                               const Picture& p,
+                                               Clock::duration longest) {
   if (!idle_streak_) {
     idle_streak_ = true;
     idle_since_ = now;
@@ -45,9 +46,9 @@ FramePacer::Clock::time_point FramePacer::Wake(Clock::time_point now,
   // Short naps at first, so a program that is about to get input stays
   // quick; longer ones once it has been waiting a while.
   auto streak = now - idle_since_;
-  auto nap = streak < milliseconds(100)   ? milliseconds(1)
-             : streak < milliseconds(500) ? milliseconds(4)
-                                          : milliseconds(10);
+  Clock::duration nap = streak < milliseconds(100)   ? milliseconds(1)
+                        : streak < milliseconds(500) ? milliseconds(4)
+                                                     : longest;
   return std::min(now + nap, Deadline(now, p));
 }
 

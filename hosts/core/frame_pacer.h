@@ -59,10 +59,15 @@ class FramePacer {
 
   // Input came, or the program found something new: naps start short.
   void Busy() { idle_streak_ = false; }
+  // The longest nap of a program that polls for nothing but input.
+  static constexpr std::chrono::milliseconds kPollNap{10};
   // When the nap of an idle program that polls at `now` ends: 1 ms at
-  // first, 4 ms after 100 ms of waiting, 10 ms after 500 ms; never past
-  // the refresh that shows a changed picture, nor past the next blink.
-  Clock::time_point Wake(Clock::time_point now, const Picture& p);
+  // first, 4 ms after 100 ms of waiting, `longest` after 500 ms (a host
+  // that wakes on input and nothing else happens may sleep long: a key
+  // wait); never past the refresh that shows a changed picture, nor past
+  // the next blink.
+  Clock::time_point Wake(Clock::time_point now, const Picture& p,
+                         Clock::duration longest = kPollNap);
   // The earliest of the refresh that shows a changed picture and the next
   // blink; Clock::time_point::max() when neither is to come. For a host
   // that wakes on input by itself and needs no naps.

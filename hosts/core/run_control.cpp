@@ -1,5 +1,8 @@
 #include "hosts/core/run_control.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace hosts {
 
 RunControl::RunControl(RunMode mode, Saved saved)
@@ -20,6 +23,8 @@ void RunControl::WaitBegins(const platform::FrameSource& screen, double now,
 }
 
 void RunControl::WaitOpened(double now, platform::WaitKind kind) {
+  // The last screen: the show has no more slides than this.
+  if (kind == platform::WaitKind::kKey) total_ = slides_.count();
   wait_ = Wait::kOpen;
   opened_ = kind;
   wait_began_ = now;
@@ -63,8 +68,11 @@ bool RunControl::Key(PresenterKey key) {
 
 RunControl::Ask RunControl::Poll(double now, Clock::time_point real_now) {
   if (ask_ == Ask::kNone && mode_.watch && saved_ && saved_(real_now)) {
+    // Presenting, the show comes back at the slide it showed (or its last,
+    // if it now has fewer).
     ask_ = Ask::kAgain;
-    again_ = RunAgain{0, true};
+    again_ = RunAgain{mode_.present ? slides_.count() : 0, true, true};
+    total_ = 0;
   }
   if (ask_ == Ask::kNone && mode_.loop && !holding_ && wait_ == Wait::kKey &&
       now - wait_began_ >= mode_.hold) {
@@ -74,6 +82,34 @@ RunControl::Ask RunControl::Poll(double now, Clock::time_point real_now) {
   Ask ask = ask_;
   ask_ = Ask::kNone;
   return ask;
+}
+
+double RunControl::NextPoll(double now) const {
+  double next = std::numeric_limits<double>::infinity();
+  if (ask_ != Ask::kNone) return 0;
+  if (mode_.watch && saved_) next = kWatchEvery;
+  if (mode_.loop && !holding_ && wait_ == Wait::kKey)
+    next = std::min(next, std::max(0.0, wait_began_ + mode_.hold - now));
+  return next;
+}
+
+std::string RunControl::Title() const {
+  return WindowTitle(mode_.file, mode_.present ? slides_.count() : 0, total_,
+                     mode_.program);
+}
+
+std::string WindowTitle(const std::string& file, int slide, int total,
+                        const std::string& program) {
+  // ASCII: a window system reading the title in another code page shows
+  // these bytes as they are.
+  const std::string dash = " - ";
+  std::string title = file.empty() ? std::string() : file + dash;
+  if (slide > 0) {
+    title += "slide " + std::to_string(slide);
+    if (total >= slide) title += " of " + std::to_string(total);
+    title += dash;
+  }
+  return title + program;
 }
 
 }  // namespace hosts

@@ -27,14 +27,25 @@ struct RunMode {
   bool loop = false;     // play again at the end, for ever
   bool watch = false;    // play again when the script is saved
   double hold = 5;       // seconds the last screen stays before a loop
+  // What the window title names: the script's file (empty: none) and the
+  // program.
+  std::string file;
+  std::string program = "WexaBASIC";
   bool any() const { return present || loop || watch; }
 };
+
+// The player's window title: "talk.wex - slide 3 of 6 - WexaBASIC". The
+// slide part only from slide 1 on, "slide 3" while the number of slides is
+// not known (`total` 0); the file part only when `file` is not empty.
+std::string WindowTitle(const std::string& file, int slide, int total,
+                        const std::string& program);
 
 // Thrown by the window host through the program: this run ends, another
 // starts from the program's start on a fresh machine.
 struct RunAgain {
   int slide = 0;        // replay silently up to this slide (0: play live)
   bool repeat = false;  // the program skips its opening screens
+  bool saved = false;   // the script was saved: its messages are new
 };
 
 // What the window host does with keys and waits under run control. Pure:
@@ -81,7 +92,19 @@ class RunControl {
   // the loop's end, a save), from keys since the last Poll, the time the
   // last screen has stayed (`now`, host seconds) and the watched file.
   Ask Poll(double now, Clock::time_point real_now);
+  // How often a watched file is asked after (seconds).
+  static constexpr double kWatchEvery = 0.1;
+  // Host seconds from `now` until Poll may answer anything but kNone with
+  // no input: the loop's hold ends, the watched file is asked after;
+  // infinity when only input can end or start a run.
+  double NextPoll(double now) const;
   const RunAgain& again() const { return again_; }
+
+  // The slides of the show, known once a run has reached its last screen
+  // (the final key wait) and until the script is saved; 0 before.
+  int total() const { return total_; }
+  // The window title: the file, and under --present the slide shown.
+  std::string Title() const;
 
  private:
   // kOpen: a wait has begun and the program has not polled since.
@@ -99,6 +122,7 @@ class RunControl {
   bool wait_ended_ = false;
   Ask ask_ = Ask::kNone;
   RunAgain again_;
+  int total_ = 0;
 };
 
 }  // namespace hosts

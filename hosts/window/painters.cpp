@@ -1,5 +1,7 @@
 #include "hosts/window/painters.h"
 
+#include <algorithm>
+
 #include "imaging/image.h"
 
 namespace hosts {
@@ -12,7 +14,13 @@ using imaging::View;
 
 class GpuPainter final : public Painter {
  public:
-  explicit GpuPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit GpuPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+      max_w_ = info.max_texture_width;
+      max_h_ = info.max_texture_height;
+    }
+  }
   ~GpuPainter() override {
     if (target_) SDL_DestroyTexture(target_);
     if (texture_) SDL_DestroyTexture(texture_);
@@ -46,7 +54,10 @@ class GpuPainter final : public Painter {
     SDL_RenderClear(renderer_);
     SDL_Texture* source = texture_;
     if (view.linear) {
-      // Whole multiples first (nearest), then linearly to the exact size.
+      // Whole multiples first (nearest), then linearly to the exact size;
+      // no larger than the device's textures.
+      if (max_w_ > 0) view.fx = std::max(1, std::min(view.fx, max_w_ / width));
+      if (max_h_ > 0) view.fy = std::max(1, std::min(view.fy, max_h_ / height));
       int tw = width * view.fx, th = height * view.fy;
       if (!target_ || target_w_ != tw || target_h_ != th) {
         if (target_) SDL_DestroyTexture(target_);
@@ -72,6 +83,7 @@ class GpuPainter final : public Painter {
   int texture_w_ = 0, texture_h_ = 0;
   SDL_Texture* target_ = nullptr;  // the whole-multiple enlargement
   int target_w_ = 0, target_h_ = 0;
+  int max_w_ = 0, max_h_ = 0;  // the largest texture (0: not known)
 };
 
 class SurfacePainter final : public Painter {

@@ -5,6 +5,7 @@
 
 #include "hosts/core/beep.h"
 #include "hosts/window/sdl_keys.h"
+#include "platform/key_codes.h"
 
 namespace hosts {
 
@@ -52,6 +53,7 @@ void SdlHost::Release(platform::HostPort port) {
   port_ = port;
   presenter_.set_port(port);
   input_.Clear();
+  holding_ = false;
 }
 
 void SdlHost::TakeOver(platform::HostPort port, double now) {
@@ -71,6 +73,7 @@ void SdlHost::TakeOver(platform::HostPort port, double now) {
 }
 
 void SdlHost::Hold() {
+  holding_ = true;
   for (;;) Turn(platform::Service::kKeyboard, true);
 }
 
@@ -168,6 +171,13 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                                                       : 0;
       if (!bit) break;
       presenter_.pacer().Busy();
+      // Presenting, the buttons are the presenter's (a tap on a touch
+      // screen comes as the left one): none reaches the program.
+      if (control_ && control_->mode().present) {
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          PresenterClick(bit == 1 ? PresenterKey::kNext : PresenterKey::kBack);
+        break;
+      }
       window_.MapPointer(e.button.x, e.button.y, settings_.scaling, mode.width,
                          mode.height, x, y);
       input_.Button(x, y, bit, e.type == SDL_MOUSEBUTTONDOWN);
@@ -176,6 +186,20 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlHost::PresenterClick(PresenterKey key) {
+  if (control_->Key(key)) return;
+  // Next that reaches the program (its key wait) is a press of Space.
+  if (key == PresenterKey::kNext)
+    if (auto space = platform::CharKeyCode(' ', {})) translated_.push_back(*space);
+  QueueTranslated();
+}
+
+void SdlHost::ShowTitle() {
+  title_slide_ = control_->slides().count();
+  title_total_ = control_->total();
+  window_.SetTitle(control_->Title());
 }
 
 void SdlHost::QueueTranslated() {
@@ -227,14 +251,28 @@ void SdlHost::Present(bool force) {
 
 void SdlHost::Wait(Clock::time_point now, bool idle) {
   if (!idle) return;
-  auto wake = presenter_.pacer().Wake(now, presenter_.Fingerprint());
+  // At a key wait, or holding the last screen, only input, the picture
+  // and run control's clock can change anything: the nap lasts until the
+  // first of them, at most kLongestNap (a signal that comes just before
+  // the nap begins is seen by then; one during it ends it).
+  const bool input_only = port_.key_wait() || holding_;
+  Clock::duration longest = FramePacer::kPollNap;
+  if (input_only) {
+    longest = kLongestNap;
+    const double next = control_ ? control_->NextPoll(Now()) : 1e9;  // may be inf
+    if (next < std::chrono::duration<double>(kLongestNap).count())
+      longest = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(next));
+  }
+  auto wake = presenter_.pacer().Wake(now, presenter_.Fingerprint(), longest);
   auto ms = std::chrono::duration_cast<milliseconds>(wake - now).count();
   if (ms <= 0) return;
   if (window_.x11_fd() >= 0) {
     // On X11 the nap is a wait on the connection alone. A pump leaves no
-    // event queued in the client, but drawing may read some in, so pump
-    // after drawing before sleeping on the socket.
-    if (presented_ && Pump()) return;
+    // event queued in the client, but drawing (or any call that waits for
+    // the server) may read some in, so pump after drawing, and before any
+    // long nap, before sleeping on the socket.
+    if ((presented_ || input_only) && Pump()) return;
     pollfd p{window_.x11_fd(), POLLIN, 0};
     if (poll(&p, 1, int(ms)) != 0) events_waiting_ = true;
     return;
@@ -253,7 +291,12 @@ void SdlHost::Turn(platform::Service service, bool idle) {
   // nap saw the connection stir, and every few frames in any case.
   auto every =
       idle && window_.x11_fd() >= 0 ? milliseconds(32) : milliseconds(1);
-  if (control_) control_->Turn(service);
+  if (control_) {
+    control_->Turn(service);
+    if (control_->slides().count() != title_slide_ ||
+        control_->total() != title_total_)
+      ShowTitle();
+  }
   if (events_waiting_ || now - last_pump_ >= every) Pump();
   ThrowIfClosed();
   input_.Drain(port_);

@@ -59,10 +59,14 @@ class SdlHost : public WindowHost {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // The longest nap at a key wait.
+  static constexpr std::chrono::seconds kLongestNap{1};
 
   bool Pump();  // whether it handled any event
   void HandleEvent(const SDL_Event& event);
   void QueueTranslated();  // what the translator gave, towards the buffer
+  void PresenterClick(PresenterKey key);  // a button under --present
+  void ShowTitle();  // run control's title, with the slide shown
   void MaybePresent(Clock::time_point now);
   void Present(bool force);
   void Wait(Clock::time_point now, bool idle);
@@ -87,6 +91,8 @@ class SdlHost : public WindowHost {
   Clock::time_point last_pump_{};
   bool events_waiting_ = false;  // the last nap ended on an event
   bool presented_ = false;       // drawn since the last pump
+  bool holding_ = false;         // Hold: the program has ended
+  int title_slide_ = 0, title_total_ = 0;  // what the title shows
 };
 
 }  // namespace hosts

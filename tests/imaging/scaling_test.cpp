@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "imaging/geometry.h"
@@ -18,6 +19,7 @@ constexpr Size kWindows[] = {
     {1000, 751}, {1001, 750}, {1002, 750}, {1920, 1080}, {1366, 768},
     {800, 1000}, {933, 700}, {641, 481}, {160, 120}, {161, 121},
     {3840, 2160}, {2560, 1600}, {1025, 768}, {1024, 769}, {640, 350},
+    {1264, 948}, {960, 720},  // the default windows on 1280x1024, 1366x768
 };
 constexpr Size kModes[] = {{640, 350}, {640, 480}, {320, 200}, {720, 400}};
 
@@ -56,30 +58,91 @@ TEST(ScalingTest, PictureIsCentred4By3WithNoLoneBorderLine) {
   }
 }
 
-TEST(ScalingTest, SharpEnlargesByTheLargestWholeFactorThenFills) {
+// Whether source pixel `s` alone gives some output pixel its colour.
+bool ReachesFullColour(const std::vector<Tap>& taps, int s) {
+  for (const Tap& t : taps)
+    if (t.a == s && t.b == s) return true;
+  return false;
+}
+
+TEST(ScalingTest, SharpStrokesReachFullColourAndKeepEvenWidths) {
   for (Size mode : kModes)
     for (Size win : kWindows) {
       SCOPED_TRACE(testing::Message() << mode.w << "x" << mode.h << " in "
                                       << win.w << "x" << win.h);
       View v = PlanView(Scaling::kSharp, win.w, win.h, mode.w, mode.h);
       EXPECT_EQ(v.out, PictureRect(win.w, win.h));
-      EXPECT_EQ(v.fx, std::max(1, v.out.w / mode.w));
-      EXPECT_EQ(v.fy, std::max(1, v.out.h / mode.h));
-      // Every stroke is as wide as any other along an axis: each source
-      // pixel covers out/src output pixels (the outermost ones, clamped at
-      // the picture's edge, within half a pixel).
       for (auto [src, out, f] : {std::tuple{mode.w, v.out.w, v.fx},
                                  std::tuple{mode.h, v.out.h, v.fy}}) {
         const double ideal = double(out) / src;
         if (ideal < 1) continue;  // a shrunk picture loses strokes anyway
-        std::vector<double> c = Coverage(AxisTaps(src, out, f, v.linear), src);
-        const double spread = 0.2;
+        // Enlarged at or above the scale: the filter only shrinks.
+        EXPECT_GE(f * src, out);
+        std::vector<Tap> taps = AxisTaps(src, out, f, v.linear);
+        // Every 1-pixel stroke has an output pixel of its full colour, at
+        // 2x or more and on the default windows (1.975x, 1.5x); below 2x
+        // elsewhere a stroke's phase may leave it just short.
+        const bool full = ideal >= 2 || (mode.w == 640 && (out == 1264 || out == 960));
+        for (int s = 0; s < src && full; ++s)
+          ASSERT_TRUE(ReachesFullColour(taps, s))
+              << "source pixel " << s << " at " << ideal << "x, factor " << f;
+        // Every stroke is as wide as any other along an axis: each source
+        // pixel covers out/src output pixels (the outermost ones, clamped
+        // at the picture's edge, within half a pixel).
+        std::vector<double> c = Coverage(taps, src);
+        const double spread = ideal >= 2 ? 0.2 : 0.3;
         for (int s = 1; s + 1 < src; ++s)
           ASSERT_NEAR(c[size_t(s)], ideal, spread) << "source pixel " << s;
         EXPECT_NEAR(c.front(), ideal, 0.5);
         EXPECT_NEAR(c.back(), ideal, 0.5);
       }
     }
+}
+
+TEST(ScalingTest, SharpWhiteLinesPeakWhiteOnTheDefaultWindows) {
+  // One-pixel white lines on black, every third column (or row) at each
+  // phase: each line's brightest output pixel is pure white, and its
+  // brightness summed across it is the same for every line.
+  struct { int w, h; int fx, fy; } cases[] = {
+      {1264, 948, 2, 3},  // 1.975 x 2.709
+      {960, 720, 2, 3},   // 1.5 x 2.057
+  };
+  for (auto c : cases)
+    for (bool rows : {false, true})
+      for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (rows ? " rows" : " columns")
+                                        << " phase " << phase);
+        std::vector<uint32_t> src(640 * 350, 0xFF000000u);
+        for (int y = 0; y < 350; ++y)
+          for (int x = 0; x < 640; ++x)
+            if ((rows ? y : x) % 3 == phase) src[size_t(y) * 640 + x] = 0xFFFFFFFFu;
+        View v = PlanView(Scaling::kSharp, c.w, c.h, 640, 350);
+        EXPECT_EQ(v.fx, c.fx);
+        EXPECT_EQ(v.fy, c.fy);
+        std::vector<uint32_t> out(size_t(c.w) * c.h, 0);
+        Scaler scaler;
+        scaler.Plan(v, 640, 350);
+        scaler.Scale(src.data(), out.data(), c.w, 0, v.out.h, 0, v.out.w);
+        const int src_len = rows ? 350 : 640, out_len = rows ? v.out.h : v.out.w;
+        std::vector<int> peak(size_t(src_len), 0), sum(size_t(src_len), 0);
+        for (int o = 0; o < out_len; ++o) {
+          const int x = rows ? v.out.w / 2 : o, y = rows ? o : v.out.h / 2;
+          const int grey = int(out[size_t(v.out.y + y) * c.w + v.out.x + x] & 0xFFu);
+          // The line nearest the source pixel this output pixel shows.
+          const int s = int((2 * int64_t(o) + 1) * src_len / (2 * int64_t(out_len)));
+          const int line = s + std::array{0, -1, 1}[size_t((s - phase + 3) % 3)];
+          if (line < 0 || line >= src_len) continue;
+          peak[size_t(line)] = std::max(peak[size_t(line)], grey);
+          sum[size_t(line)] += grey;
+        }
+        const double ideal = 255.0 * out_len / src_len;
+        for (int line = phase; line < src_len; line += 3) {
+          EXPECT_EQ(peak[size_t(line)], 255) << "line " << line;
+          if (line > 0 && line + 1 < src_len) {
+            EXPECT_NEAR(sum[size_t(line)], ideal, 0.2 * 255) << "line " << line;
+          }
+        }
+      }
 }
 
 TEST(ScalingTest, NearestStrokesAreWholePixelsOfTwoWidths) {

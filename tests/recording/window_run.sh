@@ -17,7 +17,7 @@ cd "$work"
 printf 'COLOR\r\n14, 0\r\nPRINT "One"\r\nSLEEP\r\n0.5\r\nCLS\r\nPRINT "Two"\r\n' >two.wex
 "$wexapro" --record two.gif --slides slides two >out.txt 2>err.txt &
 app_pid=$!
-wid=$(window_of WexaBASIC) || true
+wid=$(window_of 'two.wex - WexaBASIC') || true
 [ -n "$wid" ] || fail "no window"
 sleep 2.5  # the loading pause, "One" for half a second, then "Two"
 xdotool windowfocus --sync "$wid"
@@ -59,22 +59,25 @@ blue='#0000AA' green='#00AA00' red='#AA0000'
 for colour in 1 2 4; do
   printf 'SCREEN\r\n9\r\nCOLOR\r\n15, %s\r\nCLS\r\nPRINT "Deck %s"\r\nSLEEP\r\n600\r\n' $colour $colour
 done >deck.wex
-# play ARGS...: wexapro in a new window, once the last run's window has
-# gone (X may give the new one its id), shown and focused, on slide 1.
+# play TITLE ARGS...: wexapro in a new window titled TITLE (a pattern),
+# once the last run's window has gone (X may give the new one its id),
+# shown and focused, on slide 1.
 play() {
+  local title=$1
+  shift
   for _ in $(seq 100); do
-    xdotool search --name '^WexaBASIC$' >/dev/null 2>&1 || break
+    xdotool search --name ' - WexaBASIC$' >/dev/null 2>&1 || break
     sleep 0.05
   done
   "$wexapro" "$@" >out.txt 2>err.txt &
   app_pid=$!
-  wid=$(window_of WexaBASIC) || true
+  wid=$(window_of "$title") || true
   [ -n "$wid" ] || fail "no window"
   xdotool windowfocus --sync "$wid"
   picture_in_window
   await "$blue"
 }
-play --present --record deck.gif --slides shown deck
+play 'deck.wex - .*WexaBASIC' --present --record deck.gif --slides shown deck
 for step in "Right $green" "Right $red" "Left $green" "Right $red"; do
   sleep 0.6
   xdotool key --window "$wid" "${step% *}"
@@ -112,7 +115,7 @@ echo "deck.gif shows $shown"
 # --slide-seconds 1: the first slide's SLEEP 3 lasts 1 s in the recording,
 # while the window shows it its 3 s.
 printf 'SCREEN\r\n9\r\nCOLOR\r\n15, 1\r\nCLS\r\nSLEEP\r\n3\r\nCOLOR\r\n15, 2\r\nCLS\r\n' >paced.wex
-play --slide-seconds 1 --record paced.gif paced
+play 'paced.wex - .*WexaBASIC' --slide-seconds 1 --record paced.gif paced
 await "$green"  # after the SLEEP's 3 s
 sleep 0.3
 xdotool key space

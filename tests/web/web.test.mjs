@@ -663,7 +663,7 @@ test("designer: the pointer maps through the view the picture is drawn in", asyn
     return v && v.w === w.w && v.h === w.h;
   }, { timeout: 5000 }, want);
   assert.deepEqual(await page.evaluate(() => window.wexaDesigner.screen.view),
-    { ...want, kx: 1, ky: 1 });
+    { ...want, kx: 2, ky: 2 });  // the whole multiples at or above 641/640 and 480/350
   for (const [x, y] of [[320, 100], [100, 200], [600, 300], [5, 30]]) {
     const p = await modePoint(page, x, y, 640, 350, want);
     await page.mouse.move(p.x, p.y);

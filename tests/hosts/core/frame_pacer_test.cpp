@@ -101,9 +101,12 @@ TEST(FramePacer, NapsGrowWhileTheProgramWaits) {
   EXPECT_EQ(pacer.Wake(t1, still), t1 + milliseconds(4));
   const auto t2 = t0 + milliseconds(600);
   EXPECT_EQ(pacer.Wake(t2, still), t2 + milliseconds(10));
+  // A key wait: once waiting a while, as long as the host asks.
+  EXPECT_EQ(pacer.Wake(t2, still, milliseconds(1000)), t2 + milliseconds(1000));
   pacer.Busy();  // input came: short naps again
   const auto t3 = t2 + milliseconds(1);
   EXPECT_EQ(pacer.Wake(t3, still), t3 + milliseconds(1));
+  EXPECT_EQ(pacer.Wake(t3, still, milliseconds(1000)), t3 + milliseconds(1));
 }
 
 TEST(FramePacer, WakesForADueFrameAndTheNextBlink) {
@@ -119,6 +122,8 @@ TEST(FramePacer, WakesForADueFrameAndTheNextBlink) {
   EXPECT_EQ(pacer.Wake(t0, Page(2)), t0 + milliseconds(4));
   // Nothing new: the full nap.
   EXPECT_EQ(pacer.Wake(t0, Page(1)), t0 + milliseconds(10));
+  // A long nap still ends at the refresh of something new.
+  EXPECT_EQ(pacer.Wake(t0, Page(2), std::chrono::seconds(1)), t0 + milliseconds(4));
   // A blinking mode wakes at the next phase change: 9 half periods after
   // the start is 2057.1 ms.
   Picture blinking = Page(1);
@@ -128,6 +133,7 @@ TEST(FramePacer, WakesForADueFrameAndTheNextBlink) {
   const auto wake = pacer.Wake(t1, blinking);
   EXPECT_GT(wake, t1 + milliseconds(7));
   EXPECT_LT(wake, t1 + milliseconds(8));
+  EXPECT_EQ(pacer.Wake(t1, blinking, std::chrono::seconds(1)), wake);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 #include "platform/display.h"
 
@@ -167,6 +168,104 @@ TEST(RunControlTest, WatchAloneLeavesKeysToTheProgramUntilItHolds) {
   rc.Holding();
   EXPECT_TRUE(rc.Key(PresenterKey::kEnd));
   EXPECT_EQ(rc.Poll(0, RunControl::Clock::now()), Ask::kEnd);
+}
+
+TEST(RunControlTest, WindowTitles) {
+  struct { const char* file; int slide, total; const char* title; } cases[] = {
+      {"talk.wex", 0, 0, "talk.wex - WexaBASIC"},
+      {"talk.wex", 3, 0, "talk.wex - slide 3 - WexaBASIC"},
+      {"talk.wex", 3, 6, "talk.wex - slide 3 of 6 - WexaBASIC"},
+      {"talk.wex", 6, 6, "talk.wex - slide 6 of 6 - WexaBASIC"},
+      {"", 0, 0, "WexaBASIC"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WindowTitle(c.file, c.slide, c.total, "WexaBASIC"), c.title);
+}
+
+// A run again, replayed up to slide 2 of screens 1, 2: the replay hands
+// the window its slides at that slide's SLEEP.
+void ReplayedToSlide2(RunControl& rc) {
+  rc.RunBegins(false);
+  SlideTracker replayed;
+  replayed.WaitBegins(Screen(9, 1));
+  replayed.WaitBegins(Screen(9, 2));
+  rc.slides() = replayed;
+  rc.WaitOpened(2.0, platform::WaitKind::kTimed);
+}
+
+TEST(RunControlTest, TheTitleCountsSlidesOnceTheShowHasEnded) {
+  RunMode mode = Present();
+  mode.file = "talk.wex";
+  RunControl rc(mode);
+  auto now = RunControl::Clock::now();
+  rc.RunBegins(false);
+  EXPECT_EQ(rc.Title(), "talk.wex - WexaBASIC");  // the loading screen
+  rc.WaitBegins(Screen(9, 1), 1.0, platform::WaitKind::kTimed);
+  rc.WaitBegins(Screen(9, 2), 2.0, platform::WaitKind::kTimed);
+  EXPECT_EQ(rc.Title(), "talk.wex - slide 2 - WexaBASIC");
+  rc.WaitBegins(Screen(9, 3), 3.0, platform::WaitKind::kKey);  // the last
+  EXPECT_EQ(rc.Title(), "talk.wex - slide 3 of 3 - WexaBASIC");
+  // Back to slide 2: the replay hands over with its slides; the count stays.
+  rc.Turn(platform::Service::kKeyboard);
+  EXPECT_TRUE(rc.Key(PresenterKey::kBack));
+  EXPECT_EQ(rc.Poll(3.5, now), Ask::kAgain);
+  ReplayedToSlide2(rc);
+  EXPECT_EQ(rc.Title(), "talk.wex - slide 2 of 3 - WexaBASIC");
+  // Without --present the title names the file alone.
+  mode.present = false;
+  mode.loop = true;
+  RunControl looping(mode);
+  looping.WaitBegins(Screen(9, 1), 1.0, platform::WaitKind::kKey);
+  EXPECT_EQ(looping.Title(), "talk.wex - WexaBASIC");
+}
+
+TEST(RunControlTest, ASaveReturnsToTheSlideShownWhenPresenting) {
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "--watch --present" : "--watch");
+    RunMode mode;
+    mode.present = present;
+    mode.watch = true;
+    bool saved = false;
+    RunControl rc(mode, [&](RunControl::Clock::time_point) { return saved; });
+    auto now = RunControl::Clock::now();
+    rc.RunBegins(false);
+    rc.WaitBegins(Screen(9, 1), 1.0, platform::WaitKind::kTimed);
+    rc.WaitBegins(Screen(9, 2), 2.0, platform::WaitKind::kTimed);
+    rc.WaitBegins(Screen(9, 3), 3.0, platform::WaitKind::kKey);
+    rc.Turn(platform::Service::kKeyboard);
+    EXPECT_TRUE(rc.Key(PresenterKey::kBack) == present);
+    if (present) {  // back at slide 2 when the file is saved
+      EXPECT_EQ(rc.Poll(3.5, now), Ask::kAgain);
+      ReplayedToSlide2(rc);
+    }
+    saved = true;
+    EXPECT_EQ(rc.Poll(4.0, now), Ask::kAgain);
+    EXPECT_EQ(rc.again().slide, present ? 2 : 0);
+    EXPECT_TRUE(rc.again().repeat);
+    EXPECT_TRUE(rc.again().saved);  // the new script's messages are shown
+    EXPECT_EQ(rc.total(), 0);       // the script may have other slides now
+  }
+}
+
+TEST(RunControlTest, NextPollIsTheLoopsHoldOrTheWatchsLook) {
+  RunMode loop;
+  loop.loop = true;
+  loop.hold = 5;
+  RunControl rc(loop);
+  rc.RunBegins(false);
+  rc.WaitBegins(Screen(9, 1), 1.0, platform::WaitKind::kTimed);
+  rc.Turn(platform::Service::kClock);
+  EXPECT_EQ(rc.NextPoll(2.0), std::numeric_limits<double>::infinity());
+  rc.WaitBegins(Screen(9, 2), 10.0, platform::WaitKind::kKey);
+  rc.Turn(platform::Service::kKeyboard);
+  EXPECT_DOUBLE_EQ(rc.NextPoll(12.0), 3.0);
+  EXPECT_DOUBLE_EQ(rc.NextPoll(16.0), 0.0);
+  RunMode watch;
+  watch.watch = true;
+  RunControl watching(watch, [](RunControl::Clock::time_point) { return false; });
+  EXPECT_DOUBLE_EQ(watching.NextPoll(0), RunControl::kWatchEvery);
+  EXPECT_EQ(RunControl(Present()).NextPoll(0),
+            std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ closed_with_0() {  # WHAT
 printf 'PRINT\r\nAsleep\r\nSLEEP\r\n100\r\n' >asleep.wex
 dir=$work/gone
 mkdir "$dir"
-start WexaBASIC "$wexapro" ../asleep
+start 'asleep.wex - WexaBASIC' "$wexapro" ../asleep
 sleep 1.5  # past the loading pause, into the SLEEP
 rmdir "$dir"
 xdotool key --window "$wid" ctrl+F5
@@ -46,7 +46,7 @@ echo "closed in a SLEEP: status 0; the lost screenshot was reported"
 # --- wexapro recording, closed at its final key wait ---
 printf 'PRINT\r\nThe end\r\n' >end.wex
 dir=$work
-start WexaBASIC "$wexapro" --record shown.gif --screenshot end.png --screenshot-scale sharp end
+start 'end.wex - WexaBASIC' "$wexapro" --record shown.gif --screenshot end.png --screenshot-scale sharp end
 sleep 2  # the loading pause, then the cyan screen and its key wait
 picture_in_window
 closed_with_0 "at a key wait, recording"
@@ -67,7 +67,7 @@ echo "closed at a key wait: status 0; end.png ($size) and shown.gif ($frames fra
 # close, it is reported and the run ends with status 1; the final
 # screenshot is written all the same.
 ln -s /dev/full full.pdf
-start WexaBASIC "$wexapro" --slides full.pdf --screenshot failed.png end
+start 'end.wex - WexaBASIC' "$wexapro" --slides full.pdf --screenshot failed.png end
 sleep 2
 kill -0 "$app_pid" 2>/dev/null && close_window
 app_ended || fail "a failed handout: still running after the window was closed"

@@ -11,7 +11,7 @@ needs import  # ImageMagick
 xvfb_session wexapro-depth16 16
 cd "$work"
 printf 'PRINT\r\nSixteen bits\r\nSLEEP\r\n1\r\nBOX\r\n1, 10, 10, 300, 200, One, 15, 0, 1, 0\r\n' >box.wex
-start_app WexaBASIC "$wexapro" box
+start_app 'box.wex - WexaBASIC' "$wexapro" box
 picture_in_window
 
 # Whether picture pixel (X, Y) shows #RRGGBB, each channel within what

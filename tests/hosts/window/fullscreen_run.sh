@@ -14,7 +14,7 @@ cd "$work"
 printf 'COLOR\r\n14, 1\r\nPRINT\r\nStrokes of one width\r\nLINE\r\n10, 300, 630, 340, 12\r\n' >shot.wex
 "$wexapro" shot >/dev/null 2>"$work/err.txt" &
 app_pid=$!
-wid=$(window_of WexaBASIC) || true
+wid=$(window_of 'shot.wex - WexaBASIC') || true
 [ -n "$wid" ] || fail "no window"
 xdotool windowsize --sync "$wid" 1001 751  # an odd size: no lone border line
 sleep 2  # past the loading pause
@@ -67,7 +67,7 @@ app_ended || fail "still running after a key press"
 xdotool keyup space
 
 # --fullscreen: the picture fills the screen from the start.
-start_app WexaBASIC "$wexapro" --fullscreen shot
+start_app 'shot.wex - WexaBASIC' "$wexapro" --fullscreen shot
 sleep 2  # past the loading pause
 fills_screen "--fullscreen, from the start"
 xdotool windowfocus --sync "$wid"

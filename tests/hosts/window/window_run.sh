@@ -15,7 +15,7 @@ cd "$work"
 printf 'COLOR\r\n14, 0\r\nBEEP\r\nPRINT\r\nHello, window\r\n' >hello.wex
 "$wexapro" hello >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
-wid=$(window_of WexaBASIC) || true
+wid=$(window_of 'hello.wex - WexaBASIC') || true
 [ -n "$wid" ] || fail "no window"
 
 colour_at() {  # picture x, y
@@ -68,7 +68,7 @@ xdotool keyup space  # the release found no window
 # sound library's complaints reach stderr only with --verbose, each line
 # marked as the library's.
 for verbose in "" --verbose; do
-  SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice start_app WexaBASIC "$wexapro" $verbose hello
+  SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice start_app 'hello.wex - WexaBASIC' "$wexapro" $verbose hello
   picture_in_window
   await_cyan 100 || fail "no cyan screen without a sound device ($verbose)"
   close_window
