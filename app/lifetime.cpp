@@ -15,6 +15,7 @@
 #include "hosts/core/program_outcome.h"
 #include "hosts/core/record_module.h"
 #include "hosts/core/run_control.h"
+#include "hosts/core/slide_times.h"
 #include "hosts/core/window_module.h"
 #include "hosts/headless/events.h"
 #include "hosts/headless/headless_host.h"
@@ -36,24 +37,101 @@ hosts::WindowEntry LoadWindowEntry() {
   return entry;
 }
 
-// nullptr when the options ask for no recording.
-std::unique_ptr<hosts::Recording> MakeRecording(const HostOptions& options,
-                                                const std::string& title) {
-  if (options.record.empty() && options.slides.empty()) return nullptr;
-  static hosts::RecordEntry entry = nullptr;
+// Tells each of two recordings what a recording is told (a video and
+// slides, from two modules). Finish finishes both, then throws the first
+// failure.
+class RecordingPair final : public hosts::Recording {
+ public:
+  RecordingPair(std::unique_ptr<hosts::Recording> first,
+                std::unique_ptr<hosts::Recording> second)
+      : first_(std::move(first)), second_(std::move(second)) {}
+  void Frame(const platform::Image& image, double t) override {
+    first_->Frame(image, t);
+    second_->Frame(image, t);
+  }
+  bool wants_text() const override {
+    return first_->wants_text() || second_->wants_text();
+  }
+  void ShownText(const std::vector<platform::TextRun>& runs) override {
+    first_->ShownText(runs);
+    second_->ShownText(runs);
+  }
+  void WaitBegins(double t) override {
+    first_->WaitBegins(t);
+    second_->WaitBegins(t);
+  }
+  void Beep(double t, double hz, double seconds) override {
+    first_->Beep(t, hz, seconds);
+    second_->Beep(t, hz, seconds);
+  }
+  void Finish(double t) override {
+    std::optional<platform::HostFailure> failed;
+    for (hosts::Recording* r : {first_.get(), second_.get()}) {
+      try {
+        r->Finish(t);
+      } catch (const platform::HostFailure& e) {
+        if (!failed) failed = e;
+      }
+    }
+    if (failed) throw *failed;
+  }
+  void ShowProgress() override { first_->ShowProgress(); }
+  void ScriptRead(double share) override {
+    first_->ScriptRead(share);
+    second_->ScriptRead(share);
+  }
+  void ShowBegins() override {
+    first_->ShowBegins();
+    second_->ShowBegins();
+  }
+
+ private:
+  std::unique_ptr<hosts::Recording> first_, second_;
+};
+
+// The entry of the module that writes GIFs and slides, or of the one that
+// writes videos.
+hosts::RecordEntry LoadRecordEntry(bool video) {
+  static hosts::RecordEntry record = nullptr, video_entry = nullptr;
+  hosts::RecordEntry& entry = video ? video_entry : record;
   if (!entry)
     entry = reinterpret_cast<hosts::RecordEntry>(
-        LoadModuleEntry({WEXA_RECORD_MODULE, hosts::kRecordEntry, "recorder",
-                         "cannot record", ""}));
+        video ? LoadModuleEntry({WEXA_VIDEO_MODULE, hosts::kVideoEntry,
+                                 "video writer", "cannot record a video",
+                                 "; the video writer is in the package "
+                                 "wexabasic-video"})
+              : LoadModuleEntry({WEXA_RECORD_MODULE, hosts::kRecordEntry,
+                                 "recorder", "cannot record", ""}));
+  return entry;
+}
+
+// nullptr when the options ask for no recording.
+std::unique_ptr<hosts::Recording> MakeRecording(const HostOptions& options,
+                                                const std::string& title,
+                                                bool from_show) {
+  if (options.record.empty() && options.slides.empty()) return nullptr;
   hosts::RecordSettings settings;
-  settings.record = options.record;
-  settings.slides = options.slides;
   settings.hold = options.hold.value_or(kRecordHoldSeconds);
   settings.title = title;
   settings.paper = options.paper.empty() ? ChoosePaper(SystemPaperSources())
                                          : options.paper;
   settings.handout = options.handout;
-  return std::unique_ptr<hosts::Recording>(entry(settings));
+  settings.scale = options.record_scale;
+  settings.from_show = from_show;
+  const bool video = IsVideoName(options.record);
+  std::unique_ptr<hosts::Recording> made, slides;
+  if (video) {
+    hosts::RecordSettings v = settings;
+    v.record = options.record;
+    made.reset(LoadRecordEntry(true)(v));
+    if (options.slides.empty()) return made;
+    settings.slides = options.slides;
+    slides.reset(LoadRecordEntry(false)(settings));
+    return std::make_unique<RecordingPair>(std::move(made), std::move(slides));
+  }
+  settings.record = options.record;
+  settings.slides = options.slides;
+  return std::unique_ptr<hosts::Recording>(LoadRecordEntry(false)(settings));
 }
 
 }  // namespace
@@ -65,7 +143,8 @@ std::unique_ptr<platform::Host> MakeNamedHost(const HostOptions& options,
                                               platform::Machine& machine,
                                               const std::string& window_title,
                                               hosts::FrameObserver* observer,
-                                              hosts::WindowHost** window) {
+                                              hosts::WindowHost** window,
+                                              hosts::SlideTimes* slide_times) {
   platform::HostPort port(machine);
   if (options.no_mouse) port.mouse().SetPresent(false);
   if (options.headless) {
@@ -78,6 +157,7 @@ std::unique_ptr<platform::Host> MakeNamedHost(const HostOptions& options,
     host->set_screenshot(options.screenshot);
     host->set_observer(observer);
     host->set_screenshot_sharp(options.screenshot_sharp);
+    host->set_slide_times(slide_times);
     return host;
   }
   if (!options.events_file.empty())
@@ -88,6 +168,7 @@ std::unique_ptr<platform::Host> MakeNamedHost(const HostOptions& options,
   settings.screenshot_sharp = options.screenshot_sharp;
   settings.scaling = options.scaling;
   settings.fullscreen = options.fullscreen;
+  settings.slide_times = slide_times;
   hosts::WindowHost* host =
       LoadWindowEntry()(port, settings, Shell(), window_title, observer);
   if (window) *window = host;
@@ -106,19 +187,26 @@ std::unique_ptr<platform::Host> MakeHost(const HostOptions& options,
                                          platform::Machine& machine,
                                          const std::string& window_title,
                                          hosts::FrameObserver* observer) {
-  return MakeNamedHost(options, machine, window_title, observer, nullptr);
+  return MakeNamedHost(options, machine, window_title, observer, nullptr,
+                       nullptr);
 }
 
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&, const Run&)>& program,
-              const std::string& watch_file, const std::string& title_file) {
+              const std::string& watch_file, const std::string& title_file,
+              bool loading_screen) {
   SetLibraryLog(name, options.verbose);
   SignalScope signals;
   auto machine = std::make_unique<platform::Machine>();
   // Made first, so it outlives the host that feeds it.
   std::unique_ptr<hosts::Recording> recording;
+  // --slide-seconds: the times the recording is told, through them.
+  hosts::SlideTimes slide_times(options.slide_seconds.value_or(0));
+  std::optional<hosts::SlideTimesObserver> slide_observer;
+  hosts::FrameObserver* observer = nullptr;
   ScriptRead script_read;
+  std::function<void()> show_begins;
   std::unique_ptr<platform::Host> host;
   hosts::WindowHost* window = nullptr;
   try {
@@ -127,15 +215,21 @@ int RunOnHost(const HostOptions& options, const std::string& name,
         options.args.empty()
             ? window_title
             : std::filesystem::path(options.args.front()).filename().string();
-    recording = MakeRecording(options, title);
+    recording = MakeRecording(options, title,
+                              loading_screen && !options.record_loading);
     if (recording && options.headless) recording->ShowProgress();
-    if (recording)
+    if (recording) {
       script_read = [r = recording.get()](double share) {
         r->ScriptRead(share);
       };
+      show_begins = [r = recording.get()] { r->ShowBegins(); };
+      observer = recording.get();
+      if (slide_times.on()) observer = &slide_observer.emplace(slide_times, *recording);
+    }
     host = MakeNamedHost(options, *machine,
                          hosts::WindowTitle(title_file, 0, 0, window_title),
-                         recording.get(), &window);
+                         observer, &window,
+                         slide_times.on() && recording ? &slide_times : nullptr);
   } catch (const platform::HostFailure& failure) {
     std::cerr << name << ": " << failure.what() << "\n";
     return failure.status();
@@ -166,7 +260,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
   hosts::RunAgain next;  // the run to start: the first is live, not a repeat
   Outcome outcome;
   for (;;) {
-    Run run{next.repeat, &err, script_read};
+    Run run{next.repeat, &err, script_read, show_begins};
     if (control) control->RunBegins(next.repeat);
     outcome = Outcome{};
     outcome.status = hosts::StatusOfRun(name, [&]() -> int {

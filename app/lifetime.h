@@ -39,6 +39,10 @@ struct Run {
   std::ostream* err = nullptr;
   // How much of its script it has read (empty: nobody asks).
   ScriptRead script_read;
+  // Its show begins: a loading screen before it is over (empty: nobody
+  // asks). A recording leaves out what was shown before, unless
+  // --record-loading.
+  std::function<void()> show_begins;
 };
 
 // A program's life on the host the options ask for: makes the host (and the
@@ -49,7 +53,9 @@ struct Run {
 // time on a fresh machine (see run_control.h; `watch_file` is the file
 // --watch watches). The window's title is `window_title`, after
 // `title_file` (the script's name) when there is one, and under --present
-// the slide shown (hosts::WindowTitle). Returns the exit status: the program's (the last run's);
+// the slide shown (hosts::WindowTitle). `loading_screen`: the program shows
+// one before its show (Run::show_begins says when it is over). Returns the
+// exit status: the program's (the last run's);
 // 0 when the user closed the window or ended the show; 128 + the signal
 // after SIGINT or SIGTERM; a HostFailure's own status (1 when a recording
 // fails); 1 for any other failure. Failures are reported on stderr as
@@ -58,7 +64,7 @@ int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&, const Run&)>& program,
               const std::string& watch_file = {},
-              const std::string& title_file = {});
+              const std::string& title_file = {}, bool loading_screen = false);
 int RunOnHost(const HostOptions& options, const std::string& name,
               const std::string& window_title,
               const std::function<int(platform::Machine&)>& program);

@@ -23,6 +23,8 @@ enum class Value {
   kRecording,        // a .gif, .webm or .mp4 file
   kSlides,           // a directory or a .pdf file
   kSeconds,          // 0 to kMaxHoldSeconds, a plain decimal
+  kSlideSeconds,     // more than 0, to kMaxHoldSeconds
+  kRecordScale,      // native or 4:3
   kScaling,          // sharp, nearest or integer
   kScreenshotScale,  // native or sharp
   kPaper,            // a4 or letter
@@ -82,6 +84,21 @@ constexpr Option kOptions[] = {
      false, nullptr, &HostOptions::slides,
      "save each screen a wait begins on: PNG files\n"
      "and index.html in DIR, or a PDF handout"},
+    {"--record-scale", "--record-scale native|4:3", Value::kRecordScale,
+     Kind::kHost, kBoth, false, nullptr, nullptr,
+     "a recording's picture: the mode's own\n"
+     "pixels and colours (native, a GIF's\n"
+     "default) or square pixels at 4:3 as the\n"
+     "window shows it (4:3, a video's default)"},
+    {"--slide-seconds", "--slide-seconds SECONDS", Value::kSlideSeconds,
+     Kind::kHost, kBoth, false, nullptr, nullptr,
+     "in a recording or slides, every wait longer\n"
+     "than SECONDS lasts SECONDS (headless, such\n"
+     "a SLEEP ends there)"},
+    {"--record-loading", "--record-loading", Value::kNone, Kind::kRunControl,
+     kPlayer, false, &HostOptions::record_loading, nullptr,
+     "recordings and slides keep the loading\n"
+     "screen and its pause (left out otherwise)"},
     {"--paper", "--paper a4|letter", Value::kPaper, Kind::kHost, kBoth, false,
      nullptr, nullptr,
      "the handout's paper (default: the locale's,\n"
@@ -170,7 +187,8 @@ const Option* FindHostOption(std::string_view name) {
 // What a missing value should have been.
 const char* Wants(Value value) {
   switch (value) {
-    case Value::kSeconds: return "a number of seconds";
+    case Value::kSeconds:
+    case Value::kSlideSeconds: return "a number of seconds";
     case Value::kSlides: return "a directory or a .pdf file";
     case Value::kPaper: return "a4 or letter";
     case Value::kHandout: return "1, 2, 3 or 6";
@@ -227,6 +245,20 @@ std::optional<std::string> Take(const Option& option, std::string_view value,
                std::string(value) + "'";
       options.screenshot_sharp = value == "sharp";
       break;
+    case Value::kRecordScale:
+      if (value != "native" && value != "4:3")
+        return "option '" + name + "' takes native or 4:3, not '" +
+               std::string(value) + "'";
+      options.record_scale = value == "native" ? hosts::RecordScale::kNative
+                                               : hosts::RecordScale::kFourThree;
+      break;
+    case Value::kSlideSeconds:
+      options.slide_seconds = Seconds(std::string(value));
+      if (!options.slide_seconds || !(*options.slide_seconds > 0))
+        return "option '" + name + "' needs a number of seconds above 0, to " +
+               std::to_string(int(kMaxHoldSeconds)) + ", not '" +
+               std::string(value) + "'";
+      break;
     case Value::kRecording: {
       std::string ext = LowerExtension(value);
       if (ext != ".gif" && ext != ".webm" && ext != ".mp4")
@@ -274,6 +306,11 @@ bool IsOptionalValue(const char* word) {
 }
 
 }  // namespace
+
+bool IsVideoName(std::string_view file) {
+  const std::string ext = LowerExtension(file);
+  return ext == ".webm" || ext == ".mp4";
+}
 
 bool HostOptionTakesValue(std::string_view name) {
   const Option* o = FindHostOption(name);
@@ -340,6 +377,16 @@ std::variant<HostOptions, std::string> ParseHostOptions(int argc, char** argv,
   if (!options.help && !options.events_file.empty() && !options.headless)
     return "option '--events' needs '--headless' (scripted input is for "
            "runs without a window)";
+  if (!options.help && options.record.empty()) {
+    if (options.record_scale != hosts::RecordScale::kDefault)
+      return "option '--record-scale' needs '--record'";
+    if (options.slides.empty()) {
+      if (options.slide_seconds)
+        return "option '--slide-seconds' needs '--record' or '--slides'";
+      if (options.record_loading)
+        return "option '--record-loading' needs '--record' or '--slides'";
+    }
+  }
   if (!options.help && LowerExtension(options.slides) != ".pdf")
     for (std::string_view handout : {"--paper", "--handout"})
       if (std::find(given.begin(), given.end(), handout) != given.end())

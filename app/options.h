@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "hosts/core/record_module.h"
 #include "imaging/scaling.h"
 
 namespace app {
@@ -39,6 +40,12 @@ struct HostOptions {
   // own default (kRecordHoldSeconds for a recording, kLoopHoldSeconds
   // before a loop plays again).
   std::optional<double> hold;
+  // --record-scale native|4:3 (kDefault: not given).
+  hosts::RecordScale record_scale = hosts::RecordScale::kDefault;
+  // --slide-seconds SECONDS: a recording's waits last at most this long
+  // (unset: as long as they do).
+  std::optional<double> slide_seconds;
+  bool record_loading = false;  // --record-loading: the player's
   bool no_mouse = false;
   imaging::Scaling scaling = imaging::Scaling::kSharp;  // --scaling
   bool screenshot_sharp = false;  // --screenshot-scale sharp
@@ -75,6 +82,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, char** argv,
 // The designer's refuses --present, --loop and --watch as the player's.
 std::variant<HostOptions, std::string> ParseHostOptions(
     int argc, char** argv, Program program = Program::kPlayer);
+
+// Whether `file` names a video for --record (.webm or .mp4, in any case),
+// which the video module writes.
+bool IsVideoName(std::string_view file);
 
 // Whether `name` (as "--name") is a host option that takes a value.
 bool HostOptionTakesValue(std::string_view name);

@@ -12,7 +12,7 @@
 # The programs load the window and record modules at run time; they are
 # built with them.
 foreach(program wexapro wexavis)
-  foreach(module wexa_window wexa_record)
+  foreach(module wexa_window wexa_record wexa_video)
     if(TARGET ${program} AND TARGET ${module})
       add_dependencies(${program} ${module})
     endif()
@@ -44,27 +44,34 @@ find_program(WEXA_SCDOC scdoc)
 # built) as install(TARGETS) does; a stripped install (the package) also
 # drops the compiler's notes, as Debian's own tools do.
 find_program(WEXA_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
+# A fourth argument names the install component (default: the unnamed one).
 function(wexa_install_binary target kind destination)
   if(NOT TARGET ${target})
     return()
   endif()
-  install(TARGETS ${target} ${kind} DESTINATION ${destination})
+  set(component)
+  if(ARGC GREATER 3)
+    set(component COMPONENT ${ARGV3})
+  endif()
+  install(TARGETS ${target} ${kind} DESTINATION ${destination} ${component})
   if(WEXA_OBJCOPY)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
         execute_process(COMMAND \"${WEXA_OBJCOPY}\" --remove-section=.comment
           --remove-section=.note
           \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\")
-      endif()")
+      endif()" ${component})
   endif()
 endfunction()
 foreach(program wexapro wexavis)
   wexa_install_binary(${program} RUNTIME ${CMAKE_INSTALL_BINDIR})
 endforeach()
-# The modules, in the programs' private library folder.
+# The modules, in the programs' private library folder. The video writer
+# is a component of its own: the package wexabasic-video.
 foreach(module wexa_window wexa_record)
   wexa_install_binary(${module} LIBRARY ${WEXA_MODULE_DIR})
 endforeach()
+wexa_install_binary(wexa_video LIBRARY ${WEXA_MODULE_DIR} video)
 
 # --- man pages (scdoc source, gzipped roff) ---
 if(WEXA_SCDOC)
@@ -150,6 +157,10 @@ file(CREATE_LINK copyright ${PROJECT_BINARY_DIR}/debian/LICENSE SYMBOLIC)
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${debian_docs}
               ${PROJECT_BINARY_DIR}/debian/LICENSE
         DESTINATION ${wexa_docdir} COMPONENT debian EXCLUDE_FROM_ALL)
+# The video package's own copyright and changelogs.
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${debian_docs}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wexabasic-video
+        COMPONENT video_debian EXCLUDE_FROM_ALL)
 
 # --- the Debian package ---
 # The maintainer is the one who signs the latest entry of the Debian
@@ -174,11 +185,29 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
+# Two packages: wexabasic (the programs, the window and record modules,
+# everything else) and wexabasic-video (the video writer, libav*), which
+# wexabasic recommends, so the player itself depends on no video library.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified debian)
-set(CPACK_DEBIAN_PACKAGE_NAME wexabasic)
-set(CPACK_DEBIAN_FILE_NAME wexabasic_${PROJECT_VERSION}_${wexa_deb_arch}.deb)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_COMPONENTS_ALL Unspecified debian video video_debian)
+set(CPACK_COMPONENT_UNSPECIFIED_GROUP main)
+set(CPACK_COMPONENT_DEBIAN_GROUP main)
+set(CPACK_COMPONENT_VIDEO_GROUP video)
+set(CPACK_COMPONENT_VIDEO_DEBIAN_GROUP video)
+set(CPACK_DEBIAN_MAIN_PACKAGE_NAME wexabasic)
+set(CPACK_DEBIAN_MAIN_FILE_NAME wexabasic_${PROJECT_VERSION}_${wexa_deb_arch}.deb)
+set(CPACK_DEBIAN_MAIN_PACKAGE_RECOMMENDS "wexabasic-video (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_VIDEO_PACKAGE_NAME wexabasic-video)
+set(CPACK_DEBIAN_VIDEO_FILE_NAME
+    wexabasic-video_${PROJECT_VERSION}_${wexa_deb_arch}.deb)
+set(CPACK_DEBIAN_VIDEO_PACKAGE_DEPENDS "wexabasic (= ${PROJECT_VERSION})")
+# (CPack gives every package the summary above.)
+set(CPACK_DEBIAN_VIDEO_DESCRIPTION
+"This package holds the video writer of WexaBASIC's wexapro and wexavis:
+--record FILE.webm (VP9, Opus) and --record FILE.mp4 (H.264, AAC), through
+libavformat. GIF recordings, slides and handouts need only the wexabasic
+package.")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${wexa_deb_arch})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${wexa_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

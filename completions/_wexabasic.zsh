@@ -11,6 +11,8 @@ options=(
   '--screenshot=[save the screen as a PNG when the program ends]:PNG file:_files -g "*.(#i)png(-.)"'
   '--record=[record the run as it is shown]:GIF, WebM or MP4 file:_files -g "*.(#i)(gif|webm|mp4)(-.)"'
   '--slides=[save each slide: PNG files in a folder, or a PDF handout]:folder or PDF file:_files -g "*.(#i)pdf(-.)"'
+  '--record-scale=[a recording native or at 4:3]:shape:(native 4:3)'
+  '--slide-seconds=[in a recording, every longer wait lasts this long]:seconds (above 0, to 3600):'
   "--paper=[the PDF handout's paper]:paper:(a4 letter)"
   '--handout=[slides a page of the PDF handout]:slides a page:(1 2 3 6)'
   '--hold=[how long the last screen stays]:seconds (0 to 3600):'
@@ -22,6 +24,7 @@ options=(
 )
 if [[ $service == wexapro ]]; then
   options+=(
+    '--record-loading[recordings and slides keep the loading screen]'
     '--present[presenter keys in the window]'
     '--loop[play again from the start at the end, for ever]'
     '--watch[play again whenever the script is saved]'

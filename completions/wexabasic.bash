@@ -22,7 +22,8 @@ _wexabasic_files() {
 # Whether option $2 of program $1 takes a value.
 _wexabasic_takes_value() {
   case $2 in
-    --events | --screenshot | --record | --slides | --paper | --handout | --hold | --scaling | --screenshot-scale)
+    --events | --screenshot | --record | --slides | --paper | --handout | --hold | --scaling | \
+      --screenshot-scale | --record-scale | --slide-seconds)
       return 0 ;;
     --output | --edit) [[ $1 == wexavis ]] ;;
     *) return 1 ;;
@@ -31,13 +32,14 @@ _wexabasic_takes_value() {
 
 _wexabasic() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local options="--headless --events --screenshot --record --slides --paper --handout --hold
-    --screenshot-scale --scaling --no-mouse --fullscreen --verbose
+  local options="--headless --events --screenshot --record --slides --record-scale
+    --slide-seconds --paper --handout --hold --screenshot-scale --scaling --no-mouse
+    --fullscreen --verbose
     -h --help -V --version --"
   if [[ $1 == wexavis ]]; then
     options+=" --output --edit"
   else
-    options+=" --present --loop --watch --utf8 --check --fix"
+    options+=" --record-loading --present --loop --watch --utf8 --check --fix"
   fi
   COMPREPLY=()
   # "--opt=value" comes as three words: --opt, =, value.
@@ -73,9 +75,10 @@ _wexabasic() {
     --screenshot) _wexabasic_files png; return ;;
     --record) _wexabasic_files gif webm mp4; return ;;
     --slides) _wexabasic_files pdf; return ;;  # a folder or a PDF handout
+    --hold | --slide-seconds) return ;;  # a number of seconds
+    --record-scale) mapfile -t COMPREPLY < <(compgen -W 'native 4:3' -- "$cur"); return ;;
     --paper) mapfile -t COMPREPLY < <(compgen -W 'a4 letter' -- "$cur"); return ;;
     --handout) mapfile -t COMPREPLY < <(compgen -W '1 2 3 6' -- "$cur"); return ;;
-    --hold) return ;;  # a number of seconds
     --scaling) mapfile -t COMPREPLY < <(compgen -W 'sharp nearest integer' -- "$cur"); return ;;
     --screenshot-scale) mapfile -t COMPREPLY < <(compgen -W 'native sharp' -- "$cur"); return ;;
   esac

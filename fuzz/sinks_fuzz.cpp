@@ -67,6 +67,7 @@ extern "C" {
 #include "recorder/letterbox.h"
 #include "recorder/recorder.h"
 #include "recorder/slides_sink.h"
+#include "recorder/video_sink.h"
 #include "fuzz/work_dir.h"
 
 namespace {
@@ -355,8 +356,11 @@ void Run::Make() {
   recorder::SinkOptions options;
   options.hold_seconds = hold_;
   options.title = "fuzz";
+  options.scale = recorder::Scale::kNative;  // what the judges model
   if (kind_ == Kind::kSlidesDir || kind_ == Kind::kSlidesPdf)
     sink_ = recorder::MakeSlidesSink(out_, options);
+  else if (video_)
+    sink_ = recorder::MakeVideoSink(out_, options);
   else
     sink_ = recorder::MakeRecordSink(out_, options);
 }
@@ -371,7 +375,7 @@ void Run::Frame(double t) {
     look = LookOf(f);
   } else {
     OwnedFrame fitted;
-    recorder::FitFrame(f, given_.width, given_.height, fitted);
+    recorder::CentreFrame(f, given_.width, given_.height, fitted);
     look = LookOf(fitted.View());
   }
   if (given_.shown.empty() || given_.shown.back().look != look)

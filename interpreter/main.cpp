@@ -40,8 +40,11 @@ void PrintUsage() {
          "typed during a SLEEP are dropped). --loop and --watch play again\n"
          "without the loading screen and its pause.\n"
          "\n"
-         "A recording (--record, --slides) ends when the run does; headless,\n"
-         "a run whose last wait gets no input ends when that wait begins.\n"
+         "A recording (--record, --slides) starts with the show (the loading\n"
+         "screen and its pause are left out, unless --record-loading) and ends\n"
+         "when the run does; headless, a run whose last wait gets no input\n"
+         "ends when that wait begins. With --slide-seconds S every longer wait\n"
+         "lasts S in the recording.\n"
          "Example: wexapro --headless --record tour.gif examples/tour.wex\n"
          "\n"
          "Exit status: 0 when the script has played (or after the help\n"
@@ -103,7 +106,8 @@ int main(int argc, char** argv) {
       options, "wexapro", "WexaBASIC",
       [&](platform::Machine& machine, const app::Run& run) {
         return interpreter::RunWexapro(machine, tail, *run.err, utf8,
-                                       run.repeat, run.script_read);
+                                       run.repeat, run.script_read, {},
+                                       run.show_begins);
       },
-      watched, title_file);
+      watched, title_file, /*loading_screen=*/true);
 }

@@ -248,7 +248,8 @@ std::string JoinArguments(const std::vector<std::string>& args) {
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                std::ostream& err, bool utf8, bool repeat,
                const std::function<void(double)>& script_read,
-               const std::function<void(int64_t)>& at_item) {
+               const std::function<void(int64_t)>& at_item,
+               const std::function<void()>& show_begins) {
   platform::Display& d = machine.display();
   d.Cls();
   std::string tail = NormalizeTail(command_tail);
@@ -286,6 +287,7 @@ int RunWexapro(platform::Machine& machine, const std::string& command_tail,
   // A repeat has no pause: no turn comes before the script's own screen,
   // so the loading screen is never shown.
   if (!repeat) LoadingPause(machine);
+  if (show_begins) show_begins();
 
   StartScreen(d);
 

@@ -30,9 +30,12 @@ std::string JoinArguments(const std::vector<std::string>& args);
 // as it grows, in steps of 0.1%. `at_item`, when given, is told the reading
 // position (the bytes of the script read, as ItemReader::offset counts them)
 // before each item the player reads as a command or a comment.
+// `show_begins`, when given, is called when the loading screen and its
+// pause are over, before the play screen.
 int RunWexapro(platform::Machine& machine, const std::string& command_tail,
                std::ostream& err, bool utf8 = false, bool repeat = false,
                const std::function<void(double)>& script_read = {},
-               const std::function<void(int64_t)>& at_item = {});
+               const std::function<void(int64_t)>& at_item = {},
+               const std::function<void()>& show_begins = {});
 
 }  // namespace interpreter

@@ -1,7 +1,6 @@
 #include "recorder/gif_sink.h"
 #include "recorder/recorder.h"
 #include "recorder/slides_sink.h"
-#include "recorder/video_sink.h"
 #include "text/ascii.h"
 
 namespace recorder {
@@ -14,19 +13,21 @@ std::string LowerExtension(const std::filesystem::path& p) {
 
 }  // namespace
 
-void RemoveUnfinished(const std::filesystem::path& file) noexcept {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+bool IsVideoFile(const std::filesystem::path& file) {
+  std::string ext = LowerExtension(file);
+  return ext == ".webm" || ext == ".mp4";
 }
 
 std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
                                           const SinkOptions& options) {
   std::string ext = LowerExtension(file);
-  if (ext == ".gif") return std::make_unique<GifSink>(file, options.hold_seconds);
-  if (ext == ".webm")
-    return std::make_unique<VideoSink>(file, VideoKind::kWebm, options.hold_seconds);
-  if (ext == ".mp4")
-    return std::make_unique<VideoSink>(file, VideoKind::kMp4, options.hold_seconds);
+  if (ext == ".gif")
+    return std::make_unique<GifSink>(
+        file, options.hold_seconds,
+        options.scale == Scale::kFourThree ? Scale::kFourThree : Scale::kNative);
+  if (IsVideoFile(file))
+    throw RecorderError("cannot record to " + file.string() +
+                        ": videos are written by the video writer");
   throw RecorderError("cannot record to " + file.string() + ": " +
                       (ext.empty() ? std::string("no extension")
                                    : "unknown extension " + ext) +

@@ -22,8 +22,10 @@ void Padded(const std::vector<Rgb>& palette, std::vector<Rgb>& out) {
 
 }  // namespace
 
-GifPlan::GifPlan(GifWriter& writer, double hold_seconds)
-    : writer_(writer), hold_cs_(Centiseconds(std::max(0.0, hold_seconds))) {}
+GifPlan::GifPlan(GifWriter& writer, double hold_seconds, Scale scale)
+    : writer_(writer),
+      hold_cs_(Centiseconds(std::max(0.0, hold_seconds))),
+      four_three_(scale == Scale::kFourThree) {}
 
 void GifPlan::Start(const IndexedFrame& f) {
   started_ = true;
@@ -38,8 +40,16 @@ void GifPlan::Frame(const IndexedFrame& in, double t) {
   CheckFrame(in);
   t = time_.At(t);
   const IndexedFrame* f = &in;
-  if (started_ && (in.width != written_.width || in.height != written_.height)) {
-    FitFrame(in, written_.width, written_.height, fitted_);
+  if (four_three_) {
+    CheckIndices(in);
+    int w = written_.width, h = written_.height;
+    if (!started_) FourThreeSize(in.width, w, h);
+    SharpFrame(in, w, h, fitted_);
+    fitted_view_ = fitted_.View();
+    f = &fitted_view_;
+  } else if (started_ &&
+             (in.width != written_.width || in.height != written_.height)) {
+    CentreFrame(in, written_.width, written_.height, fitted_);
     fitted_view_ = fitted_.View();
     f = &fitted_view_;
   }

@@ -1,5 +1,5 @@
-// What an animated GIF holds, decided from the frames: each distinct screen
-// once, with its delay from rounded timestamps, changed regions only, a
+// What an animated GIF holds, decided from the frames (native, or at 4:3):
+// each distinct screen once, with its delay from rounded timestamps, changed regions only, a
 // local colour table where the palette differs from the first frame's,
 // looping for ever. Pure: no file and no GIF library; a writer encodes what
 // this decides (GifSink through giflib, the page through its own encoder),
@@ -45,8 +45,11 @@ class GifPlan {
   // by the next one (viewers show shorter delays as a tenth of a second).
   static constexpr int64_t kMinDelayCs = 2;
 
-  // `hold_seconds`: how long the last screen stays after the end.
-  GifPlan(GifWriter& writer, double hold_seconds);
+  // `hold_seconds`: how long the last screen stays after the end; `scale`:
+  // native (a frame of another size centred in the first's) or 4:3 (every
+  // frame at FourThreeSize, the window's sharp picture in its palette).
+  GifPlan(GifWriter& writer, double hold_seconds,
+          Scale scale = Scale::kNative);
 
   // From `t` on the screen shows `frame` (see FrameSink::Frame). Throws
   // RecorderError for a frame that breaks the rules of frames.
@@ -65,6 +68,7 @@ class GifPlan {
 
   GifWriter& writer_;
   int64_t hold_cs_ = 0;
+  bool four_three_ = false;
   bool started_ = false;
   Timeline time_;
   std::vector<Rgb> global_;

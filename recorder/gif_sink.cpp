@@ -24,8 +24,9 @@ ColorMapObject* MakeMap(const std::vector<Rgb>& table) {
 
 }  // namespace
 
-GifSink::GifSink(const std::filesystem::path& file, double hold_seconds)
-    : file_(file), plan_(*this, hold_seconds) {
+GifSink::GifSink(const std::filesystem::path& file, double hold_seconds,
+                 Scale scale)
+    : file_(file), plan_(*this, hold_seconds, scale) {
   out_ = std::fopen(file.c_str(), "wb");
   if (!out_)
     throw RecorderError("cannot create " + file.string() + ": " +

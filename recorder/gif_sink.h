@@ -1,5 +1,6 @@
 // Animated GIF files through giflib, as GifPlan decides them: native
-// resolution, the exact colour indices shown, looping for ever.
+// resolution, the exact colour indices shown (or 4:3, see Scale), looping
+// for ever.
 #pragma once
 
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace recorder {
 class GifSink : public FrameSink, private GifWriter {
  public:
   // Creates `file` at once; throws RecorderError when it cannot.
-  GifSink(const std::filesystem::path& file, double hold_seconds);
+  GifSink(const std::filesystem::path& file, double hold_seconds,
+          Scale scale = Scale::kNative);
   ~GifSink() override;
   void Frame(const IndexedFrame& frame, double t) override;
   void Finish(double t_end) override;

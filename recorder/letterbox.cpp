@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "imaging/geometry.h"
+#include "imaging/scaling.h"
 
 namespace recorder {
 
@@ -22,8 +24,12 @@ bool OwnedFrame::Same(const IndexedFrame& f) const {
                     f.pixels.end());
 }
 
-void FitFrame(const IndexedFrame& frame, int width, int height,
-              OwnedFrame& out) {
+namespace {
+
+// Starts `out` as a `width` x `height` canvas of `frame`'s palette filled
+// with its darkest entry (black appended when missing and there is room).
+void DarkCanvas(const IndexedFrame& frame, int width, int height,
+                OwnedFrame& out) {
   out.width = width;
   out.height = height;
   out.palette.assign(frame.palette.begin(), frame.palette.end());
@@ -38,6 +44,13 @@ void FitFrame(const IndexedFrame& frame, int width, int height,
     out.palette.push_back(Rgb{});
   }
   out.pixels.assign(size_t(width) * size_t(height), uint8_t(dark));
+}
+
+}  // namespace
+
+void FitFrame(const IndexedFrame& frame, int width, int height,
+              OwnedFrame& out) {
+  DarkCanvas(frame, width, height, out);
   // Both the frame and the canvas are shown at 4:3.
   int num, den;
   imaging::SampleAspect(width, height, num, den);
@@ -51,6 +64,63 @@ void FitFrame(const IndexedFrame& frame, int width, int height,
   }
 }
 
+void CentreFrame(const IndexedFrame& frame, int width, int height,
+                 OwnedFrame& out) {
+  DarkCanvas(frame, width, height, out);
+  const int w = std::min(width, frame.width), h = std::min(height, frame.height);
+  const int sx = (frame.width - w) / 2, sy = (frame.height - h) / 2;
+  const int dx = (width - w) / 2, dy = (height - h) / 2;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(frame.pixels.data() + size_t(sy + y) * size_t(frame.width) + sx,
+                w, out.pixels.data() + size_t(dy + y) * size_t(width) + dx);
+}
+
+void FourThreeSize(int mode_width, int& width, int& height) {
+  imaging::DefaultWindowSize(mode_width, 0, 0, width, height);
+  // 4:3 with both sides even: 8k x 6k.
+  const int k = std::max(1, std::min(width / 8, height / 6));
+  width = 8 * k;
+  height = 6 * k;
+}
+
+std::vector<uint32_t> SharpPicture(const IndexedFrame& frame, int width,
+                                   int height) {
+  uint32_t lut[256] = {};
+  for (size_t i = 0; i < frame.palette.size() && i < 256; ++i)
+    lut[i] = imaging::Argb(frame.palette[i]);
+  std::vector<uint32_t> argb(frame.pixels.size());
+  for (size_t i = 0; i < argb.size(); ++i) argb[i] = lut[frame.pixels[i]];
+  return imaging::ScaleSharp(argb, frame.width, frame.height, width, height);
+}
+
+void SharpFrame(const IndexedFrame& frame, int width, int height,
+                OwnedFrame& out) {
+  std::vector<uint32_t> argb = SharpPicture(frame, width, height);
+  out.width = width;
+  out.height = height;
+  out.palette.assign(frame.palette.begin(), frame.palette.end());
+  out.pixels.resize(argb.size());
+  std::unordered_map<uint32_t, uint8_t> nearest;
+  for (size_t i = 0; i < argb.size(); ++i) {
+    auto [at, fresh] = nearest.try_emplace(argb[i], uint8_t(0));
+    if (fresh) {
+      const int r = int(argb[i] >> 16 & 0xFF), g = int(argb[i] >> 8 & 0xFF),
+                b = int(argb[i] & 0xFF);
+      int best = -1;
+      for (size_t p = 0; p < out.palette.size(); ++p) {
+        const Rgb& c = out.palette[p];
+        const int d = (c.r - r) * (c.r - r) + (c.g - g) * (c.g - g) +
+                      (c.b - b) * (c.b - b);
+        if (best < 0 || d < best) {
+          best = d;
+          at->second = uint8_t(p);
+        }
+      }
+    }
+    out.pixels[i] = at->second;
+  }
+}
+
 double Timeline::At(double t) {
   if (!started_) {
     started_ = true;
@@ -59,6 +129,13 @@ double Timeline::At(double t) {
   }
   if (t > last_) last_ = std::min(t, first_ + kMaxSeconds);
   return last_;
+}
+
+// Here, not with the factory: the video writer, a library of its own, uses
+// it without the other sinks.
+void RemoveUnfinished(const std::filesystem::path& file) noexcept {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
 }
 
 void CheckFrame(const IndexedFrame& f) {

@@ -28,6 +28,26 @@ struct OwnedFrame {
 void FitFrame(const IndexedFrame& frame, int width, int height,
               OwnedFrame& out);
 
+// `frame` centred, pixel for pixel, in `width` x `height` (a canvas of the
+// mode's own size): a larger frame is cropped to its middle, the rest of the
+// canvas is the palette's darkest entry (as FitFrame).
+void CentreFrame(const IndexedFrame& frame, int width, int height,
+                 OwnedFrame& out);
+
+// The size of a 4:3 recording of a mode `mode_width` pixels wide: the
+// window's default size (twice as wide, 4:3), with even sides.
+void FourThreeSize(int mode_width, int& width, int& height);
+
+// `frame` through its palette as 0xAARRGGBB, scaled to `width` x `height`
+// by the window's sharp rule (imaging's ScaleSharp).
+std::vector<uint32_t> SharpPicture(const IndexedFrame& frame, int width,
+                                   int height);
+
+// `frame` at 4:3 (SharpPicture) in colour indices of its own palette: each
+// pixel the nearest palette entry, so its exact colours stay exact.
+void SharpFrame(const IndexedFrame& frame, int width, int height,
+                OwnedFrame& out);
+
 // Times as a recording takes them: the first one seen starts it; later ones
 // never go back (NaN counts as no change) and stop kMaxSeconds after the
 // start, so a wait of 1E30 seconds ends the recording instead of hanging it.

@@ -74,12 +74,20 @@ class FrameSink {
 // remove.
 void RemoveUnfinished(const std::filesystem::path& file) noexcept;
 
+// How a recording's pictures are sized. kNative: the mode's own pixels and
+// exact colour indices, at the first frame's size (a frame of another size
+// is centred in it, not scaled). kFourThree: square pixels at 4:3, as the
+// window shows the picture (its sharp rule) at a fixed size with even
+// sides. kDefault: native for a GIF, 4:3 for a video.
+enum class Scale { kDefault, kNative, kFourThree };
+
 // The paper a handout is printed on.
 enum class Paper { kA4, kLetter };
 
 struct SinkOptions {
   // How long a recording shows the last screen after the end, in seconds.
   double hold_seconds = 3.0;
+  Scale scale = Scale::kDefault;
   // The script's name, for the handout's footer and the contact sheet.
   std::string title;
   // The PDF handout: its paper and slides a page (1, 2, 3 with lines for
@@ -88,9 +96,12 @@ struct SinkOptions {
   int handout = 1;
 };
 
-// A sink for `--record FILE`, chosen by the file's extension (case
-// insensitive): .gif, .webm (VP9 + Opus), .mp4 (H.264 + AAC). The file is
-// created at once. Throws RecorderError on an unknown extension or a file
+// Whether `file` names a video (.webm or .mp4, case insensitive), which
+// MakeVideoSink (video_sink.h, a library of its own) writes.
+bool IsVideoFile(const std::filesystem::path& file);
+
+// A sink for `--record FILE.gif` (case insensitive). The file is created at
+// once. Throws RecorderError on a video or an unknown extension, or a file
 // that cannot be created.
 std::unique_ptr<FrameSink> MakeRecordSink(const std::filesystem::path& file,
                                           const SinkOptions& options = {});

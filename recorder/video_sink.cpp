@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 
 #include "imaging/geometry.h"
+#include "text/ascii.h"
 
 namespace recorder {
 
@@ -36,8 +37,11 @@ constexpr double kAmplitude = 0.2;
 }  // namespace
 
 VideoSink::VideoSink(const std::filesystem::path& file, VideoKind kind,
-                     double hold_seconds)
-    : file_(file), kind_(kind), hold_(std::max(0.0, hold_seconds)) {
+                     double hold_seconds, Scale scale)
+    : file_(file),
+      kind_(kind),
+      four_three_(scale == Scale::kFourThree),
+      hold_(std::max(0.0, hold_seconds)) {
   av_log_set_level(AV_LOG_ERROR);  // no encoder statistics on stderr
   const char* format = kind == VideoKind::kWebm ? "webm" : "mp4";
   int rc = avformat_alloc_output_context2(&fmt_, nullptr, format, file.c_str());
@@ -96,15 +100,17 @@ void VideoSink::OpenVideo() {
   venc_->pix_fmt = AV_PIX_FMT_YUV420P;
   venc_->time_base = {1, kFps};
   venc_->framerate = {kFps, 1};
-  int num, den;
-  imaging::SampleAspect(width_, height_, num, den);
+  int num = 1, den = 1;
+  if (!four_three_) imaging::SampleAspect(width_, height_, num, den);
   venc_->sample_aspect_ratio = {num, den};
   venc_->gop_size = 10 * kFps;
   venc_->colorspace = AVCOL_SPC_SMPTE170M;
   venc_->color_primaries = AVCOL_PRI_SMPTE170M;
   venc_->color_trc = AVCOL_TRC_SMPTE170M;
   venc_->color_range = AVCOL_RANGE_MPEG;
-  venc_->thread_count = 0;
+  // Four threads: as quick as one a core for a show, with half the memory
+  // at 1280 x 960.
+  venc_->thread_count = 4;
   if (fmt_->oformat->flags & AVFMT_GLOBALHEADER)
     venc_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* opts = nullptr;
@@ -173,6 +179,7 @@ void VideoSink::Start(const IndexedFrame& f, double t) {
   started_ = true;
   width_ = f.width;
   height_ = f.height;
+  if (four_three_) FourThreeSize(f.width, width_, height_);
   t0_ = t;
   OpenVideo();
   OpenAudio();
@@ -235,6 +242,48 @@ void VideoSink::SetPicture(const IndexedFrame& f) {
   }
 }
 
+void VideoSink::SetSharpPicture(const IndexedFrame& f) {
+  CheckIndices(f);
+  current_.Assign(f);
+  picture_shown_ = false;
+  int rc = av_frame_make_writable(picture_);
+  if (rc < 0) Fail("picture", rc);
+  chroma_v_.resize(size_t(width_) * 2);
+  const std::vector<uint32_t> argb = SharpPicture(f, width_, height_);
+  // The picture is width_ x height_, both even: the coded size. Chroma is
+  // the mean of each 2 x 2 block (kept a row pair at a time).
+  chroma_.resize(size_t(width_) * 2);
+  uint32_t last = ~argb[0];
+  uint8_t ly = 0, lu = 0, lv = 0;
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = picture_->data[0] + size_t(y) * picture_->linesize[0];
+    uint8_t* cu = chroma_.data() + size_t(y & 1) * size_t(width_);
+    for (int x = 0; x < width_; ++x) {
+      const uint32_t c = argb[size_t(y) * size_t(width_) + size_t(x)];
+      if (c != last) {
+        last = c;
+        int u = 0, v = 0;
+        ToYuv(Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}, ly, u, v);
+        lu = uint8_t(u);
+        lv = uint8_t(v);
+      }
+      row[x] = ly;
+      cu[x] = uint8_t(lu);
+      chroma_v_[size_t(y & 1) * size_t(width_) + size_t(x)] = lv;
+    }
+    if (!(y & 1)) continue;
+    uint8_t* urow = picture_->data[1] + size_t(y / 2) * picture_->linesize[1];
+    uint8_t* vrow = picture_->data[2] + size_t(y / 2) * picture_->linesize[2];
+    const uint8_t* u0 = chroma_.data();
+    const uint8_t* v0 = chroma_v_.data();
+    const size_t w = size_t(width_);
+    for (size_t x = 0; x < w / 2; ++x) {
+      urow[x] = uint8_t((u0[2 * x] + u0[2 * x + 1] + u0[w + 2 * x] + u0[w + 2 * x + 1] + 2) / 4);
+      vrow[x] = uint8_t((v0[2 * x] + v0[2 * x + 1] + v0[w + 2 * x] + v0[w + 2 * x + 1] + 2) / 4);
+    }
+  }
+}
+
 void VideoSink::Encode(AVCodecContext* enc, AVStream* st, AVFrame* frame) {
   int rc = avcodec_send_frame(enc, frame);
   if (rc < 0) Fail("encoding", rc);
@@ -292,11 +341,23 @@ void VideoSink::EncodeAudio(bool flush) {
 
 void VideoSink::EmitUntil(double t) {
   const double limit = (t - t0_) * kFps - 1e-6;
-  while (double(next_frame_) < limit) EmitFrame();
+  while (double(next_frame_) < limit) {
+    // A picture is encoded where it first shows, and again every
+    // kRefreshFrames while it stays (a point to seek to); the frames
+    // between repeat it by their timestamps alone.
+    if (!picture_shown_ || next_frame_ - last_encoded_ >= kRefreshFrames) {
+      EmitFrame();
+      continue;
+    }
+    const int64_t to = std::min<int64_t>(int64_t(std::ceil(limit)),
+                                          last_encoded_ + kRefreshFrames);
+    next_frame_ = std::max(next_frame_ + 1, to);
+  }
 }
 
 void VideoSink::EmitFrame() {
   AdvanceAudio(t0_ + double(next_frame_) / kFps);
+  last_encoded_ = next_frame_;
   picture_->pts = next_frame_++;
   Encode(venc_, vst_, picture_);
   picture_shown_ = true;
@@ -305,16 +366,27 @@ void VideoSink::EmitFrame() {
 void VideoSink::Frame(const IndexedFrame& in, double t) {
   if (finished_) return;
   CheckFrame(in);
+  // A frame that cannot be shown starts nothing: the first picture encoded
+  // is always a real one.
+  CheckIndices(in);
   t = time_.At(t);
   if (!started_) {
     Start(in, t);
-    SetPicture(in);
+    if (four_three_)
+      SetSharpPicture(in);
+    else
+      SetPicture(in);
+    return;
+  }
+  if (four_three_) {
+    EmitUntil(t);
+    if (!current_.Same(in)) SetSharpPicture(in);
     return;
   }
   const IndexedFrame* f = &in;
   IndexedFrame view;
   if (in.width != width_ || in.height != height_) {
-    FitFrame(in, width_, height_, fitted_);
+    CentreFrame(in, width_, height_, fitted_);
     view = fitted_.View();
     f = &view;
   }
@@ -342,6 +414,11 @@ void VideoSink::Finish(double t_end) {
   // gets a frame of its own.
   EmitUntil(time_.At(t_end) + hold_);
   if (!picture_shown_) EmitFrame();
+  // The last frame is encoded, so the video lasts to its end.
+  if (last_encoded_ < next_frame_ - 1) {
+    --next_frame_;
+    EmitFrame();
+  }
   AdvanceAudio(t0_ + double(next_frame_) / kFps);
   EncodeAudio(true);
   Encode(venc_, vst_, nullptr);
@@ -350,6 +427,21 @@ void VideoSink::Finish(double t_end) {
   rc = avio_closep(&fmt_->pb);
   if (rc < 0) Fail("closing", rc);
   finished_ = true;
+}
+
+std::unique_ptr<FrameSink> MakeVideoSink(const std::filesystem::path& file,
+                                         const SinkOptions& options) {
+  const std::string ext = text::AsciiLower(file.extension().string());
+  const Scale scale =
+      options.scale == Scale::kNative ? Scale::kNative : Scale::kFourThree;
+  if (ext == ".webm")
+    return std::make_unique<VideoSink>(file, VideoKind::kWebm,
+                                       options.hold_seconds, scale);
+  if (ext == ".mp4")
+    return std::make_unique<VideoSink>(file, VideoKind::kMp4,
+                                       options.hold_seconds, scale);
+  throw RecorderError("cannot record to " + file.string() +
+                      ": not a video (use .webm or .mp4)");
 }
 
 }  // namespace recorder

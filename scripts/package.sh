@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package wexabasic_<version>_<arch>.deb with Debian's
+# Builds the Debian packages wexabasic_<version>_<arch>.deb and
+# wexabasic-video_<version>_<arch>.deb (the video writer) with Debian's
 # hardening flags, in a build folder of its own.
 # Usage: scripts/package.sh [build-dir]   (default: build-package)
-# Prints the path of the package.
+# Prints the paths of the packages, wexabasic's last.
 set -euo pipefail
 source "$(dirname "$0")/usage.sh"
 help_asked "$@"
@@ -19,7 +20,7 @@ export CXXFLAGS="${CPPFLAGS:-} ${CXXFLAGS:-}"  # CMake reads no CPPFLAGS
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/debian/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
 
-# The window module goes to the multiarch library folder's private
+# The modules go to the multiarch library folder's private
 # wexabasic/ (a plugin: no ldconfig for it).
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEXA_INSTALL=ON \
@@ -36,4 +37,5 @@ if [ "$version" != "wexapro $changelog" ]; then
 fi
 
 (cd "$build" && cpack -G DEB >/dev/null)
+ls "$build"/wexabasic-video_"$changelog"_*.deb
 ls "$build"/wexabasic_"$changelog"_*.deb

@@ -12,6 +12,7 @@
 
 #include "recorder/letterbox.h"
 #include "recorder/recorder.h"
+#include "recorder/video_sink.h"
 
 namespace {
 
@@ -52,7 +53,11 @@ void Show(benchmark::State& state, const char* ext) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("recorder_bench." + std::to_string(getpid()) + ext);
   for (auto _ : state) {
-    auto sink = recorder::MakeRecordSink(file, {3.0, "bench"});
+    recorder::SinkOptions options;
+    options.title = "bench";
+    auto sink = recorder::IsVideoFile(file)
+                    ? recorder::MakeVideoSink(file, options)
+                    : recorder::MakeRecordSink(file, options);
     OwnedFrame f;
     f.width = 640;
     f.height = 350;

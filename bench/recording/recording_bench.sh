@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Headless recordings by wexapro: the tour to GIF (goal: at least 100 times
-# faster than the show's own duration) and to WebM and MP4 (at least 20
-# times), and the peak memory of a looping show of 6 and of 60 minutes of
-# virtual time recorded to GIF and MP4 (goal: flat with the show's length).
+# Headless recordings by wexapro: the tour to GIF (goal: at least 200 times
+# faster than the show's own duration) and to 4:3 WebM and MP4 (at least
+# 30 times); the libraries a run loads and its wall time, for a screenshot,
+# a GIF and an MP4 (goal: a GIF loads no video library); and the peak
+# memory of a looping show of 6 and of 60 minutes of virtual time recorded
+# to GIF and MP4 (goal: flat with the show's length).
 # Usage: recording_bench.sh WEXAPRO [TOUR.wex]
 set -euo pipefail
 wexapro=$(realpath "$1")
@@ -18,7 +20,8 @@ measure() {  # output, script
     { echo "wexapro failed:"; cat err.txt; exit 1; }
   read -r real kib <time.txt
 }
-# The show's virtual duration: the GIF's delays less the 3-second hold.
+# The show's virtual duration (from its first screen, the loading screen
+# left out): the GIF's delays less the 3-second hold.
 show_seconds() {
   ffprobe -v error -show_entries format=duration -of csv=p=0 "$1" |
     awk '{ printf "%.2f", $1 - 3 }'
@@ -39,6 +42,24 @@ for out in tour.gif tour.webm tour.mp4; do
   awk -v o="$out" -v s="$show" -v r="$real" -v k="$kib" 'BEGIN {
     printf "%-10s show %6.2f s  recorded in %5.2f s  %6.0fx real time  peak %d KiB\n",
       o, s, r, s / (r > 0.005 ? r : 0.005), k }'
+done
+
+# The shared libraries one run loads (LD_DEBUG), and its best wall time.
+for what in "--screenshot tour.png" "--record tour.gif" "--record tour.mp4"; do
+  read -r option file <<<"$what"
+  libs=$(LD_DEBUG=files "$wexapro" --headless "$option" "$file" "$tour" 2>&1 >/dev/null |
+    { grep -o 'file=[^ ]*\.so[^ ]*' || true; } | sort -u | wc -l)
+  video=$(LD_DEBUG=files "$wexapro" --headless "$option" "$file" "$tour" 2>&1 >/dev/null |
+    { grep -o 'file=[^ ]*libav[^ ]*' || true; } | sort -u | wc -l)
+  b=
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    "$wexapro" --headless "$option" "$file" "$tour" >/dev/null 2>&1
+    r=$(( ($(date +%s%N) - start) / 1000 ))  # microseconds
+    if [ -z "$b" ] || (( r < b )); then b=$r; fi
+  done
+  awk -v w="$what" -v l="$libs" -v v="$video" -v b="$b" 'BEGIN {
+    printf "%-22s loads %3d libraries (%d libav*), best of five %6.1f ms\n", w, l, v, b / 1000 }'
 done
 
 # A looping show: every 5 s of virtual time a new screen, for MINUTES.

@@ -16,4 +16,10 @@ namespace hosts {
 void Compose(const platform::Image& image, const platform::ModeInfo& mode,
              bool pointer, int px, int py, std::vector<uint32_t>& out);
 
+// The same pointer drawn into `image`'s colour indices, for a recording:
+// the arrow's white and black are palette entries of those colours (added
+// to the palette when it lacks them and has room, else the nearest).
+void DrawPointer(platform::Image& image, const platform::ModeInfo& mode,
+                 int px, int py);
+
 }  // namespace hosts

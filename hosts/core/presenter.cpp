@@ -52,7 +52,25 @@ void Presenter::Tell(double t) {
       observer_->ShownText(d.ShownText());
     }
   }
-  observer_->Frame(image_, t);
+  const platform::MouseDriver& mouse = port_.mouse_driver();
+  told_pointer_ = mouse.pointer_visible();
+  told_px_ = mouse.x();
+  told_py_ = mouse.y();
+  if (!told_pointer_ || image_.pixels.empty()) {
+    observer_->Frame(image_, t);
+    return;
+  }
+  recorded_ = image_;
+  DrawPointer(recorded_, image_mode_ ? *image_mode_ : port_.mode(),
+              std::clamp(told_px_, 0, image_.width - 1),
+              std::clamp(told_py_, 0, image_.height - 1));
+  observer_->Frame(recorded_, t);
+}
+
+bool Presenter::PointerMoved() const {
+  const platform::MouseDriver& mouse = port_.mouse_driver();
+  if (mouse.pointer_visible() != told_pointer_) return true;
+  return told_pointer_ && (mouse.x() != told_px_ || mouse.y() != told_py_);
 }
 
 Picture Presenter::Fingerprint() const {
@@ -93,7 +111,10 @@ bool Presenter::Compose(Clock::time_point now, bool force) {
     d.TakeFrame(frame_);
     if (blinking_cells_only_) frame_blinks_ = Blinks(frame_);
     platform::RenderFrame(frame_, blink, image_);
+    image_mode_ = frame_.mode;
     if (observer_) Tell(Seconds(now));
+  } else if (observer_ && PointerMoved()) {
+    Tell(Seconds(now));
   }
   // The pointer is where the driver has it, as the program sees it.
   pacer_.PointerShown(current.pointer, current.px, current.py);
@@ -122,16 +143,21 @@ void Presenter::HoldLatch() {
 void Presenter::PresentHeld(Clock::time_point now, bool force) {
   const Picture p = Fingerprint();
   if (!force && !pacer_.Due(now)) return;
-  if (!pacer_.PageChanged(p, now)) return;
+  const bool page = pacer_.PageChanged(p, now);
+  if (!page && !(observer_ && PointerMoved())) return;
   bool blink = pacer_.BlinkOn(now);
-  if (holding_) {
+  if (!page) {
+    // Only the pointer moved.
+  } else if (holding_) {
     platform::RenderFrame(held_, blink, image_);
+    image_mode_ = held_.mode;
     holding_ = false;
     pacer_.PageShown(~uint64_t(0), blink);  // the visible page follows
   } else {
     pacer_.PageShown(p.generation, blink);
     port_.display().PeekFrame(frame_);
     platform::RenderFrame(frame_, blink, image_);
+    image_mode_ = frame_.mode;
   }
   pacer_.Refreshed(now);
   if (observer_) Tell(Seconds(now));
@@ -160,6 +186,11 @@ void Presenter::Finish(Clock::time_point now) {
   if (PageChanged(now)) {
     PeekScreen(frame_);
     platform::RenderFrame(frame_, pacer_.BlinkOn(now), image_);
+    image_mode_ = frame_.mode;
+    observer_ = observer;
+    Tell(Seconds(now));
+    observer_ = nullptr;
+  } else if (PointerMoved()) {
     observer_ = observer;
     Tell(Seconds(now));
     observer_ = nullptr;

@@ -6,7 +6,10 @@
 //    then the visible page), composed with the mouse pointer;
 //  - a virtual refresh's (a headless run that is recorded): a latch set
 //    between turns is held until the next due refresh, and the display's
-//    own latch is dropped at every turn, as that refresh would; no pointer.
+//    own latch is dropped at every turn, as that refresh would.
+// The observer is told each picture with the pointer drawn as the window
+// draws it, while the program shows one (a frame of its own when only the
+// pointer moved).
 // No window library here.
 #pragma once
 
@@ -97,8 +100,10 @@ class Presenter {
 
  private:
   // Tells the observer the picture just taken, after its text when that
-  // changed.
+  // changed, with the pointer while the program shows one.
   void Tell(double t);
+  // Whether the pointer is not where the observer was told it is.
+  bool PointerMoved() const;
 
   platform::HostPort port_;
   Eye eye_;
@@ -113,6 +118,10 @@ class Presenter {
   platform::FrameSource held_;
   bool holding_ = false;
   platform::Image image_;
+  const platform::ModeInfo* image_mode_ = nullptr;  // image_'s mode
+  platform::Image recorded_;  // image_ with the pointer, for the observer
+  bool told_pointer_ = false;
+  int told_px_ = -1, told_py_ = -1;
   bool pointer_drawn_ = false;
   std::vector<uint32_t> argb_, shown_;
 };

@@ -12,6 +12,7 @@
 
 #include "hosts/core/frame_observer.h"
 #include "hosts/core/services.h"
+#include "hosts/core/slide_times.h"
 #include "imaging/scaling.h"
 #include "platform/host.h"
 #include "platform/port/host_port.h"
@@ -44,6 +45,9 @@ struct WindowSettings {
   bool screenshot_sharp = false;  // screenshots as the window shows them
   imaging::Scaling scaling = imaging::Scaling::kSharp;
   bool fullscreen = false;
+  // --slide-seconds (not owned; null: none): told each wait, turn and beep
+  // on the recording's clock, which the observer maps its times through.
+  SlideTimes* slide_times = nullptr;
 };
 
 // `services`: the shell's; `observer` (not owned; null: none) is shown

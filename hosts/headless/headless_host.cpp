@@ -27,9 +27,16 @@ void HeadlessHost::set_observer(FrameObserver* observer) {
     refresh_ = std::make_unique<VirtualRefresh>(presenter_, *observer);
 }
 
-void HeadlessHost::WaitBegins(platform::WaitKind) {
+void HeadlessHost::WaitBegins(platform::WaitKind kind) {
   clock_wait_us_ = 0;
+  if (slide_times_) slide_times_->WaitBegins(kind, clock_.Now());
   if (refresh_) refresh_->WaitBegins(clock_.us());
+}
+
+bool HeadlessHost::WaitEnded() {
+  if (!slide_times_ || !slide_times_->Overdue(clock_.Now())) return false;
+  slide_times_->WaitEnds(clock_.Now());
+  return true;
 }
 
 void HeadlessHost::TakeEvent(const Event& e) {
@@ -61,6 +68,7 @@ void HeadlessHost::TakeEvent(const Event& e) {
 
 void HeadlessHost::Turn(platform::Service service, bool /*idle*/) {
   services_.ThrowIfSignalled();
+  if (slide_times_) slide_times_->Turn(clock_.Now(), service, port_.key_wait());
   if (refresh_) refresh_->Turn(clock_.us());
   input_.Drain(port_);
   bool waiting = true;  // nothing left, or the next event is due
@@ -119,6 +127,9 @@ void HeadlessHost::Turn(platform::Service service, bool /*idle*/) {
 }
 
 void HeadlessHost::Beep(double hz, double seconds) {
+  if (slide_times_)
+    slide_times_->Turn(clock_.Now(), platform::Service::kKeyboard,
+                       port_.key_wait());
   if (refresh_) refresh_->Beep(clock_.us(), hz, seconds);
   clock_.AdvanceSeconds(seconds);
 }

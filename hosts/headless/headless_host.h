@@ -11,6 +11,7 @@
 #include "hosts/core/input_queue.h"
 #include "hosts/core/presenter.h"
 #include "hosts/core/services.h"
+#include "hosts/core/slide_times.h"
 #include "hosts/core/virtual_clock.h"
 #include "hosts/headless/events.h"
 #include "platform/host.h"
@@ -45,6 +46,10 @@ class HeadlessHost : public platform::Host {
   // shown, on a virtual refresh (see VirtualRefresh). Without one the host
   // presents nothing.
   void set_observer(FrameObserver* observer);
+  // --slide-seconds (not owned; null: none): told each wait, turn and
+  // beep; a wait on the clock ends at the first reading past its slide
+  // time. The observer given maps its times through it.
+  void set_slide_times(SlideTimes* times) { slide_times_ = times; }
   // Screenshots as an RGB PNG at 4:3 (default window size), not native.
   void set_screenshot_sharp(bool sharp) { screenshot_sharp_ = sharp; }
 
@@ -57,6 +62,8 @@ class HeadlessHost : public platform::Host {
   void Beep(double hz, double seconds) override;
   // The clock reads that follow are a new wait, and jump ahead as one.
   void WaitBegins(platform::WaitKind kind) override;
+  // A wait on the clock past its slide time (set_slide_times).
+  bool WaitEnded() override;
   // Also ends the observer's recording: when the run ended by waiting out
   // the patience with no events left, at the moment that wait began.
   void Finish() override;
@@ -86,6 +93,7 @@ class HeadlessHost : public platform::Host {
   int64_t clock_wait_us_ = 0;  // this wait so far (clock reads alone)
   bool patience_out_ = false;  // the run ended waiting for events to come
   std::unique_ptr<VirtualRefresh> refresh_;
+  SlideTimes* slide_times_ = nullptr;
 };
 
 }  // namespace hosts

@@ -17,8 +17,32 @@ namespace {
 
 }  // namespace
 
+void SinkRecording::StartAt(double t) {
+  before_show_ = false;
+  if (!held_) return;
+  platform::Image image = std::move(*held_);
+  held_.reset();
+  Pass(image, t);
+}
+
 void SinkRecording::Frame(const platform::Image& image, double t) {
   if (finished_) return;
+  // Before the show, and the picture held once more after it began (a
+  // page the mode change latched): not the show.
+  const bool same = held_ && held_->width == image.width &&
+                    held_->height == image.height &&
+                    held_->pixels == image.pixels &&
+                    held_->palette == image.palette;
+  if (before_show_ || same) {
+    if (!same) held_ = image;
+    Elapsed(t);
+    return;
+  }
+  held_.reset();
+  Pass(image, t);
+}
+
+void SinkRecording::Pass(const platform::Image& image, double t) {
   int colours = std::clamp(image.colours, 1, 256);
   palette_.resize(size_t(colours));
   for (int i = 0; i < colours; ++i) {
@@ -56,6 +80,7 @@ void SinkRecording::ShownText(const std::vector<platform::TextRun>& runs) {
 
 void SinkRecording::WaitBegins(double t) {
   if (finished_) return;
+  StartAt(t);
   try {
     sink_->WaitBegins(t);
   } catch (const recorder::RecorderError& e) {
@@ -66,6 +91,7 @@ void SinkRecording::WaitBegins(double t) {
 
 void SinkRecording::Beep(double t, double hz, double seconds) {
   if (finished_) return;
+  StartAt(t);
   try {
     sink_->Beep(t, hz, seconds);
   } catch (const recorder::RecorderError& e) {
@@ -76,6 +102,8 @@ void SinkRecording::Beep(double t, double hz, double seconds) {
 
 void SinkRecording::Finish(double t) {
   if (progress_) progress_->Done();
+  if (finished_) return;
+  StartAt(t);
   if (finished_) return;
   finished_ = true;
   try {
@@ -94,6 +122,28 @@ void SinkRecording::ShowProgress() {
 
 void SinkRecording::Elapsed(double t) {
   if (progress_ && !finished_) progress_->Update(share_, t);
+}
+
+Recording* MakeSinkRecording(const RecordSettings& settings,
+                             const MakeSinks& make) {
+  recorder::SinkOptions sink_options;
+  sink_options.hold_seconds = settings.hold;
+  sink_options.title = settings.title;
+  sink_options.paper = settings.paper == "letter" ? recorder::Paper::kLetter
+                                                  : recorder::Paper::kA4;
+  sink_options.handout = settings.handout;
+  switch (settings.scale) {
+    case RecordScale::kDefault: sink_options.scale = recorder::Scale::kDefault; break;
+    case RecordScale::kNative: sink_options.scale = recorder::Scale::kNative; break;
+    case RecordScale::kFourThree:
+      sink_options.scale = recorder::Scale::kFourThree;
+      break;
+  }
+  try {
+    return new SinkRecording(make(settings, sink_options), settings.from_show);
+  } catch (const recorder::RecorderError& e) {
+    Fail(e);
+  }
 }
 
 }  // namespace hosts

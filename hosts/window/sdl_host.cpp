@@ -86,6 +86,7 @@ void SdlHost::WaitBegins(platform::WaitKind kind) {
     control_->WaitBegins(screen, Now(), kind);
   }
   Yield();
+  if (settings_.slide_times) settings_.slide_times->WaitBegins(kind, ShowTime());
   FrameObserver* observer = presenter_.observer();
   if (!observer) return;
   // A recorded slide is shown at once, as it is.
@@ -284,6 +285,8 @@ void SdlHost::Wait(Clock::time_point now, bool idle) {
 
 void SdlHost::Turn(platform::Service service, bool idle) {
   Clock::time_point now = Clock::now();
+  if (settings_.slide_times)
+    settings_.slide_times->Turn(clock_.Show(now), service, port_.key_wait());
   // A busy program pumps once a millisecond. A waiting one pumps when its
   // nap saw the connection stir, and every few frames in any case.
   auto every =
@@ -305,6 +308,9 @@ void SdlHost::Turn(platform::Service service, bool idle) {
 
 void SdlHost::Yield() {
   Clock::time_point now = Clock::now();
+  if (settings_.slide_times)
+    settings_.slide_times->Turn(clock_.Show(now), platform::Service::kKeyboard,
+                                port_.key_wait());
   if (now - last_pump_ < milliseconds(10)) return;
   Pump();
   ThrowIfClosed();
@@ -314,6 +320,9 @@ void SdlHost::Yield() {
 
 void SdlHost::Beep(double hz, double seconds) {
   seconds = BeepSeconds(seconds);
+  if (settings_.slide_times)
+    settings_.slide_times->Turn(ShowTime(), platform::Service::kKeyboard,
+                                port_.key_wait());
   if (FrameObserver* observer = presenter_.observer())
     observer->Beep(ShowTime(), hz, seconds);
   const double start = Now();

@@ -35,6 +35,10 @@ std::string Describe(const std::variant<HostOptions, std::string>& r) {
   if (o.scaling == imaging::Scaling::kNearest) out += "nearest ";
   if (o.scaling == imaging::Scaling::kInteger) out += "integer ";
   if (o.screenshot_sharp) out += "shot-sharp ";
+  if (o.record_scale == hosts::RecordScale::kNative) out += "scale=native ";
+  if (o.record_scale == hosts::RecordScale::kFourThree) out += "scale=4:3 ";
+  if (o.slide_seconds) out += "slide=" + std::to_string(*o.slide_seconds) + " ";
+  if (o.record_loading) out += "loading ";
   out += "[";
   for (size_t i = 0; i < o.args.size(); ++i) out += (i ? "|" : "") + o.args[i];
   return out + "]";
@@ -103,6 +107,26 @@ TEST(HostOptionsTest, OptionsComeBeforeTheProgramsArguments) {
       {{"--events", "e.txt", "demo"},
        "error: option '--events' needs '--headless' (scripted input is for "
        "runs without a window)"},
+      // A recording's shape, its slide times, the loading screen kept.
+      {{"--record", "a.gif", "--record-scale", "4:3", "--slide-seconds=2.5"},
+       "record=a.gif scale=4:3 slide=2.500000 []"},
+      {{"--record-scale=native", "--record", "v.mp4", "--record-loading"},
+       "record=v.mp4 scale=native loading []"},
+      {{"--slides", "d", "--slide-seconds", "5"}, "slides=d slide=5.000000 []"},
+      {{"--record", "a.gif", "--record-scale", "sharp"},
+       "error: option '--record-scale' takes native or 4:3, not 'sharp'"},
+      {{"--slides", "d", "--record-scale", "4:3"},
+       "error: option '--record-scale' needs '--record'"},
+      {{"--slide-seconds", "5"},
+       "error: option '--slide-seconds' needs '--record' or '--slides'"},
+      {{"--record-loading", "x"},
+       "error: option '--record-loading' needs '--record' or '--slides'"},
+      {{"--record", "a.gif", "--slide-seconds", "0"},
+       "error: option '--slide-seconds' needs a number of seconds above 0, to "
+       "3600, not '0'"},
+      {{"--record", "a.gif", "--slide-seconds", "-1"},
+       "error: option '--slide-seconds' needs a number of seconds above 0, to "
+       "3600, not '-1'"},
       {{"--slides", "h.PDF", "--paper", "letter", "--handout=3"},
        "slides=h.PDF paper=letter handout=3 []"},
       {{"--handout", "6", "--slides=h.pdf", "--paper=a4"},
@@ -186,6 +210,9 @@ TEST(CommandLineTest, OwnOptionsComeOutFirst) {
       {kDesigner,
        {"--loop"},
        "error: option '--loop' is for the player (wexapro)"},
+      {kDesigner,
+       {"--record", "s.gif", "--record-loading"},
+       "error: option '--record-loading' is for the player (wexapro)"},
   };
   for (const auto& c : cases) {
     std::string joined;

@@ -30,6 +30,8 @@ KINDS = {
     "--hold": "number",
     "--scaling": "words sharp nearest integer",
     "--screenshot-scale": "words native sharp",
+    "--record-scale": "words native 4:3",
+    "--slide-seconds": "number",
 }
 FILES = ["a.wex", "B.GIF", "c.webm", "d.mp4", "e.pdf", "f.png", "g.txt"]
 

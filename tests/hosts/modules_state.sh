@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The modules keep no state of their own: no variable of the project's code
-# (writable data or bss) is defined in libwexa-window.so or
-# libwexa-record.so, so every host in them works on the program's own
+# (writable data or bss) is defined in libwexa-window.so,
+# libwexa-record.so or libwexa-video.so, so every host in them works on the program's own
 # (signals, the libraries' log: the shell's services). The program itself
 # does hold such state, which shows the look finds it.
 # Usage: modules_state.sh PROGRAM MODULE...

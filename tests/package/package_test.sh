@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package, installed for real: builds it, installs it with
-# apt-get, checks what an installed WexaBASIC offers from PATH, runs lintian,
-# then purges it and checks that nothing is left behind.
+# The Debian packages, installed for real: builds wexabasic and
+# wexabasic-video, installs both with apt-get, checks what an installed
+# WexaBASIC offers from PATH, runs lintian, removes the video package (a
+# video recording then names it), then purges both and checks that nothing
+# is left behind.
 #
 # It installs a system package, so it runs only as root (CI runs it on a
 # throwaway machine) and is not a ctest test. Where it cannot run it says so
@@ -24,9 +26,11 @@ skip() {
 if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
   skip "not a Debian system"
 fi
-if dpkg-query -W -f='${Status}' wexabasic 2>/dev/null | grep -q "installed"; then
-  skip "wexabasic is already installed here; it is left alone"
-fi
+for package in wexabasic wexabasic-video; do
+  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "installed"; then
+    skip "$package is already installed here; it is left alone"
+  fi
+done
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
@@ -44,7 +48,8 @@ work=$(mktemp -d /tmp/wexabasic_package_XXXXXX)
 installed=0
 cleanup() {
   if ((installed)); then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq wexabasic >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq wexabasic wexabasic-video \
+      >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
 }
@@ -53,7 +58,14 @@ trap cleanup EXIT
 deb=$(scripts/package.sh "$build" 2>/dev/null | tail -n 1)
 deb=$root/$deb
 version=$(dpkg-deb -f "$deb" Version)
-echo "package: $deb"
+video_deb=$(dirname "$deb")/wexabasic-video_${version}_$(dpkg-deb -f "$deb" Architecture).deb
+echo "packages: $deb $video_deb"
+check "wexabasic depends on no video library" \
+  bash -c "! dpkg-deb -f '$deb' Depends | grep -q libav"
+check "wexabasic recommends wexabasic-video" \
+  bash -c "dpkg-deb -f '$deb' Recommends | grep -q 'wexabasic-video (= $version)'"
+check "wexabasic-video depends on this wexabasic and libavformat" \
+  bash -c "dpkg-deb -f '$video_deb' Depends | grep -q 'wexabasic (= $version).*libavformat'"
 
 # The build tree's picture of an example, to compare the installed one with.
 "$build/interpreter/wexapro" --headless --screenshot "$work/built.png" \
@@ -64,16 +76,16 @@ built_wexapro=$(realpath "$build/interpreter/wexapro")
 (cd "$work" && "$built_wexapro" --headless --record built.gif tour.wex >/dev/null)
 
 # --- lintian: no errors; anything else is shown ---
-lintian_out=$(lintian --fail-on error "$deb" 2>&1) && lintian_ok=1 || lintian_ok=0
+lintian_out=$(lintian --fail-on error "$deb" "$video_deb" 2>&1) && lintian_ok=1 || lintian_ok=0
 lintian_out=$(grep -v "running with root privileges" <<<"$lintian_out" || true)
 [ -z "$lintian_out" ] || echo "$lintian_out"
 check "lintian reports no errors" test "$lintian_ok" -eq 1
 
 # --- install ---
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" "$video_deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; exit 1; }
 installed=1
-dpkg -L wexabasic | sort >"$work/files"
+dpkg -L wexabasic wexabasic-video | sort >"$work/files"
 
 check "wexapro on PATH is the installed one" test "$(command -v wexapro)" = /usr/bin/wexapro
 check "wexavis on PATH is the installed one" test "$(command -v wexavis)" = /usr/bin/wexavis
@@ -86,9 +98,11 @@ check "wexapro -- -V looks for the script -V.wex" \
   bash -c "cd '$work' && ! wexapro --headless -- -V >/dev/null 2>err.txt && grep -qi 'loading -V.wex' err.txt"
 check "--screenshot -V names the screenshot" \
   bash -c "cd '$work' && wexapro --headless --screenshot -V >/dev/null && test -s ./-V"
-for module in window record; do
-  path=$(dpkg -L wexabasic | grep "/wexabasic/libwexa-$module\.so$" || true)
-  check "the $module module is in a private wexabasic/ library folder" test -f "$path"
+for module in window record video; do
+  package=wexabasic
+  [ "$module" = video ] && package=wexabasic-video
+  path=$(dpkg -L "$package" | grep "/wexabasic/libwexa-$module\.so$" || true)
+  check "the $module module ($package) is in a private wexabasic/ library folder" test -f "$path"
 done
 check "the installed wexapro opens its window module (no display: asks for --headless)" \
   bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY wexapro /usr/share/doc/wexabasic/examples/tour.wex 2>&1 | grep -q "DISPLAY is not set"'
@@ -104,6 +118,13 @@ check "installed example renders as in the build tree" cmp "$work/built.png" "$w
 check "installed wexapro records as in the build tree (its record module)" \
   bash -c "cd '$work' && wexapro --headless --record installed.gif tour.wex >/dev/null &&
     cmp built.gif installed.gif"
+check "installed wexapro records a video (the video module)" \
+  bash -c "cd '$work' && wexapro --headless --record installed.mp4 tour.wex >/dev/null &&
+    test -s installed.mp4"
+check "a GIF recording loads no video library" \
+  bash -c "cd '$work' && LD_DEBUG=files wexapro --headless --record traced.gif tour.wex 2>&1 >/dev/null |
+    grep -q libwexa-record && ! LD_DEBUG=files wexapro --headless --record traced.gif tour.wex 2>&1 >/dev/null |
+    grep -q libav"
 
 # --- man pages ---
 for page in wexapro wexavis; do
@@ -152,11 +173,20 @@ wexapro --headless|Show.WEX demo.wex talks
 wexapro --screenshot|shot.png talks
 wexapro --events|Show.WEX demo.wex notes.txt shot.png talks
 wexapro -- --headless|Show.WEX demo.wex talks
-wexavis|-- --edit --events --fullscreen --headless --help --hold --no-mouse --output --record --scaling --screenshot --screenshot-scale --slides --verbose --version -V -h
+wexavis|-- --edit --events --fullscreen --handout --headless --help --hold --no-mouse --output --paper --record --record-scale --scaling --screenshot --screenshot-scale --slide-seconds --slides --verbose --version -V -h
 END
 
-# --- purge: every file the package listed is gone ---
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq wexabasic >"$work/apt.log" 2>&1 ||
+# --- without wexabasic-video: a video names the package, a GIF still works ---
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq wexabasic-video >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; exit 1; }
+check "without wexabasic-video a video recording fails, naming the package" \
+  bash -c "cd '$work' && ! wexapro --headless --record gone.mp4 tour.wex 2>err.txt >/dev/null &&
+    grep -q 'the video writer is in the package wexabasic-video' err.txt && test ! -e gone.mp4"
+check "without wexabasic-video a GIF recording works" \
+  bash -c "cd '$work' && wexapro --headless --record still.gif tour.wex >/dev/null && cmp built.gif still.gif"
+
+# --- purge: every file the packages listed is gone ---
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq wexabasic wexabasic-video >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; exit 1; }
 installed=0
 left=()
@@ -166,7 +196,9 @@ while read -r path; do
 done <"$work/files"
 check "purge leaves none of the package's files (${left[*]:-})" test ${#left[@]} -eq 0
 check "purge leaves no /usr/share/doc/wexabasic" test ! -e /usr/share/doc/wexabasic
-check "dpkg forgets the package" bash -c '! dpkg-query -W wexabasic >/dev/null 2>&1'
+check "dpkg forgets the packages" \
+  bash -c '! dpkg-query -W wexabasic >/dev/null 2>&1 && ! dpkg-query -W wexabasic-video >/dev/null 2>&1'
+check "purge leaves no /usr/share/doc/wexabasic-video" test ! -e /usr/share/doc/wexabasic-video
 check "MIME database forgets *.wex (dpkg trigger)" bash -c '! grep -q x-wexabasic /usr/share/mime/globs2'
 
 if ((failures)); then

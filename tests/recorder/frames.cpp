@@ -115,12 +115,22 @@ Gif ReadGif(const std::filesystem::path& file) {
   return out;
 }
 
-OwnedFrame ReadPalettedPng(const std::filesystem::path& file) {
+namespace {
+
+// A PNG of `color_type` (paletted: an index a byte; RGB: three bytes a
+// pixel), rows one after another, with its palette.
+struct RawPng {
+  int width = 0, height = 0;
+  std::vector<Rgb> palette;
+  std::vector<uint8_t> data;
+};
+
+RawPng ReadPng(const std::filesystem::path& file, int color_type) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) throw std::runtime_error("cannot open " + file.string());
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  OwnedFrame out;
+  RawPng out;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
@@ -128,25 +138,59 @@ OwnedFrame ReadPalettedPng(const std::filesystem::path& file) {
   }
   png_init_io(png, f);
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
-    png_error(png, "not paletted");
+  if (png_get_color_type(png, info) != color_type) png_error(png, "not of the kind asked for");
   png_set_packing(png);
   out.width = int(png_get_image_width(png, info));
   out.height = int(png_get_image_height(png, info));
   png_colorp plte = nullptr;
   int n = 0;
-  png_get_PLTE(png, info, &plte, &n);
+  if (color_type == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(png, info, &plte, &n);
   for (int i = 0; i < n; ++i) out.palette.push_back({plte[i].red, plte[i].green, plte[i].blue});
   png_read_update_info(png, info);
-  out.pixels.resize(size_t(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y)
-    png_read_row(png, out.pixels.data() + size_t(y) * out.width, nullptr);
+  const size_t row = png_get_rowbytes(png, info);
+  out.data.resize(row * size_t(out.height));
+  for (int y = 0; y < out.height; ++y) png_read_row(png, out.data.data() + size_t(y) * row, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
   return out;
 }
 
-DecodedVideo DecodeVideo(const std::filesystem::path& file) {
+}  // namespace
+
+OwnedFrame ReadPalettedPng(const std::filesystem::path& file) {
+  RawPng raw = ReadPng(file, PNG_COLOR_TYPE_PALETTE);
+  OwnedFrame out;
+  out.width = raw.width;
+  out.height = raw.height;
+  out.palette = std::move(raw.palette);
+  out.pixels = std::move(raw.data);
+  return out;
+}
+
+Luma ReadRgbPngLuma(const std::filesystem::path& file) {
+  const RawPng raw = ReadPng(file, PNG_COLOR_TYPE_RGB);
+  Luma out{raw.width, raw.height, std::vector<uint8_t>(size_t(raw.width) * raw.height)};
+  for (size_t i = 0; i < out.y.size(); ++i) {
+    const double r = raw.data[3 * i], g = raw.data[3 * i + 1], b = raw.data[3 * i + 2];
+    out.y[i] = uint8_t(std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
+  }
+  return out;
+}
+
+double MeanDifference(const Luma& a, const Luma& b) {
+  if (a.width != b.width || a.height != b.height || a.y.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.y.size(); ++i) sum += std::abs(int(a.y[i]) - int(b.y[i]));
+  return sum / double(a.y.size());
+}
+
+size_t DecodedVideo::FrameAt(double t) const {
+  size_t at = 0;
+  while (at + 1 < times.size() && times[at + 1] <= t + 1e-6) ++at;
+  return at;
+}
+
+DecodedVideo DecodeVideo(const std::filesystem::path& file, bool keep_planes) {
   DecodedVideo d;
   AVFormatContext* fmt = nullptr;
   if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
@@ -179,6 +223,17 @@ DecodedVideo DecodeVideo(const std::filesystem::path& file) {
   auto drain = [&](int k) {
     while (avcodec_receive_frame(dec[k], frame) == 0) {
       if (k == 0) {
+        const AVStream* vs = fmt->streams[vi];
+        const double at = double(frame->best_effort_timestamp - (vs->start_time == AV_NOPTS_VALUE ? 0 : vs->start_time)) * av_q2d(vs->time_base);
+        d.times.push_back(at);
+        d.seconds = std::max(d.seconds, at + 1.0 / 30);  // a frame lasts 1/30 s
+        if (keep_planes) {
+          Luma plane{frame->width, frame->height, {}};
+          for (int y = 0; y < frame->height; ++y)
+            plane.y.insert(plane.y.end(), frame->data[0] + size_t(y) * frame->linesize[0],
+                           frame->data[0] + size_t(y) * frame->linesize[0] + frame->width);
+          d.planes.push_back(std::move(plane));
+        }
         ++d.frames;
         d.luma.push_back(frame->data[0][16 * frame->linesize[0] + 16]);
       } else {

@@ -46,19 +46,37 @@ Gif ReadGif(const std::filesystem::path& file);
 // A paletted PNG read back as indices and palette.
 OwnedFrame ReadPalettedPng(const std::filesystem::path& file);
 
+// An RGB PNG (a sharp screenshot) as its BT.601 limited-range luma, a byte
+// a pixel, as a video's Y plane holds it.
+struct Luma {
+  int width = 0, height = 0;
+  std::vector<uint8_t> y;
+};
+Luma ReadRgbPngLuma(const std::filesystem::path& file);
+
 // A video decoded with libavformat/libavcodec: what a player finds in it.
 struct DecodedVideo {
   int width = 0, height = 0;
   AVRational sar{0, 1};
-  int frames = 0;
+  int frames = 0;             // frames decoded (a picture that stays is one)
+  std::vector<double> times;  // when each frame shows, in seconds
+  double seconds = 0;         // how long it lasts: to its last frame's end
   std::vector<int> luma;  // the Y at (16, 16) of each frame, in order
+  std::vector<Luma> planes;  // the Y plane of each frame, when kept
+  // The frame showing at `t` seconds (the last one before the end).
+  size_t FrameAt(double t) const;
+  int LumaAt(double t) const { return luma.at(FrameAt(t)); }
   AVCodecID video_codec = AV_CODEC_ID_NONE;
   AVCodecID audio_codec = AV_CODEC_ID_NONE;
   // Audio as (time in seconds, |sample|) of each decoded sample.
   std::vector<std::pair<double, float>> sound;
 };
 
-DecodedVideo DecodeVideo(const std::filesystem::path& file);
+// `planes`: keep every frame's whole Y plane.
+DecodedVideo DecodeVideo(const std::filesystem::path& file, bool planes = false);
+// The mean absolute difference of two planes of one size (255 when their
+// sizes differ).
+double MeanDifference(const Luma& a, const Luma& b);
 // The loudest |sample| from `from` to before `to` (seconds).
 float Peak(const DecodedVideo& d, double from, double to);
 

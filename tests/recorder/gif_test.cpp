@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "tests/recorder/frames.h"
 #include "tests/support/run.h"
@@ -199,21 +200,31 @@ TEST(GifSinkTest, NoPieceOfASplitScreenIsShorterThanTheLeastDelay) {
   }
 }
 
-TEST(GifSinkTest, AFrameOfAnotherSizeIsFittedIntoTheFirst) {
+// Native: a frame of another size is centred pixel for pixel, cropped to
+// its middle when larger, on the palette's darkest colour.
+TEST(GifSinkTest, AFrameOfAnotherSizeIsCentredInTheFirst) {
   test_support::TempDir temp;
   auto dir = temp.path();
   auto ramp = Ramp256();
   OwnedFrame m13 = Screen(320, 200, ramp, 0);
-  for (int x = 0; x < 320; ++x) FillRect(m13, x, 0, 1, 200, uint8_t(x % 200));
-  Record(dir / "f.gif", {{Screen(640, 350, Ega16(), 1), 0}, {m13, 1}}, 2);
+  for (int x = 0; x < 320; ++x) FillRect(m13, x, 0, 1, 200, uint8_t(x % 200 + 1));
+  OwnedFrame wide = Screen(720, 400, Ega16(), 2);
+  FillRect(wide, 40, 25, 1, 1, 14);  // the first pixel kept
+  Record(dir / "f.gif",
+         {{Screen(640, 350, Ega16(), 1), 0}, {m13, 1}, {wide, 2}}, 2);
   Gif g = ReadGif(dir / "f.gif");
-  ASSERT_EQ(g.images.size(), 2u);
+  ASSERT_EQ(g.images.size(), 3u);
   const OwnedFrame& c = g.images[1].canvas;
   EXPECT_EQ(c.width, 640);
-  // Both are shown at 4:3, so the picture fills the canvas: each column of
-  // the mode becomes two.
-  for (int x : {0, 1, 2, 3, 101, 638, 639})
-    for (int y : {0, 175, 349}) EXPECT_EQ(c.pixels[size_t(y) * 640 + x], x / 2 % 200);
+  // (640 - 320) / 2 = 160 columns, (350 - 200) / 2 = 75 rows of border.
+  const uint8_t dark = 0;  // the ramp's black
+  for (auto [x, y, want] : std::vector<std::tuple<int, int, int>>{
+           {159, 75, dark}, {160, 74, dark}, {160, 75, 1}, {161, 100, 2},
+           {479, 274, 320 % 200}, {480, 274, dark}, {479, 275, dark}})
+    EXPECT_EQ(c.pixels[size_t(y) * 640 + x], want) << x << "," << y;
+  const OwnedFrame& w = g.images[2].canvas;
+  EXPECT_EQ(w.pixels[0], 14);
+  EXPECT_EQ(w.pixels[1], 2);
 }
 
 TEST(GifSinkTest, NothingShownIsAnErrorAndLeavesNoFile) {

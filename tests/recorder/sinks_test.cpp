@@ -25,8 +25,9 @@ TEST(FactoryTest, TheExtensionChoosesTheSink) {
   };
   EXPECT_TRUE(is(MakeRecordSink(dir / "a.gif").get(), static_cast<GifSink*>(nullptr)));
   EXPECT_TRUE(is(MakeRecordSink(dir / "b.GIF").get(), static_cast<GifSink*>(nullptr)));
-  EXPECT_TRUE(is(MakeRecordSink(dir / "c.webm").get(), static_cast<VideoSink*>(nullptr)));
-  EXPECT_TRUE(is(MakeRecordSink(dir / "d.Mp4").get(), static_cast<VideoSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeVideoSink(dir / "c.webm").get(), static_cast<VideoSink*>(nullptr)));
+  EXPECT_TRUE(is(MakeVideoSink(dir / "d.Mp4").get(), static_cast<VideoSink*>(nullptr)));
+  EXPECT_TRUE(IsVideoFile("c.WEBM") && IsVideoFile("d.mp4") && !IsVideoFile("a.gif"));
   EXPECT_TRUE(is(MakeSlidesSink(dir / "e.pdf").get(), static_cast<SlidesPdfSink*>(nullptr)));
   EXPECT_TRUE(is(MakeSlidesSink(dir / "f").get(), static_cast<SlidesDirSink*>(nullptr)));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "f"));
@@ -48,8 +49,13 @@ TEST(FactoryTest, ErrorsSayWhatWentWrong) {
        "cannot record to " + d + "/x: no extension (use .gif, .webm or .mp4)"},
       {[&] { MakeRecordSink(dir / "no/x.gif"); },
        "cannot create " + d + "/no/x.gif: No such file or directory"},
-      {[&] { MakeRecordSink(dir / "no/x.webm"); },
+      {[&] { MakeVideoSink(dir / "no/x.webm"); },
        "cannot create " + d + "/no/x.webm: No such file or directory"},
+      // Each writer names what it does not write.
+      {[&] { MakeRecordSink(dir / "x.mp4"); },
+       "cannot record to " + d + "/x.mp4: videos are written by the video writer"},
+      {[&] { MakeVideoSink(dir / "x.gif"); },
+       "cannot record to " + d + "/x.gif: not a video (use .webm or .mp4)"},
       {[&] { MakeSlidesSink(dir / "no/x.pdf"); },
        "cannot create " + d + "/no/x.pdf: No such file or directory"},
       {[&] { MakeSlidesSink(dir / "file"); },

@@ -77,29 +77,61 @@ const GifImage* ImageAt(const Gif& gif, double t) {
   return nullptr;
 }
 
-TEST_F(RecordingTest, GifFramesAreTheScreensAtTheirVirtualTimes) {
-  Outcome r = Play({"--record", "show.gif"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");  // stderr is no terminal: no progress line
-  Gif gif = ReadGif(dir_ / "show.gif");
-  // The size of the first mode: the loading screen's 720 x 400 text mode.
-  EXPECT_EQ(gif.width, 720);
-  EXPECT_EQ(gif.height, 400);
-  EXPECT_TRUE(gif.loops);
-  // The loading screen, A, B, C.
-  ASSERT_EQ(gif.images.size(), 4u);
+// The gif's images' delays added up, in seconds.
+double GifSeconds(const Gif& gif) {
   int64_t sum = 0;
   for (const GifImage& image : gif.images) sum += image.delay_cs;
-  EXPECT_EQ(sum, std::llround(kEnd * 100) + 300);  // --hold's default 3 s
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    OwnedFrame shot = ReadPalettedPng(dir_ / ("s" + std::to_string(i + 1) + ".png"));
-    OwnedFrame want;
-    FitFrame(shot.View(), gif.width, gif.height, want);
-    const GifImage* image = ImageAt(gif, kShotTimes[i]);
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(image->canvas.pixels == want.pixels);
-    EXPECT_EQ(image, &gif.images[size_t(i)]);
+  return double(sum) / 100;
+}
+
+// When the show began on the run's clock: the recording ends at kEnd, then
+// holds for `hold`.
+double ShowStart(const Gif& gif, double hold = 3) {
+  return kEnd + hold - GifSeconds(gif);
+}
+
+// The recording starts with the show, after the loading screen's pause of
+// about a second, at the mode's own size: each slide's image is the
+// screenshot at that time, index for index. --record-loading keeps the
+// loading screen (the first mode's size: the show's frames are centred).
+TEST_F(RecordingTest, GifFramesAreTheScreensAtTheirVirtualTimes) {
+  struct Case {
+    bool loading;
+    int width, height;
+  } const cases[] = {{false, 640, 350}, {true, 720, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loading ? "--record-loading" : "from the show");
+    std::vector<std::string> options{"--record", "show.gif"};
+    if (c.loading) options.push_back("--record-loading");
+    Outcome r = Play(options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // stderr is no terminal: no progress line
+    Gif gif = ReadGif(dir_ / "show.gif");
+    EXPECT_EQ(gif.width, c.width);
+    EXPECT_EQ(gif.height, c.height);
+    EXPECT_TRUE(gif.loops);
+    const double t0 = ShowStart(gif);
+    if (c.loading) {
+      EXPECT_EQ(t0, 0);
+    } else {
+      EXPECT_NEAR(t0, 1.0, 0.03);
+    }
+    // (The loading screen,) A, B, C.
+    const int first = c.loading ? 0 : 1;
+    ASSERT_EQ(gif.images.size(), size_t(4 - first));
+    for (int i = first; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      OwnedFrame shot = ReadPalettedPng(dir_ / ("s" + std::to_string(i + 1) + ".png"));
+      OwnedFrame want;
+      CentreFrame(shot.View(), gif.width, gif.height, want);
+      if (!c.loading) {
+        EXPECT_TRUE(want.pixels == shot.pixels);
+      }
+      const GifImage* image = ImageAt(gif, kShotTimes[i] - t0);
+      ASSERT_NE(image, nullptr);
+      EXPECT_TRUE(image->canvas.pixels == want.pixels);
+      EXPECT_EQ(image, &gif.images[size_t(i - first)]);
+    }
   }
 }
 
@@ -108,36 +140,59 @@ TEST_F(RecordingTest, AGifIsTheSameBytesEveryRunAndHoldsAsAsked) {
   ASSERT_EQ(Play({"--record", "b.gif", "--hold", "0.5"}).status, 0);
   ASSERT_EQ(Play({"--record", "c.gif"}).status, 0);
   EXPECT_EQ(ReadFile(dir_ / "a.gif"), ReadFile(dir_ / "c.gif"));
-  Gif b = ReadGif(dir_ / "b.gif");
-  int64_t sum = 0;
-  for (const GifImage& image : b.images) sum += image.delay_cs;
-  EXPECT_EQ(sum, std::llround(kEnd * 100) + 50);
+  Gif a = ReadGif(dir_ / "a.gif"), b = ReadGif(dir_ / "b.gif");
+  EXPECT_NEAR(GifSeconds(a) - GifSeconds(b), 2.5, 1e-9);
 }
 
+// Videos at 4:3 by default: square pixels at the window's size, each
+// slide's frame the sharp screenshot within the codec's tolerance; native:
+// the mode's pixels with a sample aspect. 30 frames a second, the beep.
 TEST_F(RecordingTest, VideosAt4To3ThirtyFramesASecondWithTheBeep) {
+  ASSERT_EQ(Play({"--record", "show.gif"}).status, 0);
+  const double t0 = ShowStart(ReadGif(dir_ / "show.gif"));
   for (const char* name : {"show.webm", "show.mp4"}) {
-    SCOPED_TRACE(name);
-    Outcome r = Play({"--record", name});
-    ASSERT_EQ(r.status, 0) << r.err;
-    DecodedVideo v = DecodeVideo(dir_ / name);
-    EXPECT_EQ(v.width, 720);
-    EXPECT_EQ(v.height, 400);
-    ASSERT_GT(v.sar.den, 0);
-    // WebM keeps the aspect as a display size in whole pixels.
-    EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
-                4.0 / 3.0, 0.002);
-    EXPECT_NEAR(v.frames, (kEnd + 3) * 30, 1);  // --hold's default 3 s
-    EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
-    EXPECT_GT(Peak(v, 2.05, 2.25), 0.1f);  // the BEEP at about 2 s
-    EXPECT_LT(Peak(v, 0.2, 1.8), 0.01f);
+    for (bool native : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (native ? " native" : " 4:3"));
+      std::vector<std::string> options{"--record", name};
+      options.insert(options.end(), {native ? "--record-scale" : "--screenshot-scale",
+                                     native ? "native" : "sharp"});
+      Outcome r = Play(options);
+      ASSERT_EQ(r.status, 0) << r.err;
+      DecodedVideo v = DecodeVideo(dir_ / name, !native);
+      ASSERT_GT(v.sar.den, 0);
+      if (native) {
+        EXPECT_EQ(v.width, 640);
+        EXPECT_EQ(v.height, 350);
+        // WebM keeps the aspect as a display size in whole pixels.
+        EXPECT_NEAR(double(v.width) * v.sar.num / (double(v.height) * v.sar.den),
+                    4.0 / 3.0, 0.002);
+      } else {
+        EXPECT_EQ(v.width, 1280);
+        EXPECT_EQ(v.height, 960);
+        EXPECT_EQ(v.sar.num, v.sar.den);  // exactly 4:3 in the container
+        ASSERT_EQ(v.planes.size(), v.times.size());
+        for (int i = 1; i < 4; ++i) {
+          SCOPED_TRACE(i);
+          Luma shot = ReadRgbPngLuma(dir_ / ("s" + std::to_string(i + 1) + ".png"));
+          const size_t at = v.FrameAt(kShotTimes[i] - t0);
+          EXPECT_LT(MeanDifference(v.planes[at], shot), 2.0);
+          if (i > 1) {
+            const size_t before = v.FrameAt(kShotTimes[i - 1] - t0);
+            EXPECT_GT(MeanDifference(v.planes[before], shot), 5.0);
+          }
+        }
+      }
+      EXPECT_NEAR(v.seconds, kEnd - t0 + 3, 1.0 / 30);  // --hold's default 3 s
+      EXPECT_NE(v.audio_codec, AV_CODEC_ID_NONE);
+      EXPECT_GT(Peak(v, 2.05 - t0, 2.25 - t0), 0.1f);  // the BEEP at about 2 s
+      EXPECT_LT(Peak(v, 0.1, 1.8 - t0), 0.01f);
+    }
   }
-}
-
-// The gif's images' delays added up, in seconds.
-double GifSeconds(const Gif& gif) {
-  int64_t sum = 0;
-  for (const GifImage& image : gif.images) sum += image.delay_cs;
-  return double(sum) / 100;
+  // A GIF at 4:3 is the sharp picture in the palette's own colours.
+  ASSERT_EQ(Play({"--record", "sq.gif", "--record-scale", "4:3"}).status, 0);
+  Gif sq = ReadGif(dir_ / "sq.gif");
+  EXPECT_EQ(sq.width, 1280);
+  EXPECT_EQ(sq.height, 960);
 }
 
 // A script that ends on its last screen, shown as its final key wait begins
@@ -158,10 +213,9 @@ TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
                        "--screenshot", "end.png", "ab.wex"});
     ASSERT_EQ(r.status, 0) << r.err;
     Gif gif = ReadGif(dir_ / "ab.gif");
-    ASSERT_EQ(gif.images.size(), 3u);  // the loading screen, A, B
-    OwnedFrame end = ReadPalettedPng(dir_ / "end.png"), want;
-    FitFrame(end.View(), gif.width, gif.height, want);
-    EXPECT_TRUE(gif.images.back().canvas.pixels == want.pixels);
+    ASSERT_EQ(gif.images.size(), 2u);  // A, B
+    OwnedFrame end = ReadPalettedPng(dir_ / "end.png");
+    EXPECT_TRUE(gif.images.back().canvas.pixels == end.pixels);
     const double shown = GifSeconds(gif);
     EXPECT_NEAR(gif.images.back().delay_cs / 100.0, held, 0.011);
     for (const char* name : {"ab.webm", "ab.mp4"}) {
@@ -171,13 +225,49 @@ TEST_F(RecordingTest, EveryFormatEndsOnTheLastScreenAndHoldsIt) {
       ASSERT_EQ(r.status, 0) << r.err;
       DecodedVideo v = DecodeVideo(dir_ / name);
       // As long as the GIF; without a hold, one frame of B after it.
-      EXPECT_NEAR(v.frames, shown * 30 + (held > 0 ? 0 : 1), 1);
-      ASSERT_GT(v.luma.size(), 60u);
+      EXPECT_NEAR(v.seconds, shown + (held > 0 ? 0 : 1.0 / 30), 1.0 / 30);
       EXPECT_GT(v.luma.back(), 150) << "B, on yellow";
+      EXPECT_GT(v.LumaAt(v.seconds - 1.0 / 60), 150) << "B to the end";
       const double a = shown - held - 1;  // in the middle of A
-      EXPECT_LT(v.luma[size_t(a * 30)], 40) << "A, on black";
+      EXPECT_LT(v.LumaAt(a), 40) << "A, on black";
     }
   }
+}
+
+// --slide-seconds 2: SLEEP 10 and SLEEP 30 last 2 s in the recording and
+// the slides, SLEEP 0.5 as it is; the last screen is held as asked. Every
+// duration to the centisecond; headless, the long waits end there.
+TEST_F(RecordingTest, SlideSecondsShortenTheLongWaitsOfARecording) {
+  WriteFile(dir_ / "paced.wex",
+            "SCREEN\r\n9\r\n"
+            "BOX\r\n1, 10, 10, 300, 200, One, 15, 0, 1, 0\r\nSLEEP\r\n10\r\n"
+            "BOX\r\n2, 50, 50, 400, 300, Two, 15, 0, 1, 0\r\nSLEEP\r\n0.5\r\n"
+            "BOX\r\n3, 90, 90, 500, 300, Three, 15, 0, 1, 0\r\nSLEEP\r\n30\r\n"
+            "BOX\r\n4, 130, 130, 600, 340, Four, 15, 0, 1, 0\r\n");
+  Outcome r = RunIn(dir_, WEXAPRO_PATH,
+                    {"--headless", "--slide-seconds", "2", "--hold", "1.5",
+                     "--record", "paced.gif", "--slides", "deck", "paced.wex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.seconds, 5.0);  // generous: the 40 s of waits are not played
+  Gif gif = ReadGif(dir_ / "paced.gif");
+  std::vector<int> delays;
+  for (const GifImage& image : gif.images) delays.push_back(image.delay_cs);
+  ASSERT_EQ(delays.size(), 4u);
+  EXPECT_EQ(delays[0], 200);
+  // A short wait lasts as long as it does: whole clock ticks past 0.5 s.
+  EXPECT_GE(delays[1], 50);
+  EXPECT_LE(delays[1], 56);
+  EXPECT_EQ(delays[2], 200);
+  EXPECT_EQ(delays[3], 150);
+  EXPECT_TRUE(fs::exists(dir_ / "deck/slide-004.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "deck/slide-005.png"));
+  // Without a recording the option has nothing to shorten.
+  Outcome alone = RunIn(dir_, WEXAPRO_PATH,
+                        {"--headless", "--slide-seconds", "2", "paced.wex"});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("'--slide-seconds' needs '--record' or '--slides'"),
+            std::string::npos)
+      << alone.err;
 }
 
 TEST_F(RecordingTest, SlidesAreTheScreensWaitsBeginOnDuplicatesOnce) {
@@ -377,6 +467,47 @@ TEST_F(RecordingTest, WithoutTheRecordModuleOnlyARecordingFails) {
   }
 }
 
+// GIFs and slides are written by the record module alone: no video library
+// is loaded for them, and without the video module only a video fails,
+// naming the package it comes in.
+TEST_F(RecordingTest, AGifLoadsNoVideoLibraryAndAVideoNeedsItsModule) {
+  Outcome traced = test_support::Exec(
+      {"/usr/bin/env", "LD_DEBUG=files", WEXAPRO_PATH, "--headless", "--events",
+       "shots.txt", "--record", "show.gif", "--slides", "deck", "three.wex"},
+      dir_);
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  EXPECT_NE(traced.err.find("libwexa-record.so"), std::string::npos);
+  EXPECT_NE(traced.err.find("libgif"), std::string::npos);
+  EXPECT_EQ(traced.err.find("libav"), std::string::npos) << "a video library";
+  EXPECT_EQ(traced.err.find("libwexa-video.so"), std::string::npos);
+
+  const fs::path bin = dir_ / "nv" / "bin", lib = dir_ / "nv" / "lib" / "wexabasic";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(WEXAPRO_PATH, bin / "wexapro");
+  fs::permissions(bin / "wexapro", fs::perms::owner_all);
+  const fs::path built = fs::path(WEXAPRO_PATH).parent_path() / ".." / "lib" / "wexabasic";
+  fs::copy_file(built / "libwexa-record.so", lib / "libwexa-record.so");
+  const std::string program = (bin / "wexapro").string();
+  Outcome gif = RunIn(dir_, program.c_str(),
+                      {"--headless", "--events", "shots.txt", "--record", "nv.gif",
+                       "three.wex"});
+  EXPECT_EQ(gif.status, 0) << gif.err;
+  EXPECT_TRUE(fs::exists(dir_ / "nv.gif"));
+  for (const char* video : {"nv.mp4", "nv.webm"}) {
+    SCOPED_TRACE(video);
+    Outcome r = RunIn(dir_, program.c_str(),
+                      {"--headless", "--events", "shots.txt", "--record", video,
+                       "--slides", "nv-deck", "three.wex"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "wexapro: cannot record a video (" + bin.string() +
+                         "/../lib/wexabasic/libwexa-video.so is missing); the "
+                         "video writer is in the package wexabasic-video\n");
+    EXPECT_FALSE(fs::exists(dir_ / video));
+    EXPECT_FALSE(fs::exists(dir_ / "nv-deck"));
+  }
+}
+
 // A module that is there but broken (not a library, or another module in
 // its place) fails what needs it with the loader's reason, naming the file.
 TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
@@ -405,6 +536,28 @@ TEST_F(RecordingTest, ABrokenModuleFailsWhatNeedsItWithTheReason) {
       << window.err;
 }
 
+// `shown` is `screen` with the arrow pointer's tip at (x, y): its black
+// edge and white body there, the screen everywhere else.
+void ExpectPointerAt(const OwnedFrame& shown, const OwnedFrame& screen, int x,
+                     int y) {
+  ASSERT_EQ(shown.width, screen.width);
+  ASSERT_EQ(shown.pixels.size(), screen.pixels.size());
+  auto at = [&](const OwnedFrame& f, int px, int py) {
+    return f.pixels[size_t(py) * size_t(f.width) + size_t(px)];
+  };
+  EXPECT_EQ(at(shown, x, y), 0) << "the tip: black";
+  EXPECT_EQ(at(shown, x + 1, y + 2), 15) << "the body: white";
+  EXPECT_EQ(at(shown, x + 2, y + 10), 15);
+  EXPECT_EQ(at(shown, x + 10, y + 10), 0) << "the edge: black";
+  int differ = 0;
+  for (int py = 0; py < shown.height; ++py)
+    for (int px = 0; px < shown.width; ++px) {
+      const bool arrow = px >= x && px < x + 12 && py >= y && py < y + 19;
+      if (!arrow && at(shown, px, py) != at(screen, px, py)) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << "pixels outside the pointer differ";
+}
+
 TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   WriteFile(dir_ / "session.txt",
         "wait 0.5\nkey f3\nwait 0.5\nmove 100 100\npress\nwait 0.2\n"
@@ -424,16 +577,18 @@ TEST_F(RecordingTest, TheDesignerRecordsASessionFromAnEventsFile) {
   int64_t sum = 0;
   for (const GifImage& image : gif.images) sum += image.delay_cs;
   EXPECT_NEAR(double(sum), 220 + 300, 2);
+  // The pointer is drawn as the window draws it, where the events file put
+  // it: over the drag preview at (200, 150), at (300, 200) at the end.
   OwnedFrame end = ReadPalettedPng(dir_ / "end.png");
-  EXPECT_TRUE(gif.images.back().canvas.pixels == end.pixels);
+  ExpectPointerAt(gif.images.back().canvas, end, 300, 200);
   // The designer begins no wait: its one slide is the screen it ends on.
-  EXPECT_TRUE(ReadPalettedPng(dir_ / "slides/slide-001.png").pixels == end.pixels);
+  EXPECT_TRUE(ReadPalettedPng(dir_ / "slides/slide-001.png").pixels ==
+              gif.images.back().canvas.pixels);
   EXPECT_FALSE(fs::exists(dir_ / "slides/slide-002.png"));
-  // The drag preview is in the recording as the screenshot shows it.
   OwnedFrame drag = ReadPalettedPng(dir_ / "drag.png");
   const GifImage* at_drag = ImageAt(gif, 1.4);
   ASSERT_NE(at_drag, nullptr);
-  EXPECT_TRUE(at_drag->canvas.pixels == drag.pixels);
+  ExpectPointerAt(at_drag->canvas, drag, 200, 150);
 }
 
 }  // namespace

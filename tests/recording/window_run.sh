@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Recordings in a real window under Xvfb. wexapro shows a script that
 # changes its screen after a SLEEP, a key ends it, and the GIF and the
-# slides hold both screens at their real times. Then a presented deck,
-# Right, Right, Left, Right, Esc: the GIF and the slides hold every slide
-# shown, in the order shown, going back included. Usage: window_run.sh WEXAPRO
+# slides hold both screens at their real times, from the show on (the
+# loading screen left out). Then a presented deck, Right, Right, Left,
+# Right, Esc: the GIF and the slides hold every slide shown, in the order
+# shown, going back included. Last, --slide-seconds: a SLEEP 3 lasts 1 s
+# in the recording. Usage: window_run.sh WEXAPRO
 set -euo pipefail
 wexapro=$(realpath "$1")
 source "$(dirname "$0")/../../scripts/xvfb-session.sh"
@@ -25,15 +27,17 @@ xdotool key space
 app_ended || fail "still running after a key press"
 [ "$status" -eq 0 ] || fail "exit status $status"
 
-# The loading screen, the cyan screen, "One", "Two" (at least three
-# distinct pictures), lasting as long as the run did in real time: each
-# frame's delay, in hundredths of a second.
+# "One", "Two" (at least two distinct pictures, at the mode's own size),
+# lasting as long as the show did in real time: each frame's delay, in
+# hundredths of a second.
 delays=$(identify -format '%T\n' two.gif) || fail "identify cannot read two.gif"
 frames=$(wc -l <<<"$delays")
-[ "$frames" -ge 3 ] || fail "two.gif has $frames frames"
+[ "$frames" -ge 2 ] || fail "two.gif has $frames frames"
+size=$(identify -format '%wx%h\n' two.gif | head -1)
+[ "$size" = 640x350 ] || fail "two.gif is $size, not the mode's 640x350"
 length=$(awk '{ t += $1 } END { printf "%.2f", t / 100 }' <<<"$delays")
-awk -v d="$length" 'BEGIN { exit !(d >= 5 && d <= 30) }' ||
-  fail "two.gif lasts $length s, not the run's 2.5 s or more and the 3 s hold"
+awk -v d="$length" 'BEGIN { exit !(d >= 4 && d <= 30) }' ||
+  fail "two.gif lasts $length s, not the show's 1.5 s or more and the 3 s hold"
 [ -s slides/slide-001.png ] && [ -s slides/slide-002.png ] ||
   fail "slides: $(ls slides)"
 [ ! -e slides/slide-003.png ] || fail "more slides than waits: $(ls slides)"
@@ -55,18 +59,25 @@ blue='#0000AA' green='#00AA00' red='#AA0000'
 for colour in 1 2 4; do
   printf 'SCREEN\r\n9\r\nCOLOR\r\n15, %s\r\nCLS\r\nPRINT "Deck %s"\r\nSLEEP\r\n600\r\n' $colour $colour
 done >deck.wex
-# The last run's window first goes (X may give the new one its id).
-for _ in $(seq 100); do
-  xdotool search --name ' - WexaBASIC$' >/dev/null 2>&1 || break
-  sleep 0.05
-done
-"$wexapro" --present --record deck.gif --slides shown deck >out.txt 2>err.txt &
-app_pid=$!
-wid=$(window_of 'deck.wex - .*WexaBASIC') || true
-[ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid"
-picture_in_window
-await "$blue"
+# play TITLE ARGS...: wexapro in a new window titled TITLE (a pattern),
+# once the last run's window has gone (X may give the new one its id),
+# shown and focused, on slide 1.
+play() {
+  local title=$1
+  shift
+  for _ in $(seq 100); do
+    xdotool search --name ' - WexaBASIC$' >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  "$wexapro" "$@" >out.txt 2>err.txt &
+  app_pid=$!
+  wid=$(window_of "$title") || true
+  [ -n "$wid" ] || fail "no window"
+  xdotool windowfocus --sync "$wid"
+  picture_in_window
+  await "$blue"
+}
+play 'deck.wex - .*WexaBASIC' --present --record deck.gif --slides shown deck
 for step in "Right $green" "Right $red" "Left $green" "Right $red"; do
   sleep 0.6
   xdotool key --window "$wid" "${step% *}"
@@ -76,14 +87,15 @@ sleep 0.6
 xdotool key Escape
 app_ended || fail "still running after Esc"
 [ "$status" -eq 0 ] || fail "exit status $status"
-# Each image's colour at (600, 300) of the 720 x 400 GIF and its delay in
-# centiseconds; consecutive images of one colour are one screen.
+# Each image's colour at (600, 300) of the 640 x 350 GIF and its delay in
+# centiseconds; consecutive images of one colour are one screen (the cyan
+# play screen may show for a frame before the first slide).
 screens=$(convert deck.gif -coalesce -format '%[hex:p{600,300}] %T\n' info: |
   awk 'NR > 1 && $1 "" != last { print last, sum; sum = 0 }
        { last = $1 ""; sum += $2 } END { print last, sum }')
 shown=$(awk '{ printf "%s ", $1 }' <<<"$screens")
-[ "$shown" = "000000 0000AA 00AA00 AA0000 00AA00 AA0000 " ] ||
-  fail "deck.gif shows $shown, not the loading screen, then slides 1, 2, 3, 2, 3"
+[ "${shown#00AAAA }" = "0000AA 00AA00 AA0000 00AA00 AA0000 " ] ||
+  fail "deck.gif shows $shown, not slides 1, 2, 3, 2, 3"
 # Each slide after the first was up for 0.6 s and more; the last holds for
 # the 3 s hold too.
 read -r s2 s3 again last < <(tail -4 <<<"$screens" | awk '{ printf "%s ", $2 } END { print "" }')
@@ -98,4 +110,19 @@ done
 # A slide gone back to (drawn again by a replay) has its text too.
 [ "$(alts shown/index.html)" = "Deck 1|Deck 2|Deck 4|Deck 2|Deck 4|" ] ||
   fail "the slides' texts are $(alts shown/index.html)"
-echo "PASS: two.gif and its slides; deck.gif shows $shown"
+echo "deck.gif shows $shown"
+
+# --slide-seconds 1: the first slide's SLEEP 3 lasts 1 s in the recording,
+# while the window shows it its 3 s.
+printf 'SCREEN\r\n9\r\nCOLOR\r\n15, 1\r\nCLS\r\nSLEEP\r\n3\r\nCOLOR\r\n15, 2\r\nCLS\r\n' >paced.wex
+play 'paced.wex - .*WexaBASIC' --slide-seconds 1 --record paced.gif paced
+await "$green"  # after the SLEEP's 3 s
+sleep 0.3
+xdotool key space
+app_ended || fail "still running after a key press"
+[ "$status" -eq 0 ] || fail "exit status $status"
+paced=$(convert paced.gif -coalesce -format '%[hex:p{600,300}] %T\n' info: |
+  awk '$1 "" == "0000AA" { sum += $2 } END { print sum + 0 }')
+(( paced >= 95 && paced <= 110 )) ||
+  fail "paced.gif shows the first slide for $paced cs, not 1 s"
+echo "PASS: two.gif and its slides; deck.gif; paced.gif's slide lasts $paced cs"

@@ -877,8 +877,9 @@ test("studio: the exported GIF decodes to the native recording's frames; slide s
   const script = "SCREEN\r\n9\r\nCOLOR\r\n14, 1\r\nCLS\r\nPRINT \"A\"\r\nSLEEP\r\n5\r\nPRINT \"B\"\r\nSLEEP\r\n0.5\r\n" +
     "BOX\r\n7, 100, 100, 400, 200, W, 15, 0, 1, 1\r\nPRINT \"C\"\r\n";
   fs.writeFileSync(path.join(tmp, "rec.wex"), script);
-  const r = spawnSync(path.join(native, "interpreter/wexapro"), ["--headless", "--record", "rec.gif", "rec.wex"],
-    { cwd: tmp, encoding: "utf8" });
+  // The studio's export keeps the loading screen, as --record-loading does.
+  const r = spawnSync(path.join(native, "interpreter/wexapro"),
+    ["--headless", "--record-loading", "--record", "rec.gif", "rec.wex"], { cwd: tmp, encoding: "utf8" });
   assert.equal(r.status, 0, r.stderr);
   const want = gifFrames(fs.readFileSync(path.join(tmp, "rec.gif")));
   const page = await studio();

@@ -57,7 +57,9 @@ size=$(identify -format '%wx%h' end.png)
 shot=$(convert end.png -format "%[hex:p{$(( vw - 20 )),$(( vh - 20 ))}]" info:)
 [ "$shot" = "00AAAA" ] || fail "end.png shows $shot near its corner, not cyan"
 frames=$(identify -format '%T\n' shown.gif | wc -l) || fail "shown.gif cannot be read"
-[ "$frames" -ge 2 ] || fail "shown.gif has $frames frames: not the loading and the cyan screen"
+# It starts with the show: the cyan screen at the mode's own size.
+first=$(convert "shown.gif[0]" -format '%wx%h %[hex:p{600,300}]' info:)
+[ "$first" = "640x350 00AAAA" ] || fail "shown.gif begins with $first, not the cyan screen"
 echo "closed at a key wait: status 0; end.png ($size) and shown.gif ($frames frames) written"
 
 # --- wexapro with a handout that cannot be written (a link to /dev/full) ---
