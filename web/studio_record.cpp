@@ -3,7 +3,7 @@
 #include <csignal>
 #include <ostream>
 
-#include "hosts/core/frame_observer.h"
+#include "hosts/core/slide_times.h"
 #include "hosts/core/program_outcome.h"
 #include "hosts/core/services.h"
 #include "hosts/headless/headless_host.h"
@@ -16,7 +16,6 @@
 namespace web {
 namespace {
 
-using hosts::FrameObserver;
 using hosts::HeadlessHost;
 using platform::HostPort;
 
@@ -38,51 +37,6 @@ class PageServices final : public hosts::Services {
 
  private:
   static inline const volatile std::sig_atomic_t no_signal_ = 0;
-};
-
-// What a recording is told, with the times a shortened wait saved taken
-// off everything after it.
-class Shifted : public FrameObserver {
- public:
-  explicit Shifted(FrameObserver& to) : to_(to) {}
-  void Frame(const platform::Image& image, double t) override { to_.Frame(image, t - shift_); }
-  void WaitBegins(double t) override { to_.WaitBegins(t - shift_); }
-  void Beep(double t, double hz, double seconds) override { to_.Beep(t - shift_, hz, seconds); }
-  void Finish(double t) override { to_.Finish(t - shift_); }
-  void Later(double seconds) { shift_ += seconds; }
-
- private:
-  FrameObserver& to_;
-  double shift_ = 0;
-};
-
-// The headless host, with every wait on the clock ended once it has
-// lasted `seconds` (when more than 0). The wait ends at the first clock
-// reading after that; the recording is told it ended on the dot.
-class SlideTimes : public HeadlessHost {
- public:
-  SlideTimes(HostPort port, hosts::Services& services, double seconds, Shifted& shifted)
-      : HeadlessHost(port, services), seconds_(seconds), shifted_(shifted) {}
-
-  void WaitBegins(platform::WaitKind kind) override {
-    began_ = Now();
-    ended_ = false;
-    HeadlessHost::WaitBegins(kind);
-  }
-  bool WaitEnded() override {
-    if (ended_ || !(seconds_ > 0)) return ended_;
-    const double over = Now() - began_ - seconds_;
-    if (over < 0) return false;
-    ended_ = true;
-    shifted_.Later(over);
-    return true;
-  }
-
- private:
-  double seconds_;
-  Shifted& shifted_;
-  double began_ = 0;
-  bool ended_ = false;
 };
 
 class PlanSink : public recorder::FrameSink {
@@ -113,14 +67,23 @@ std::unique_ptr<recorder::FrameSink> GifSink(recorder::GifWriter& gif,
 int Record(const std::string& name, double slide_seconds,
            std::unique_ptr<recorder::FrameSink> sink) {
   platform::Machine machine;
-  hosts::SinkRecording recording(std::move(sink));
-  Shifted shifted(recording);
+  // As wexapro --record records: from the show (the loading screen and its
+  // pause left out), every wait longer than the slide seconds that long.
+  hosts::SinkRecording recording(std::move(sink), /*from_show=*/true);
+  hosts::SlideTimes slide_times(slide_seconds);
+  hosts::SlideTimesObserver timed(slide_times, recording);
   PageServices services;
-  SlideTimes host(HostPort(machine), services, slide_seconds, shifted);
-  host.set_observer(&shifted);
+  HeadlessHost host(HostPort(machine), services);
+  if (slide_times.on()) {
+    host.set_observer(&timed);
+    host.set_slide_times(&slide_times);
+  } else {
+    host.set_observer(&recording);
+  }
   std::ostream err(nullptr);  // the run's messages: nowhere
   const int status = hosts::StatusOfRun("wexapro", [&] {
-    return interpreter::RunWexapro(machine, name, err);
+    return interpreter::RunWexapro(machine, name, err, false, false, {}, {},
+                                   [&recording] { recording.ShowBegins(); });
   });
   host.Finish();  // the recording's end: throws HostFailure when it fails
   return status;

@@ -13,9 +13,9 @@
 namespace web {
 
 // Plays the script `name` (in the current folder) headless, recorded into
-// `sink` (the run's frames, waits and beeps, as a native recording gets
-// them). Every wait on the clock longer than `slide_seconds` (when more
-// than 0) lasts that long in the recording; the run is otherwise as it is.
+// `sink` as `wexapro --headless --record` records it: from the show, and
+// with `slide_seconds` more than 0 as --slide-seconds does (every wait on
+// the clock longer than that lasts that long).
 // Returns the program's exit status; a recording that cannot be completed
 // throws HostFailure.
 int Record(const std::string& name, double slide_seconds,

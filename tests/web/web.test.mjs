@@ -877,11 +877,15 @@ test("studio: the exported GIF decodes to the native recording's frames; slide s
   const script = "SCREEN\r\n9\r\nCOLOR\r\n14, 1\r\nCLS\r\nPRINT \"A\"\r\nSLEEP\r\n5\r\nPRINT \"B\"\r\nSLEEP\r\n0.5\r\n" +
     "BOX\r\n7, 100, 100, 400, 200, W, 15, 0, 1, 1\r\nPRINT \"C\"\r\n";
   fs.writeFileSync(path.join(tmp, "rec.wex"), script);
-  // The studio's export keeps the loading screen, as --record-loading does.
-  const r = spawnSync(path.join(native, "interpreter/wexapro"),
-    ["--headless", "--record-loading", "--record", "rec.gif", "rec.wex"], { cwd: tmp, encoding: "utf8" });
-  assert.equal(r.status, 0, r.stderr);
-  const want = gifFrames(fs.readFileSync(path.join(tmp, "rec.gif")));
+  // The studio's export records as wexapro --record does: from the show,
+  // and with slide seconds as --slide-seconds does.
+  const native_gif = (...options) => {
+    const r = spawnSync(path.join(native, "interpreter/wexapro"),
+      ["--headless", ...options, "--record", "rec.gif", "rec.wex"], { cwd: tmp, encoding: "utf8" });
+    assert.equal(r.status, 0, r.stderr);
+    return gifFrames(fs.readFileSync(path.join(tmp, "rec.gif")));
+  };
+  const want = native_gif();
   const page = await studio();
   await studioOpen(page, "rec.wex", Buffer.from(script));
   await page.click("#exporting");
@@ -893,19 +897,18 @@ test("studio: the exported GIF decodes to the native recording's frames; slide s
     return gifFrames(Buffer.from(await page.evaluate(() => Array.from(window.wexaStudio.exported))));
   };
   const got = await exported("");
-  assert.ok(want.frames.length >= 4);
+  assert.ok(want.frames.length >= 3);
   assert.deepEqual(got, want);
-  // With slide seconds 1: the same pictures; SLEEP 5's screen lasts 1 s, the
-  // rest (the loading pause, SLEEP 0.5, the final hold) as they were.
-  // (Times are rounded to centiseconds, so a screen after the shortened
-  // one may come out a centisecond shorter or longer.)
+  // With slide seconds 1: the native --slide-seconds 1 recording; the same
+  // pictures, SLEEP 5's screen 1 s, the rest as they were.
   const short = await exported("1");
+  const want_short = native_gif("--slide-seconds", "1");
+  assert.deepEqual(short, want_short);
   assert.deepEqual(short.frames.map((f) => f.picture), want.frames.map((f) => f.picture));
   const long = want.frames.map((f) => f.delay >= 495 && f.delay <= 505);
   assert.deepEqual(long.filter(Boolean).length, 1);
   short.frames.forEach((f, i) => {
     if (long[i]) assert.equal(f.delay, 100, `frame ${i}`);
-    else assert.ok(Math.abs(f.delay - want.frames[i].delay) <= 1, `frame ${i}: ${f.delay}, ${want.frames[i].delay}`);
   });
   // The slides as PNGs, the native ones' pictures.
   await page.evaluate(() => { window.wexaStudio.exported = null; });
