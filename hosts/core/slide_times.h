@@ -8,6 +8,8 @@
 // (seconds on the recording's clock).
 #pragma once
 
+#include <vector>
+
 #include "hosts/core/frame_observer.h"
 #include "platform/host.h"
 
@@ -43,14 +45,18 @@ class SlideTimes {
   double saved_ = 0;  // what the waits that ended were shortened by
 };
 
-// Tells `to` what it is told, at the recording's times of `times` (not
-// owned; the host moves it on).
+// Tells `to` what it is told (the shown text too), at the recording's
+// times of `times` (not owned; the host moves it on).
 class SlideTimesObserver : public FrameObserver {
  public:
   SlideTimesObserver(const SlideTimes& times, FrameObserver& to)
       : times_(times), to_(to) {}
   void Frame(const platform::Image& image, double t) override {
     to_.Frame(image, times_.Show(t));
+  }
+  bool wants_text() const override { return to_.wants_text(); }
+  void ShownText(const std::vector<platform::TextRun>& runs) override {
+    to_.ShownText(runs);
   }
   void WaitBegins(double t) override { to_.WaitBegins(times_.Show(t)); }
   void Beep(double t, double hz, double seconds) override {

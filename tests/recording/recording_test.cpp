@@ -306,6 +306,10 @@ TEST_F(RecordingTest, TheHandoutHasAPageASlideShowingIt) {
   for (const char* want : {"Two", "Slide 2 of 3", "three.wex"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("One"), std::string::npos) << "CLS cleared it\n" << text;
+  // Slide seconds shorten the waits, not the text.
+  r = Play({"--slides", "handout.pdf", "--slide-seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(PdfText(dir_ / "handout.pdf", 2, dir_).find("Two"), std::string::npos);
 }
 
 // The handout's paper: --paper, else the locale's (LC_ALL before LC_PAPER;

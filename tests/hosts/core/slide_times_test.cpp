@@ -74,5 +74,27 @@ TEST(SlideTimesTest, TheObserverIsToldTheRecordingsTimes) {
   EXPECT_EQ(log.times, (std::vector<double>{1, 3, 3.5, 4}));
 }
 
+// A handout's text layer reaches it through the observer: the display is
+// asked to keep text for it, and the runs are passed on.
+TEST(SlideTimesTest, TheObserverPassesTheShownTextOn) {
+  struct Reader : FrameObserver {
+    std::vector<platform::TextRun> runs;
+    bool wants_text() const override { return true; }
+    void ShownText(const std::vector<platform::TextRun>& r) override { runs = r; }
+    void Frame(const platform::Image&, double) override {}
+    void WaitBegins(double) override {}
+    void Beep(double, double, double) override {}
+    void Finish(double) override {}
+  } reader;
+  SlideTimes times(2);
+  SlideTimesObserver observer(times, reader);
+  EXPECT_TRUE(observer.wants_text());
+  platform::TextRun run;
+  run.text = "Slide 1";
+  observer.ShownText({run});
+  ASSERT_EQ(reader.runs.size(), 1u);
+  EXPECT_EQ(reader.runs[0].text, "Slide 1");
+}
+
 }  // namespace
 }  // namespace hosts
