@@ -21,7 +21,7 @@ ZSH = SOURCE / "completions" / "_wexabasic.zsh"
 KINDS = {
     "--events": "any file",
     "--output": "any file",
-    "--edit": "wex",  # optional: "::" in zsh's spec
+    "--edit": "wex",  # optional: "::" in its zsh argument word
     "--screenshot": "png",
     "--record": "gif webm mp4",
     "--slides": "pdf",
@@ -128,22 +128,22 @@ def bash_complete(words, folder):
     return [w for w in out.splitlines() if w]
 
 
-def zsh_specs(program):
-    """The option specs the zsh completion gives _arguments."""
+def zsh_option_words(program):
+    """The option words the zsh completion gives _arguments."""
     script = r'''
       _arguments() { print -rl -- "$@" }
       _run() { local service=$1; source "$2" }
       _run "$@"'''
     out = subprocess.run(["zsh", "-f", "-c", script, "_", program, str(ZSH)],
                          capture_output=True, text=True, check=True).stdout
-    specs = {}
-    for spec in out.splitlines():
-        if spec in ("-S", ":") or spec.startswith(("*:", ":")):
+    words = {}
+    for word in out.splitlines():
+        if word in ("-S", ":") or word.startswith(("*:", ":")):
             continue
-        body = re.sub(r"^\([^)]*\)", "", spec)
+        body = re.sub(r"^\([^)]*\)", "", word)
         m = re.match(r"(-[^\[=:+]*)(=?)(?:\[[^\]]*\])?(.*)", body)
-        specs[m.group(1)] = (m.group(2) == "=", m.group(3))
-    return specs
+        words[m.group(1)] = (m.group(2) == "=", m.group(3))
+    return words
 
 
 def zsh_offers(action, folder):
@@ -203,10 +203,10 @@ def main():
                          bash_complete(words, folder), ["a.wex", "sub"])
 
             # zsh: the same options; each value by its kind.
-            specs = zsh_specs(program)
+            zsh_words = zsh_option_words(program)
             same(f"zsh completes {program}'s options",
-                 specs, help_options - {"--"})
-            for option, (takes_value, rest) in specs.items():
+                 zsh_words, help_options - {"--"})
+            for option, (takes_value, rest) in zsh_words.items():
                 kind = KINDS.get(option)
                 check(takes_value == (kind is not None),
                       f"zsh: {option} {'takes' if kind else 'takes no'} value")

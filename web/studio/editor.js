@@ -58,15 +58,15 @@ export function createEditor(parent, options = {}) {
       if (!tr.docChanged || !tr.isUserEvent("input") && !tr.isUserEvent("paste") && !tr.isUserEvent("drop"))
         return tr;
       let changed = false;
-      const specs = [];
+      const edits = [];
       tr.changes.iterChanges((from, to, _a, _b, inserted) => {
         const text = inserted.toString();
         const instead = options.filter(text);
         if (instead !== null && instead !== text) changed = true;
-        specs.push({ from, to, insert: instead === null ? text : instead });
+        edits.push({ from, to, insert: instead === null ? text : instead });
       });
       if (!changed) return tr;
-      const changes = tr.startState.changes(specs);
+      const changes = tr.startState.changes(edits);
       return { changes, selection: tr.startState.selection.map(changes, 1), scrollIntoView: true,
         userEvent: "input" };
     }));
