@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "imaging/png/png_file.h"
+#include "text/utf8.h"
 
 namespace recorder {
 
@@ -98,23 +100,21 @@ void SlidesDirSink::WriteSlide(const OwnedFrame& slide,
 std::string SlideTextLine(const std::vector<TextRun>& text) {
   std::string line;
   for (const TextRun& run : text) {
-    // Box drawing and blocks (U+2500-U+259F: E2 94 80 - E2 96 9F) and runs
-    // of blanks become one blank.
+    // Box drawing and blocks (U+2500-U+259F) and runs of blanks become one
+    // blank.
     std::string words;
-    for (size_t i = 0; i < run.text.size(); ++i) {
-      const unsigned char c = uint8_t(run.text[i]);
-      bool blank = c == ' ' || c == '\t';
-      if (c == 0xE2 && i + 2 < run.text.size() &&
-          (uint8_t(run.text[i + 1]) == 0x94 || uint8_t(run.text[i + 1]) == 0x95 ||
-           uint8_t(run.text[i + 1]) == 0x96)) {
-        blank = true;
-        i += 2;
-      }
-      if (blank) {
-        if (!words.empty() && words.back() != ' ') words += ' ';
-      } else {
-        words += char(c);
-      }
+    std::string_view rest = run.text;
+    while (!rest.empty()) {
+      const text::Utf8Char c = text::DecodeUtf8(rest);
+      const size_t length = c.kind == text::Utf8Char::kChar ? c.length : 1;
+      const bool blank = rest[0] == ' ' || rest[0] == '\t' ||
+                         (c.kind == text::Utf8Char::kChar &&
+                          c.code_point >= 0x2500 && c.code_point <= 0x259F);
+      if (!blank)
+        words.append(rest.substr(0, length));
+      else if (!words.empty() && words.back() != ' ')
+        words += ' ';
+      rest.remove_prefix(length);
     }
     while (!words.empty() && words.back() == ' ') words.pop_back();
     if (words.empty()) continue;

@@ -69,6 +69,14 @@ uint32_t Cp437ToUnicode(uint8_t code) {
   return code == 127 ? kCp437House : code;
 }
 
+std::string ShownCp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437)
+    AppendUtf8(c == 0 ? uint32_t(' ') : Cp437ToUnicode(uint8_t(c)), out);
+  return out;
+}
+
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {

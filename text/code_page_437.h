@@ -16,5 +16,8 @@ std::string Utf8ToCp437(std::string_view utf8);
 // The character a code shows as a code point: 1-31 and 127 their
 // pictures, 0 itself.
 uint32_t Cp437ToUnicode(uint8_t code);
+// Text on the screen as UTF-8: each code as the character it shows, 0 (an
+// empty cell) a blank.
+std::string ShownCp437ToUtf8(std::string_view cp437);
 
 }  // namespace text

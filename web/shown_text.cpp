@@ -1,7 +1,6 @@
 #include "web/shown_text.h"
 
 #include "text/code_page_437.h"
-#include "text/utf8.h"
 
 namespace web {
 
@@ -17,13 +16,7 @@ ShownTextReader::ShownTextReader(platform::DisplayPort display)
 std::string ShownTextReader::Take() {
   std::string utf8;
   for (const platform::TextRun& run : display_.ShownText(taken_)) {
-    // Each code as the character it shows (0 blank; 10 its picture).
-    for (char c : run.text) {
-      if (c == 0)
-        utf8 += ' ';
-      else
-        text::AppendUtf8(text::Cp437ToUnicode(uint8_t(c)), utf8);
-    }
+    utf8 += text::ShownCp437ToUtf8(run.text);  // 10 too as its picture
     utf8 += '\n';
     if (run.serial > taken_) taken_ = run.serial;
   }

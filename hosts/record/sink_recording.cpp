@@ -5,7 +5,6 @@
 #include "platform/exit_status.h"
 #include "platform/host.h"
 #include "text/code_page_437.h"
-#include "text/utf8.h"
 
 namespace hosts {
 
@@ -60,8 +59,7 @@ void SinkRecording::Pass(const platform::Image& image, double t) {
   Elapsed(t);
 }
 
-// Code page 437 as Unicode, each code as the character it shows (0 a
-// blank).
+// The runs in UTF-8 (text::ShownCp437ToUtf8).
 void SinkRecording::ShownText(const std::vector<platform::TextRun>& runs) {
   if (finished_) return;
   text_.clear();
@@ -71,9 +69,7 @@ void SinkRecording::ShownText(const std::vector<platform::TextRun>& runs) {
     out.y = run.y;
     out.cell_width = run.cell_width;
     out.cell_height = run.cell_height;
-    for (char c : run.text)
-      text::AppendUtf8(c == 0 ? uint32_t(' ') : text::Cp437ToUnicode(uint8_t(c)),
-                       out.text);
+    out.text = text::ShownCp437ToUtf8(run.text);
   }
   sink_->ShownText(text_);
 }

@@ -130,6 +130,13 @@ TEST(CodePage437Test, CodesShowCharactersThatTurnBackIntoThem) {
   }
 }
 
+// What the screen shows: the pictures of the control codes, an empty cell
+// a blank.
+TEST(CodePage437Test, ShownTextReadsAsItsCharacters) {
+  EXPECT_EQ(ShownCp437ToUtf8(std::string("A\0\x82\x01\xB0", 5)),
+            "A \xC3\xA9\xE2\x98\xBA\xE2\x96\x91");
+}
+
 TEST(CodePage437Test, Utf8ToCp437DropsWhatItCannotShow) {
   EXPECT_EQ(Utf8ToCp437("caf\xC3\xA9"), "caf\x82");
   EXPECT_EQ(Utf8ToCp437("\xE2\x96\x91x"), "\xB0x");
